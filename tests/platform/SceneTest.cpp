@@ -249,3 +249,35 @@ TEST_F(SequenceTest, DestroyedHostDropsItsSequences) {
 
 }  // namespace
 }  // namespace heave
+
+#include "platform/Singleton.h"
+
+namespace heave {
+namespace {
+
+class LoneManager : public SceneSingleton<LoneManager> {};
+
+TEST(SceneSingleton, FindsCachesAndForgetsWithTheScene) {
+    std::vector<std::string> errors;
+    const Connection c = Log::MessageReceived.Add([&](const std::string& m, const std::string&, LogType t) {
+        if (t == LogType::Error) errors.push_back(m);
+    });
+    {
+        Scene scene;
+        EXPECT_EQ(LoneManager::Instance(), nullptr);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "An instance of heave::(anonymous namespace)::LoneManager is needed in the scene, "
+                             "but there is none.");
+        auto* m = scene.CreateObject("m")->AddComponent<LoneManager>();
+        EXPECT_EQ(LoneManager::Instance(), m);
+    }
+    {
+        Scene reloaded;
+        auto* fresh = reloaded.CreateObject("m")->AddComponent<LoneManager>();
+        EXPECT_EQ(LoneManager::Instance(), fresh) << "the cache must not outlive its scene";
+    }
+    Log::MessageReceived.Remove(c);
+}
+
+}  // namespace
+}  // namespace heave
