@@ -72,11 +72,11 @@ SdkSettings SdkSettings::FromText(std::optional<std::string_view> text) {
         Log::Warning("Resource {} is missing; the SDKs use placeholder ids", RESOURCE_NAME);
         return settings;
     }
-    std::string reason;
-    const std::optional<nlohmann::json> document = Json::ParseObject(*text, &reason);
+    // The parser's reason quotes the text around the fault, which may be a token: it is not logged.
+    const std::optional<nlohmann::json> document = Json::ParseObject(*text);
     if (!document) {
-        Log::Warning("Resource {} is not a valid document ({}); the SDKs use placeholder ids", RESOURCE_NAME,
-                     reason);
+        Log::Warning("Resource {} is not a JSON object no deeper than {} levels; the SDKs use placeholder ids",
+                     RESOURCE_NAME, Json::MaxDepth);
         return settings;
     }
     ReadSetting(*document, "AttributionAppToken", fmt::format("{} letters or digits", APP_TOKEN_LENGTH),

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +56,8 @@ std::string EnsureFile(AnalyticsState& state, const std::string& folder) {
     state.FileFolder = folder;
     if (folder.empty()) return {};
     const std::filesystem::path path = std::filesystem::path(folder) / ANALYTICS_FILE;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);  // a failure shows in the fopen below
     state.File.reset(std::fopen(path.c_str(), "a"));
     return state.File ? std::string() : path.string();
 }

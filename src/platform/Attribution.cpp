@@ -47,10 +47,8 @@ bool IsAlphanumeric(std::string_view text) {
     return true;
 }
 
-// Enough to tell two events apart in a log without writing the token down.
-std::string Masked(std::string_view token) {
-    return std::string(token.substr(0, 2)) + std::string(token.size() > 2 ? token.size() - 2 : 0, '*');
-}
+// Not even a part of the token is written down: a six-character token is short enough to guess from one.
+std::string Masked(std::string_view token) { return std::string(token.size(), '*'); }
 
 }  // namespace
 

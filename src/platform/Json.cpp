@@ -53,6 +53,7 @@ bool SameInteger(const json& a, const json& b) {
 
 // Whether the record kept the number `given` when it stored `stored`.
 bool Kept(const json& given, const json& stored) {
+    if (given.is_boolean()) return false;
     if (stored.is_number_float()) return std::isfinite(stored.get<double>());  // float precision is expected
     if (IsInteger(given)) return SameInteger(given, stored);
     return FloatEqualsInteger(given.get<double>(), stored);
@@ -60,6 +61,7 @@ bool Kept(const json& given, const json& stored) {
 
 // Rewrites a whole float meant for an integer field as that integer; false when it cannot be one.
 bool FitInteger(json& given, bool isUnsigned) {
+    if (given.is_boolean()) return false;
     if (given.is_number_integer())
         return !(isUnsigned && !given.is_number_unsigned() && given.get<std::int64_t>() < 0);
     const double f = given.get<double>();
@@ -88,8 +90,8 @@ std::string NonFinite(const json& value, const std::string& path) {
     return {};
 }
 
-// Walks `given` beside `other` through the members and elements both have; `check` judges each pair of
-// numbers. Returns the path of the first pair it refuses.
+// Walks `given` beside `other` through the members and elements both have; `check` judges each number
+// or boolean of `given` that meets a number of `other`. Returns the path of the first one it refuses.
 template <class Json, class Check>
 std::string Walk(Json& given, const json& other, const std::string& path, Check& check) {
     if (given.is_object() && other.is_object()) {
@@ -101,7 +103,7 @@ std::string Walk(Json& given, const json& other, const std::string& path, Check&
     } else if (given.is_array() && other.is_array()) {
         for (std::size_t i = 0; i < given.size() && i < other.size(); ++i)
             if (std::string bad = Walk(given[i], other[i], Step(path, i), check); !bad.empty()) return bad;
-    } else if (given.is_number() && other.is_number() && !check(given, other)) {
+    } else if ((given.is_number() || given.is_boolean()) && other.is_number() && !check(given, other)) {
         return path.empty() ? "/" : path;
     }
     return {};
@@ -156,10 +158,24 @@ std::string LossyNumber(const json& given, const json& stored) {
 
 std::string FitNumbers(json& given, const json& layout) {
     auto check = [](json& g, const json& slot) {
-        if (slot.is_number_float()) return true;
+        if (slot.is_number_float()) return !g.is_boolean();
         return FitInteger(g, slot.is_number_unsigned());
     };
     return Walk(given, layout, "", check);
+}
+
+json ZeroedFloats(const json& value) {
+    json copy = value;
+    // Iterative, like Depth: the parser bounded the nesting, but a value built in code may be deeper.
+    std::vector<json*> pending{&copy};
+    while (!pending.empty()) {
+        json* node = pending.back();
+        pending.pop_back();
+        if (node->is_number_float()) *node = 0.0;
+        else if (node->is_structured())
+            for (json& child : *node) pending.push_back(&child);
+    }
+    return copy;
 }
 
 std::string Reason(const std::exception& e) {

@@ -44,11 +44,15 @@ namespace Detail {
 /// serialized again; empty when every number survived.
 std::string LossyNumber(const nlohmann::json& given, const nlohmann::json& stored);
 
-/// Checks `given` against a default record's `layout` before conversion: where the layout holds an
+/// Checks `given` against `layout`, the record converted once from `given` with its fractions zeroed
+/// (ZeroedFloats), so every number slot shows its kind, list elements included. Where the layout holds an
 /// integer, a whole float is rewritten as that integer and a fraction or an out-of-range float is
-/// refused (its path returned), so no float-to-integer cast ever runs on such a field. Members inside
-/// lists the default record leaves empty are only seen by LossyNumber afterwards.
+/// refused (its path returned), so no float-to-integer cast ever runs on such a value. A boolean where
+/// the layout holds a number is refused too (nlohmann would read it as 0 or 1).
 std::string FitNumbers(nlohmann::json& given, const nlohmann::json& layout);
+
+/// A copy of `value` with every floating-point number replaced by 0.0, which any number field can take.
+nlohmann::json ZeroedFloats(const nlohmann::json& value);
 
 /// The one-line reason of a caught exception, without nlohmann's "[json.exception...]" prefix.
 std::string Reason(const std::exception& e);
@@ -74,13 +78,15 @@ std::optional<T> FromJson(std::string_view text, std::string* error = nullptr) {
     std::optional<nlohmann::json> document = ParseObject(text, error);
     if (!document) return std::nullopt;
     try {
-        if (std::string path = Detail::FitNumbers(*document, nlohmann::json(T{})); !path.empty()) {
-            Detail::SetError(error, "member " + path + " has the wrong type: the number does not fit");
+        // A first conversion with every fraction zeroed runs no risky cast and shows each number slot's kind.
+        const nlohmann::json layout(Detail::ZeroedFloats(*document).template get<T>());
+        if (std::string path = Detail::FitNumbers(*document, layout); !path.empty()) {
+            Detail::SetError(error, "member " + path + " has the wrong type: its value does not fit the field");
             return std::nullopt;
         }
         T record = document->template get<T>();
         if (std::string path = Detail::LossyNumber(*document, nlohmann::json(record)); !path.empty()) {
-            Detail::SetError(error, "member " + path + " has the wrong type: the number does not fit");
+            Detail::SetError(error, "member " + path + " has the wrong type: its value does not fit the field");
             return std::nullopt;
         }
         return record;

@@ -111,7 +111,9 @@ bool MoveAside(const fs::path& file, const fs::path& aside, std::string& error) 
     for (const char* suffix : COMPANION_SUFFIXES) {
         if (ec) break;
         const fs::path companion = file.string() + suffix;
-        if (fs::exists(fs::symlink_status(companion, ec))) fs::rename(companion, aside.string() + suffix, ec);
+        // Its own error code: a companion that is not there reports "no such file", which is no failure.
+        std::error_code absent;
+        if (fs::exists(fs::symlink_status(companion, absent))) fs::rename(companion, aside.string() + suffix, ec);
     }
     if (ec) error = ec.message();
     return !ec;
@@ -362,7 +364,7 @@ void SqlitePrefStore::DeleteAll() {
 }
 
 bool SqlitePrefStore::Save() {
-    if (!m_database) return ReportSave(false, "no preference file is open");
+    if (!m_database) return false;  // Open has already said the store works from memory only
     if (!HasUnsavedChanges()) return ReportSave(true, {});
     if (!m_database->Write(m_values, m_dirty, m_clearAll)) return ReportSave(false, m_database->LastError);
     m_dirty.clear();

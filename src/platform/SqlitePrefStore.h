@@ -47,7 +47,8 @@ public:
 
     /// Writes the pending changes in one transaction. Nothing pending returns true at once. On failure
     /// the transaction is rolled back, the changes stay pending, and an error is logged once per run of
-    /// failures (the app saves every second; one line tells the story).
+    /// failures (the app saves every second; one line tells the story). A memory-only store returns
+    /// false without a line: Open has told it already.
     bool Save() override;
     nlohmann::json Dump() const override { return m_values.Dump(); }
 
