@@ -7,6 +7,7 @@
 
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
+#include "platform/TweenManager.h"
 
 namespace heave {
 namespace {
@@ -255,6 +256,7 @@ void Scene::Step() {
     }
 
     ForEachLive([](Component& c) { c.Update(); }, true);
+    TweenManager::StepScene(*this);  // tweens move after Update, before the sequences and LateUpdate
     ResumeTasks(false);
     ForEachLive([](Component& c) { c.LateUpdate(); }, true);
     ResumeTasks(true);

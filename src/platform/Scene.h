@@ -5,7 +5,7 @@
 //   1. the clock advances by one frame; queued pointer presses take effect;
 //   2. Start for components enabled since the last frame;
 //   3. FixedUpdate for each fixed physics step the game time has reached (zero or more);
-//   4. Update;
+//   4. Update, then the tweens;
 //   5. timed sequences whose waits have ended resume;
 //   6. LateUpdate;
 //   7. end-of-frame sequences resume; objects destroyed during the frame are removed.
