@@ -1,0 +1,45 @@
+#include "platform/Button.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/CanvasGroup.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "platform/UiJson.h"
+
+namespace heave {
+
+bool Button::IsInteractable() const {
+    return m_interactable && Enabled() && CanvasGroup::EffectiveInteractable(GetGameObject());
+}
+
+Graphic* Button::TargetGraphic() const {
+    if (Graphic* g = m_targetGraphic.Get()) return g;
+    return GetGameObject().GetComponent<Graphic>();
+}
+
+std::string Button::Label() const {
+    const Text* text = GetGameObject().GetComponentInChildren<Text>();
+    return text ? text->GetText() : std::string();
+}
+
+void Button::Awake() {
+    if (m_targetGraphicName.empty()) return;
+    GameObject& self = GetGameObject();
+    GameObject* holder = self.Name() == m_targetGraphicName ? &self : self.FindChild(m_targetGraphicName);
+    Graphic* graphic = holder ? holder->GetComponent<Graphic>() : nullptr;
+    if (!graphic) {
+        Log::Warning("Button '{}': no image or text on an object named '{}' under it; using its own", self.Name(),
+                     m_targetGraphicName);
+        return;
+    }
+    m_targetGraphic = graphic;
+}
+
+void Button::Configure(const nlohmann::json& data) {
+    if (auto v = UiJson::ReadBool(data, "interactable", *this)) m_interactable = *v;
+    if (auto v = UiJson::ReadString(data, "targetGraphic", *this)) m_targetGraphicName = *v;
+}
+
+}  // namespace heave

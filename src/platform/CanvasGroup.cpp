@@ -1,0 +1,57 @@
+#include "platform/CanvasGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/GameObject.h"
+#include "platform/UiJson.h"
+
+namespace heave {
+namespace {
+
+/// Calls `visit` for every enabled group acting on `object`, nearest first.
+template <class Visit>
+void ForEachGroup(const GameObject& object, Visit visit) {
+    for (const GameObject* o = &object; o; o = o->Parent()) {
+        bool stop = false;
+        for (CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
+            if (!group->Enabled()) continue;
+            visit(*group);
+            stop = stop || group->IgnoreParentGroups();
+        }
+        if (stop) return;
+    }
+}
+
+}  // namespace
+
+void CanvasGroup::SetAlpha(float alpha) { m_alpha = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f); }
+
+float CanvasGroup::EffectiveAlpha(const GameObject& object) {
+    float alpha = 1;
+    ForEachGroup(object, [&](const CanvasGroup& g) { alpha *= g.m_alpha; });
+    return alpha;
+}
+
+bool CanvasGroup::EffectiveInteractable(const GameObject& object) {
+    bool all = true;
+    ForEachGroup(object, [&](const CanvasGroup& g) { all = all && g.m_interactable; });
+    return all;
+}
+
+bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject& object) {
+    bool all = true;
+    ForEachGroup(object, [&](const CanvasGroup& g) { all = all && g.m_blocksRaycasts; });
+    return all;
+}
+
+void CanvasGroup::Configure(const nlohmann::json& data) {
+    if (auto v = UiJson::ReadFloat(data, "alpha", *this)) SetAlpha(*v);
+    if (auto v = UiJson::ReadBool(data, "interactable", *this)) m_interactable = *v;
+    if (auto v = UiJson::ReadBool(data, "blocksRaycasts", *this)) m_blocksRaycasts = *v;
+    if (auto v = UiJson::ReadBool(data, "ignoreParentGroups", *this)) m_ignoreParentGroups = *v;
+}
+
+}  // namespace heave

@@ -1,0 +1,36 @@
+#include "platform/Text.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/UiJson.h"
+
+namespace heave {
+namespace {
+constexpr const char* ALIGNMENT_NAMES[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                           "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                           "LowerLeft",  "LowerCenter",  "LowerRight"};
+}  // namespace
+
+const char* TextAlignmentName(TextAlignment alignment) { return ALIGNMENT_NAMES[static_cast<int>(alignment)]; }
+
+std::optional<TextAlignment> ParseTextAlignment(std::string_view name) {
+    for (int i = 0; i < 9; ++i)
+        if (name == ALIGNMENT_NAMES[i]) return static_cast<TextAlignment>(i);
+    return std::nullopt;
+}
+
+void Text::SetFontSize(float size) { m_fontSize = std::isnan(size) || size < 1 ? 1.0f : size; }
+
+void Text::Configure(const nlohmann::json& data) {
+    Graphic::Configure(data);
+    if (auto v = UiJson::ReadString(data, "text", *this)) m_text = *v;
+    if (auto v = UiJson::ReadFloat(data, "fontSize", *this)) SetFontSize(*v);
+    if (auto v = UiJson::ReadString(data, "alignment", *this)) {
+        if (auto a = ParseTextAlignment(*v)) m_alignment = *a;
+        else UiJson::WarnBadValue("alignment", *this, "an alignment such as MiddleCenter");
+    }
+}
+
+}  // namespace heave

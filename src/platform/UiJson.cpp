@@ -1,0 +1,135 @@
+#include "platform/UiJson.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace heave::UiJson {
+namespace {
+
+std::string ShortTypeName(const Component& c) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : typeid(c).name();
+    const auto colon = name.rfind(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+const nlohmann::json* Find(const nlohmann::json& data, const char* key) {
+    if (!data.is_object()) return nullptr;
+    auto it = data.find(key);
+    return it == data.end() ? nullptr : &*it;
+}
+
+bool IsFiniteNumber(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+
+std::optional<float> HexByte(const std::string& s, std::size_t at) {
+    int value = 0;
+    for (std::size_t i = at; i < at + 2; ++i) {
+        const char c = s[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + digit;
+    }
+    return static_cast<float>(value) / 255.0f;
+}
+
+std::optional<Color> ParseHex(const std::string& s) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+    Color c;
+    float* channels[4] = {&c.r, &c.g, &c.b, &c.a};
+    for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+        auto byte = HexByte(s, 1 + i * 2);
+        if (!byte) return std::nullopt;
+        *channels[i] = *byte;
+    }
+    return c;
+}
+
+}  // namespace
+
+void WarnBadValue(const char* key, const Component& owner, const char* expected) {
+    Log::Warning("UI template: '{}' of {} on '{}' is not {}; keeping the current value", key,
+                 ShortTypeName(owner), owner.GetGameObject().Name(), expected);
+}
+
+std::optional<float> ReadFloat(const nlohmann::json& data, const char* key, const Component& owner) {
+    const nlohmann::json* v = Find(data, key);
+    if (!v) return std::nullopt;
+    if (!IsFiniteNumber(*v)) {
+        WarnBadValue(key, owner, "a number");
+        return std::nullopt;
+    }
+    return v->get<float>();
+}
+
+std::optional<int> ReadInt(const nlohmann::json& data, const char* key, const Component& owner) {
+    const nlohmann::json* v = Find(data, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number_integer() || v->get<double>() < -2147483648.0 || v->get<double>() > 2147483647.0) {
+        WarnBadValue(key, owner, "a whole number");
+        return std::nullopt;
+    }
+    return static_cast<int>(v->get<long long>());
+}
+
+std::optional<bool> ReadBool(const nlohmann::json& data, const char* key, const Component& owner) {
+    const nlohmann::json* v = Find(data, key);
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) {
+        WarnBadValue(key, owner, "true or false");
+        return std::nullopt;
+    }
+    return v->get<bool>();
+}
+
+std::optional<std::string> ReadString(const nlohmann::json& data, const char* key, const Component& owner) {
+    const nlohmann::json* v = Find(data, key);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) {
+        WarnBadValue(key, owner, "a string");
+        return std::nullopt;
+    }
+    return v->get<std::string>();
+}
+
+std::optional<Vector2> ReadVector2(const nlohmann::json& data, const char* key, const Component& owner) {
+    const nlohmann::json* v = Find(data, key);
+    if (!v) return std::nullopt;
+    if (!v->is_array() || v->size() != 2 || !IsFiniteNumber((*v)[0]) || !IsFiniteNumber((*v)[1])) {
+        WarnBadValue(key, owner, "a pair of numbers [x, y]");
+        return std::nullopt;
+    }
+    return Vector2((*v)[0].get<float>(), (*v)[1].get<float>());
+}
+
+std::optional<Color> ReadColor(const nlohmann::json& data, const char* key, const Component& owner) {
+    const nlohmann::json* v = Find(data, key);
+    if (!v) return std::nullopt;
+    if (v->is_string()) {
+        if (auto c = ParseHex(v->get<std::string>())) return c;
+    } else if (v->is_array() && (v->size() == 3 || v->size() == 4)) {
+        bool numbers = true;
+        for (const auto& e : *v) numbers = numbers && IsFiniteNumber(e);
+        if (numbers)
+            return Color{(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(),
+                         v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
+    }
+    WarnBadValue(key, owner, "a colour ([r, g, b, a] or \"#RRGGBBAA\")");
+    return std::nullopt;
+}
+
+}  // namespace heave::UiJson
