@@ -1,3 +1,3 @@
-#include "app/Application.h"
+#include "app/Program.h"
 
 int main(int argc, char** argv) { return heave::RunHeave(argc, argv); }

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of `heave`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace heave {
+
+struct Options {
+    bool Headless = false;
+    std::optional<std::int64_t> Frames;
+    std::optional<double> Seconds;
+    std::string SaveDir;         // empty: the default save folder
+    std::string ResourcesDir;    // empty: found next to the program or in the source tree
+    std::string RemoteConfigFile;
+    std::string ScriptFile;      // "-" reads standard input
+    std::uint64_t Seed = 1;
+    int Fps = 60;
+    float TimeScale = 1.0f;
+};
+
+/// What parsing the command line decided.
+struct CommandLineResult {
+    std::optional<Options> Run;  // set when the game should run
+    int ExitCode = 0;            // otherwise: exit with this code...
+    std::string Output;          // ...after printing this (help or version on stdout, errors on stderr)
+    bool OutputIsError = false;
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+
+/// Where saves live when --save-dir is not given: $XDG_DATA_HOME/heave, else ~/.local/share/heave.
+std::string DefaultSaveDir();
+
+}  // namespace heave

@@ -1,0 +1,26 @@
+#include "app/ComponentTypes.h"
+
+#include "core/App.h"
+#include "core/DelayManager.h"
+#include "core/GameEventHandler.h"
+#include "core/GameManager.h"
+#include "core/Rotator.h"
+#include "core/ZentarLogger.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/UiSystem.h"
+#include "race/TapManager.h"
+
+namespace heave {
+
+void RegisterComponentTypes() {
+    RegisterUiComponentTypes();
+    ComponentRegistry::Register<App>("App");
+    ComponentRegistry::Register<ZentarLogger>("ZentarLogger");
+    ComponentRegistry::Register<GameManager>("GameManager");
+    ComponentRegistry::Register<GameEventHandler>("GameEventHandler");
+    ComponentRegistry::Register<DelayManager>("DelayManager");
+    ComponentRegistry::Register<TapManager>("TapManager");
+    ComponentRegistry::Register<Rotator>("Rotator");
+}
+
+}  // namespace heave

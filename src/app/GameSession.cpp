@@ -1,0 +1,144 @@
+#include "app/GameSession.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "app/ComponentTypes.h"
+#include "app/GameState.h"
+#include "core/GameManager.h"
+#include "core/ZentarLogger.h"
+#include "platform/Analytics.h"
+#include "platform/Application.h"
+#include "platform/CrashReporting.h"
+#include "platform/Review.h"
+#include "platform/Input.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Random.h"
+#include "platform/RemoteConfig.h"
+#include "platform/Resources.h"
+#include "platform/SqlitePrefStore.h"
+
+namespace heave {
+
+GameSession::GameSession(const Options& options) : m_options(options) {}
+
+GameSession::~GameSession() {
+    // Tear the scene down first: components may still write through to the store as they go.
+    if (m_scene) m_scene->FrameEnded.Remove(m_frameEnded);
+    m_scene.reset();
+    Save();
+    PlayerPrefs::Use(nullptr);
+    Application::SetGameClock(nullptr);
+    Zentar::CloseFile();
+    Log::CloseFile();
+}
+
+void GameSession::ResetProcessState() {
+    // Everything static that a previous run in this process may have left behind.
+    Application::Reset();
+    RemoteConfig::GetInstance().Clear();
+    Zentar::CloseFile();
+    Zentar::ClearRecorded();
+    ZentarCore::Shutdown();
+    Random::InitState(m_options.Seed);
+    Resources::SetRoot(m_options.ResourcesDir);
+}
+
+bool GameSession::Start() {
+    ResetProcessState();
+
+    const std::string saveDir = m_options.SaveDir.empty() ? DefaultSaveDir() : m_options.SaveDir;
+    std::error_code ec;
+    std::filesystem::create_directories(saveDir, ec);
+    Log::OpenFile((std::filesystem::path(saveDir) / "heave.log").string());
+    Log::Info("Heave {} starts: save folder {}, seed {}, {} fps", Application::Version(), saveDir, m_options.Seed,
+              m_options.Fps);
+    Application::SetPersistentDataPath(saveDir);
+    m_store = SqlitePrefStore::Open(saveDir);
+    PlayerPrefs::Use(m_store);
+
+    if (!m_options.RemoteConfigFile.empty()) {
+        if (!std::filesystem::is_regular_file(m_options.RemoteConfigFile, ec))
+            Log::Error("Remote config {} does not exist; every value takes its default", m_options.RemoteConfigFile);
+        else
+            RemoteConfig::GetInstance().LoadFromFile(m_options.RemoteConfigFile);
+    }
+
+    m_scene = std::make_unique<Scene>();
+    Clock& clock = m_scene->GetClock();
+    clock.FrameTime = 1.0f / static_cast<float>(m_options.Fps);
+    clock.TimeScale = m_options.TimeScale;
+    Scene* scene = m_scene.get();
+    Application::SetGameClock([scene] { return scene->GetClock().Time; });
+    m_frameEnded = m_scene->FrameEnded.Add([this] { OnFrameEnded(); });
+
+    // The analytics SDK reports itself ready once the configuration is in, as on a device.
+    ZentarCore::Start();
+
+    RegisterComponentTypes();
+    // Forwarded error logs carry the game level, or -1 before the game manager exists.
+    ZentarLogger::LevelSource = [] {
+        GameManager* manager = GameManager::TryInstance();
+        return manager ? manager->GetLevel() : -1;
+    };
+    const std::optional<std::string> text = Resources::LoadText(SCENE_TEMPLATE);
+    std::string reason;
+    const std::optional<nlohmann::json> layout = text ? Json::ParseObject(*text, &reason) : std::nullopt;
+    if (!layout || !layout->contains("objects") || !(*layout)["objects"].is_array()) {
+        Log::Error("Scene template {} cannot be used{}{}", SCENE_TEMPLATE, reason.empty() ? "" : ": ", reason);
+        return false;
+    }
+    try {
+        for (const nlohmann::json& object : (*layout)["objects"]) m_scene->Instantiate(object);
+    } catch (const std::exception& e) {
+        // A member of the wrong type in the template: the scene cannot be trusted half-built.
+        Log::Error("Scene template {} cannot be used: {}", SCENE_TEMPLATE, e.what());
+        return false;
+    }
+    return true;
+}
+
+void GameSession::OnFrameEnded() {
+    // The SDK stand-ins answer their asynchronous requests here, one frame later, as a device would.
+    CrashReporting::Poll();
+    ReviewManager::Poll();
+    const auto second = static_cast<std::int64_t>(std::floor(m_scene->GetClock().Time));
+    if (second > m_lastSavedSecond) {
+        m_lastSavedSecond = second;
+        Save();
+    }
+}
+
+void GameSession::RunFrames(std::int64_t frames) {
+    for (std::int64_t i = 0; i < frames && !ShouldStop(); ++i) m_scene->Step();
+}
+
+void GameSession::RunSeconds(double seconds) {
+    if (seconds <= 0) return;
+    Clock& clock = m_scene->GetClock();
+    // With the game clock stopped, "seconds" can only mean real seconds.
+    if (clock.TimeScale <= 0) {
+        RunFrames(static_cast<std::int64_t>(seconds / clock.FrameTime + 0.5));
+        return;
+    }
+    const double target = clock.Time + seconds;
+    do {
+        m_scene->Step();
+    } while (clock.Time < target - 1e-6 && !ShouldStop());
+}
+
+void GameSession::Tap() {
+    m_scene->GetPointer().QueuePress(
+        Vector2(TAP_X * static_cast<float>(Screen::Width()), TAP_Y * static_cast<float>(Screen::Height())));
+}
+
+nlohmann::json GameSession::State() const { return BuildGameState(*m_scene); }
+
+nlohmann::json GameSession::Prefs() const { return PlayerPrefs::Dump(); }
+
+bool GameSession::Save() { return m_store ? m_store->Save() : false; }
+
+}  // namespace heave

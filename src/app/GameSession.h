@@ -1,0 +1,68 @@
+#pragma once
+// One run of the game: the save, the remote configuration, the scene built from its template, and the
+// commands a script or the terminal gives it.
+
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
+#include "platform/Event.h"
+#include "platform/Scene.h"
+
+namespace heave {
+
+class SqlitePrefStore;
+
+class GameSession {
+public:
+    /// Name of the scene template under resources/.
+    static constexpr const char* SCENE_TEMPLATE = "templates/scene";
+    /// Where a scripted tap lands: high on the screen, away from the panels and buttons.
+    static constexpr float TAP_X = 0.5f, TAP_Y = 0.62f;
+
+    explicit GameSession(const Options& options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    /// Opens the save, loads the remote configuration and builds the scene. False when the scene
+    /// template cannot be read (the one failure the game cannot run without); the reason is logged.
+    bool Start();
+
+    /// Run frames until done or a stop was requested (SIGINT/SIGTERM).
+    void RunFrames(std::int64_t frames);
+    void RunSeconds(double seconds);
+    /// Presses the primary pointer on the next frame.
+    void Tap();
+
+    nlohmann::json State() const;
+    nlohmann::json Prefs() const;
+    /// Flushes the save; the session also saves once per game second and when it ends.
+    bool Save();
+
+    Scene& GetScene() { return *m_scene; }
+
+    /// Set from a signal handler; the frame loop stops at the end of the current frame.
+    static void RequestStop(int signal) { s_stopSignal = signal; }
+    static int StopSignal() { return s_stopSignal; }
+    static void ClearStop() { s_stopSignal = 0; }
+
+private:
+    void ResetProcessState();
+    void OnFrameEnded();
+    bool ShouldStop() const { return s_stopSignal != 0; }
+
+    Options m_options;
+    std::shared_ptr<SqlitePrefStore> m_store;
+    std::unique_ptr<Scene> m_scene;
+    Connection m_frameEnded;
+    std::int64_t m_lastSavedSecond = 0;
+
+    static inline volatile std::sig_atomic_t s_stopSignal = 0;
+};
+
+}  // namespace heave

@@ -1,0 +1,107 @@
+#include "app/Program.h"
+
+#include <csignal>
+#include <fstream>
+#include <iostream>
+
+#include <unistd.h>
+
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "app/Script.h"
+
+namespace heave {
+namespace {
+
+/// Runs one command; false when the run should end (quit).
+bool Execute(GameSession& session, const ScriptCommand& command, std::ostream& out) {
+    switch (command.Type) {
+        case ScriptCommand::Kind::Frames: session.RunFrames(command.Count); break;
+        case ScriptCommand::Kind::Seconds: session.RunSeconds(command.Seconds); break;
+        case ScriptCommand::Kind::Tap: session.Tap(); break;
+        case ScriptCommand::Kind::State: out << session.State().dump() << '\n'; break;
+        case ScriptCommand::Kind::Prefs: out << session.Prefs().dump() << '\n'; break;
+        case ScriptCommand::Kind::Help: out << ScriptHelp() << '\n'; break;
+        case ScriptCommand::Kind::Quit: return false;
+    }
+    out.flush();
+    return GameSession::StopSignal() == 0;
+}
+
+/// The terminal mode: commands as they are typed; a bad line is reported and the run goes on.
+void Converse(GameSession& session, std::istream& in, std::ostream& out, std::ostream& err, bool prompt) {
+    if (prompt) out << "Heave (terminal mode). " << ScriptHelp() << '\n';
+    std::string text;
+    for (int line = 1;; ++line) {
+        if (prompt) out << "> " << std::flush;
+        if (!std::getline(in, text)) break;
+        ScriptLine parsed = ParseScriptLine(text, line, true);
+        if (!parsed.Error.empty()) {
+            err << "heave: " << parsed.Error << '\n';
+            continue;
+        }
+        if (parsed.Command && !Execute(session, *parsed.Command, out)) break;
+    }
+}
+
+void OnStopSignal(int signal) { GameSession::RequestStop(signal); }
+
+}  // namespace
+
+int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    const CommandLineResult parsed = ParseCommandLine(args);
+    if (!parsed.Run) {
+        (parsed.OutputIsError ? err : out) << parsed.Output;
+        return parsed.ExitCode;
+    }
+    const Options& options = *parsed.Run;
+
+    // A script is read and checked whole before anything runs.
+    Script script;
+    if (!options.ScriptFile.empty()) {
+        std::ifstream file;
+        if (options.ScriptFile != "-") {
+            file.open(options.ScriptFile);
+            if (!file) {
+                err << "heave: cannot read script " << options.ScriptFile << '\n';
+                return 2;
+            }
+        }
+        script = ParseScript(options.ScriptFile == "-" ? in : file);
+        if (!script.Error.empty()) {
+            err << "heave: script " << options.ScriptFile << ": " << script.Error << '\n';
+            return 2;
+        }
+    }
+    const bool timed = options.Frames || options.Seconds;
+    const bool conversation = options.ScriptFile.empty() && !timed;
+
+    GameSession::ClearStop();
+    GameSession session(options);
+    if (!session.Start()) {
+        err << "heave: the scene could not be built (see the log in the save folder)\n";
+        return 1;
+    }
+    if (options.Frames) session.RunFrames(*options.Frames);
+    if (options.Seconds) session.RunSeconds(*options.Seconds);
+    for (const ScriptCommand& command : script.Commands)
+        if (!Execute(session, command, out)) break;
+    if (conversation && GameSession::StopSignal() == 0) Converse(session, in, out, err, &in == &std::cin && isatty(0));
+    if (timed) out << session.State().dump() << '\n';
+
+    if (!session.Save()) err << "heave: the save could not be written (see the log in the save folder)\n";
+    if (int signal = GameSession::StopSignal()) {
+        err << "heave: stopped by signal " << signal << "; progress saved\n";
+        return 128 + signal;
+    }
+    return 0;
+}
+
+int RunHeave(int argc, char** argv) {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return RunHeave(args, std::cin, std::cout, std::cerr);
+}
+
+}  // namespace heave

@@ -1,0 +1,96 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include <fmt/format.h>
+
+namespace heave {
+namespace {
+
+enum class Argument { None, Count, Seconds };
+
+struct CommandSpec {
+    std::string_view Name;
+    ScriptCommand::Kind Kind;
+    Argument Arg;
+    bool InteractiveOnly;
+};
+
+constexpr CommandSpec COMMANDS[] = {
+    {"frames", ScriptCommand::Kind::Frames, Argument::Count, false},
+    {"seconds", ScriptCommand::Kind::Seconds, Argument::Seconds, false},
+    {"tap", ScriptCommand::Kind::Tap, Argument::None, false},
+    {"state", ScriptCommand::Kind::State, Argument::None, false},
+    {"prefs", ScriptCommand::Kind::Prefs, Argument::None, false},
+    {"help", ScriptCommand::Kind::Help, Argument::None, true},
+    {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
+};
+
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+        std::size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') ++i;
+        if (i > start) words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+template <class T>
+bool ParseNumber(std::string_view word, T& out) {
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && end == word.data() + word.size();
+}
+
+}  // namespace
+
+ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interactive) {
+    if (std::size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
+    const std::vector<std::string_view> words = Words(text);
+    if (words.empty()) return {};
+
+    const CommandSpec* spec = nullptr;
+    for (const CommandSpec& candidate : COMMANDS)
+        if (candidate.Name == words[0] && (interactive || !candidate.InteractiveOnly)) spec = &candidate;
+    if (!spec) return {std::nullopt, fmt::format("line {}: unknown command '{}'", lineNumber, words[0])};
+
+    const std::size_t wanted = spec->Arg == Argument::None ? 1 : 2;
+    if (words.size() != wanted) {
+        return {std::nullopt, fmt::format("line {}: '{}' takes {}", lineNumber, spec->Name,
+                                          wanted == 1 ? "no argument" : "one number")};
+    }
+    ScriptCommand command{spec->Kind, 0, 0, lineNumber};
+    if (spec->Arg == Argument::Count && (!ParseNumber(words[1], command.Count) || command.Count < 0)) {
+        return {std::nullopt, fmt::format("line {}: '{}' is not a whole number of frames", lineNumber, words[1])};
+    }
+    if (spec->Arg == Argument::Seconds &&
+        (!ParseNumber(words[1], command.Seconds) || !std::isfinite(command.Seconds) || command.Seconds < 0)) {
+        return {std::nullopt, fmt::format("line {}: '{}' is not a number of seconds", lineNumber, words[1])};
+    }
+    return {command, {}};
+}
+
+Script ParseScript(std::istream& in) {
+    Script script;
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        ScriptLine parsed = ParseScriptLine(text, line);
+        if (!parsed.Error.empty()) {
+            script.Error = parsed.Error;
+            script.Commands.clear();
+            return script;
+        }
+        if (parsed.Command) script.Commands.push_back(*parsed.Command);
+    }
+    return script;
+}
+
+const char* ScriptHelp() {
+    return "commands: frames N | seconds S | tap | state | prefs | help | quit";
+}
+
+}  // namespace heave

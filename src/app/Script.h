@@ -1,0 +1,45 @@
+#pragma once
+// Scripts that drive a headless run: one command per line, '#' starts a comment.
+//
+//   frames N     run N frames            seconds S   run S seconds of game time
+//   tap          press the primary pointer on the next frame, away from any button
+//   state        print the game state as one JSON line
+//   prefs        print every preference key and value as one JSON line
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace heave {
+
+struct ScriptCommand {
+    enum class Kind { Frames, Seconds, Tap, State, Prefs, Help, Quit };
+    Kind Type = Kind::State;
+    std::int64_t Count = 0;  // frames
+    double Seconds = 0;      // seconds
+    int Line = 0;            // 1-based line of the script it came from
+};
+
+struct ScriptLine {
+    std::optional<ScriptCommand> Command;  // empty for blank lines and comments
+    std::string Error;                     // set when the line does not parse
+};
+
+/// Parses one line. `interactive` also accepts `help` and `quit`, which a script file has no use for.
+ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interactive = false);
+
+struct Script {
+    std::vector<ScriptCommand> Commands;
+    std::string Error;  // "line N: ..." of the first line that does not parse
+};
+
+/// Parses a whole script; nothing of it should run when Error is set.
+Script ParseScript(std::istream& in);
+
+/// The command summary printed by `help`.
+const char* ScriptHelp();
+
+}  // namespace heave

@@ -1,0 +1,270 @@
+// The program as a player or a script sees it: command line, scripts, state output, saves.
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/CommandLine.h"
+#include "app/Program.h"
+#include "app/Script.h"
+#include "platform/Application.h"
+#include "platform/Log.h"
+#include "platform/SqlitePrefStore.h"
+
+namespace heave {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int Code = 0;
+    std::string Out, Err;
+    std::vector<nlohmann::json> Lines() const {
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(Out);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] == '{') lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("heave-program-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path Write(const std::string& name, const std::string& text) const {
+        std::ofstream(m_dir / name) << text;
+        return m_dir / name;
+    }
+    std::string SaveDir() const { return (m_dir / "save").string(); }
+
+    RunResult Run(std::vector<std::string> args, const std::string& input = "") const {
+        std::istringstream in(input);
+        std::ostringstream out, err;
+        RunResult result;
+        result.Code = RunHeave(args, in, out, err);
+        result.Out = out.str();
+        result.Err = err.str();
+        return result;
+    }
+    RunResult RunScript(const std::string& script, std::vector<std::string> extra = {}) const {
+        std::vector<std::string> args = {"--headless", "--save-dir", SaveDir(), "--script", "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Run(args, script);
+    }
+
+    fs::path m_dir;
+};
+
+TEST(CommandLineTest, RefusesBadArgumentsWithOneLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--no-such-flag"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--frames", "5", "--seconds", "2"},
+        {"--fps", "0"},     {"stray"},
+    };
+    for (const auto& args : cases) {
+        CommandLineResult result = ParseCommandLine(args);
+        EXPECT_FALSE(result.Run) << args[0];
+        EXPECT_EQ(result.ExitCode, 2) << args[0];
+        EXPECT_TRUE(result.OutputIsError);
+        EXPECT_EQ(result.Output.find('\n'), result.Output.size() - 1) << "one line: " << result.Output;
+    }
+    EXPECT_NE(ParseCommandLine({"--no-such-flag"}).Output.find("--no-such-flag"), std::string::npos);
+}
+
+TEST(CommandLineTest, ReadsEveryOption) {
+    CommandLineResult result = ParseCommandLine({"--headless", "--seconds", "2.5", "--save-dir", "s", "--seed", "42",
+                                                 "--fps", "30", "--time-scale", "2", "--script", "-"});
+    ASSERT_TRUE(result.Run);
+    EXPECT_TRUE(result.Run->Headless);
+    EXPECT_DOUBLE_EQ(*result.Run->Seconds, 2.5);
+    EXPECT_FALSE(result.Run->Frames);
+    EXPECT_EQ(result.Run->SaveDir, "s");
+    EXPECT_EQ(result.Run->Seed, 42u);
+    EXPECT_EQ(result.Run->Fps, 30);
+    EXPECT_FLOAT_EQ(result.Run->TimeScale, 2.0f);
+    EXPECT_EQ(result.Run->ScriptFile, "-");
+}
+
+TEST(CommandLineTest, HelpAndVersionExitCleanly) {
+    CommandLineResult version = ParseCommandLine({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Output, Application::Version() + "\n");
+    CommandLineResult help = ParseCommandLine({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_NE(help.Output.find("--remote-config"), std::string::npos);
+    EXPECT_NE(help.Output.find("headless"), std::string::npos);
+}
+
+TEST(ScriptTest, ParsesCommandsAndComments) {
+    std::istringstream in("# warm up\nframes 10\n\n  seconds 1.5  # half a tap window\ntap\nstate\nprefs\n");
+    Script script = ParseScript(in);
+    ASSERT_TRUE(script.Error.empty()) << script.Error;
+    ASSERT_EQ(script.Commands.size(), 5u);
+    EXPECT_EQ(script.Commands[0].Type, ScriptCommand::Kind::Frames);
+    EXPECT_EQ(script.Commands[0].Count, 10);
+    EXPECT_EQ(script.Commands[1].Type, ScriptCommand::Kind::Seconds);
+    EXPECT_DOUBLE_EQ(script.Commands[1].Seconds, 1.5);
+    EXPECT_EQ(script.Commands[1].Line, 4);
+    EXPECT_EQ(script.Commands[4].Type, ScriptCommand::Kind::Prefs);
+}
+
+TEST(ScriptTest, NamesTheLineThatDoesNotParse) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"jump", "unknown command 'jump'"},
+        {"frames", "takes one number"},
+        {"frames 1 2", "takes one number"},
+        {"frames -3", "not a whole number"},
+        {"frames 2.5", "not a whole number"},
+        {"seconds nan", "not a number of seconds"},
+        {"tap now", "takes no argument"},
+        {"quit", "unknown command 'quit'"},  // only the terminal mode has quit
+    };
+    for (const auto& [line, reason] : cases) {
+        std::istringstream in("frames 1\n" + line + "\n");
+        Script script = ParseScript(in);
+        EXPECT_TRUE(script.Commands.empty()) << line;
+        EXPECT_NE(script.Error.find("line 2: "), std::string::npos) << script.Error;
+        EXPECT_NE(script.Error.find(reason), std::string::npos) << script.Error;
+    }
+}
+
+TEST_F(ProgramTest, BadScriptLineStopsBeforeAnythingRuns) {
+    RunResult result = RunScript("frames 5\nstate\nfly away\n");
+    EXPECT_EQ(result.Code, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_NE(result.Err.find("line 3"), std::string::npos);
+    EXPECT_FALSE(fs::exists(SaveDir())) << "nothing may run, not even the save";
+}
+
+TEST_F(ProgramTest, FramesPrintTheStateAtExit) {
+    RunResult result = Run({"--headless", "--frames", "30", "--save-dir", SaveDir()});
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    std::vector<nlohmann::json> lines = result.Lines();
+    ASSERT_EQ(lines.size(), 1u) << result.Out;
+    const nlohmann::json& state = lines[0];
+    EXPECT_EQ(state["frame"], 30);
+    EXPECT_NEAR(state["time"].get<double>(), 0.5, 1e-4);
+    EXPECT_EQ(state["levelIndex"], 0);
+    EXPECT_EQ(state["level"], 1);
+    EXPECT_EQ(state["tap"]["state"], "CalmMode");
+    EXPECT_EQ(state["tap"]["progress"], 0);
+    EXPECT_EQ(state["tap"]["autoTap"], false);
+    EXPECT_TRUE(fs::exists(fs::path(SaveDir()) / "prefs.db"));
+}
+
+TEST_F(ProgramTest, ScriptDrivesTheTapMeter) {
+    // Default window 1 s and one point per frame: 20 frames after a tap the meter reads 20.
+    RunResult result = RunScript("frames 2\ntap\nframes 20\nstate\nseconds 1.5\nstate\n");
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    std::vector<nlohmann::json> lines = result.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["tap"]["state"], "Progress");
+    EXPECT_NEAR(lines[0]["tap"]["progress"].get<double>(), 20, 1.01);
+    EXPECT_EQ(lines[1]["tap"]["state"], "CalmMode");
+    EXPECT_EQ(lines[1]["tap"]["progress"], 0);
+}
+
+TEST_F(ProgramTest, TappingEverySecondReachesRush) {
+    std::string script;
+    for (int i = 0; i < 3; ++i) script += "tap\nseconds 0.9\n";
+    script += "state\n";
+    RunResult result = RunScript(script);
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    EXPECT_EQ(result.Lines().at(0)["tap"]["state"], "RushMode");
+}
+
+TEST_F(ProgramTest, RemoteConfigChangesTuningAndABadFileFallsBack) {
+    const fs::path fast = Write("fast.json", R"({"userTag": "fast", "values": {"progression_speed_v)" +
+                                                 Application::Version() + R"(": 200}})");
+    RunResult tuned = RunScript("tap\nframes 2\nstate\n", {"--remote-config", fast.string()});
+    ASSERT_EQ(tuned.Code, 0) << tuned.Err;
+    EXPECT_EQ(tuned.Lines().at(0)["tap"]["state"], "RushMode");
+
+    const fs::path broken = Write("broken.json", "{\"values\": ");
+    std::vector<std::string> errors;
+    Connection listener = Log::MessageReceived.Add([&errors](const std::string& text, const std::string&, LogType type) {
+        if (type == LogType::Error) errors.push_back(text);
+    });
+    RunResult fallback = RunScript("tap\nframes 2\nstate\n", {"--remote-config", broken.string()});
+    Log::MessageReceived.Remove(listener);
+    ASSERT_EQ(fallback.Code, 0) << fallback.Err;
+    EXPECT_EQ(fallback.Lines().at(0)["tap"]["state"], "Progress") << "defaults apply";
+    ASSERT_EQ(errors.size(), 1u) << "one clear error line";
+    EXPECT_NE(errors[0].find("broken.json"), std::string::npos) << errors[0];
+}
+
+TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameRun) {
+    const std::string script = "tap\nseconds 0.5\ntap\nframes 17\nstate\nseconds 3\ntap\nframes 40\nstate\nprefs\n";
+    RunResult first = RunScript(script, {"--seed", "7"});
+    fs::remove_all(SaveDir());
+    RunResult second = RunScript(script, {"--seed", "7"});
+    ASSERT_EQ(first.Code, 0) << first.Err;
+    EXPECT_EQ(first.Out, second.Out);
+    EXPECT_EQ(first.Lines().size(), 3u);
+}
+
+TEST_F(ProgramTest, PrefsPrintTheStore) {
+    {
+        auto store = SqlitePrefStore::Open(SaveDir());
+        store->SetInt("level", 4);
+        store->SetString("note", "kept");
+        ASSERT_TRUE(store->Save());
+    }
+    RunResult result = RunScript("prefs\nstate\n");
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    std::vector<nlohmann::json> lines = result.Lines();
+    EXPECT_EQ(lines.at(0)["level"], 4);
+    EXPECT_EQ(lines.at(0)["note"], "kept");
+    EXPECT_EQ(lines.at(1)["level"], 5);
+}
+
+// A hard kill in the middle of a run leaves a save the next run opens with everything saved so far.
+TEST_F(ProgramTest, SurvivesSigkillMidRun) {
+    {
+        auto store = SqlitePrefStore::Open(SaveDir());
+        store->SetInt("level", 6);
+        ASSERT_TRUE(store->Save());
+    }
+    const std::string save = SaveDir();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(HEAVE_BINARY, HEAVE_BINARY, "--headless", "--seconds", "1000000", "--save-dir", save.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Let it run through a good number of per-second saves, then kill it without warning.
+    const fs::path log = fs::path(save) / "heave.log";
+    for (int i = 0; i < 200 && !(fs::exists(log) && fs::file_size(log) > 0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+
+    RunResult next = Run({"--headless", "--frames", "1", "--save-dir", save});
+    ASSERT_EQ(next.Code, 0) << next.Err;
+    EXPECT_EQ(next.Lines().at(0)["levelIndex"], 6);
+    for (const auto& entry : fs::directory_iterator(save))
+        EXPECT_EQ(entry.path().filename().string().find("broken"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+}  // namespace heave
