@@ -9,6 +9,10 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/UiSystem.h"
 #include "race/TapManager.h"
+#include "skills/FillImageWText.h"
+#include "skills/SkillFillImageComponent.h"
+#include "ui/ScreenMatchUpdater.h"
+#include "ui/UiManager.h"
 
 namespace heave {
 
@@ -21,6 +25,10 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<DelayManager>("DelayManager");
     ComponentRegistry::Register<TapManager>("TapManager");
     ComponentRegistry::Register<Rotator>("Rotator");
+    ComponentRegistry::Register<UiManager>("UiManager");
+    ComponentRegistry::Register<ScreenMatchUpdater>("ScreenMatchUpdater");
+    ComponentRegistry::Register<SkillFillImageComponent>("SkillFillImageComponent");
+    ComponentRegistry::Register<FillImageWText>("FillImageWText");
 }
 
 }  // namespace heave

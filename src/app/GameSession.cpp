@@ -8,6 +8,7 @@
 #include "app/GameState.h"
 #include "core/GameManager.h"
 #include "core/ZentarLogger.h"
+#include "ui/UiManager.h"
 #include "platform/Analytics.h"
 #include "platform/Application.h"
 #include "platform/CrashReporting.h"
@@ -79,6 +80,7 @@ bool GameSession::Start() {
     ZentarCore::Start();
 
     RegisterComponentTypes();
+    GameManager::InitializeUiManager = &UiManager::InitializeInstance;
     // Forwarded error logs carry the game level, or -1 before the game manager exists.
     ZentarLogger::LevelSource = [] {
         GameManager* manager = GameManager::TryInstance();
@@ -135,7 +137,14 @@ void GameSession::Tap() {
         Vector2(TAP_X * static_cast<float>(Screen::Width()), TAP_Y * static_cast<float>(Screen::Height())));
 }
 
+PressResult GameSession::Click(const std::string& name) {
+    UiSystem* ui = UiSystem::TryInstance();
+    return ui ? ui->PressButton(name) : PressResult::NotFound;
+}
+
 nlohmann::json GameSession::State() const { return BuildGameState(*m_scene); }
+
+nlohmann::json GameSession::Ui() const { return BuildUiState(*m_scene); }
 
 nlohmann::json GameSession::Prefs() const { return PlayerPrefs::Dump(); }
 

@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "platform/Event.h"
 #include "platform/Scene.h"
+#include "platform/UiSystem.h"
 
 namespace heave {
 
@@ -39,7 +40,12 @@ public:
     /// Presses the primary pointer on the next frame.
     void Tap();
 
+    /// Presses the button with this object name, as a tap on it would (see UiSystem::PressButton).
+    PressResult Click(const std::string& name);
+
     nlohmann::json State() const;
+    /// The screens and the shown buttons.
+    nlohmann::json Ui() const;
     nlohmann::json Prefs() const;
     /// Flushes the save; the session also saves once per game second and when it ends.
     bool Save();

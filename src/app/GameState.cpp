@@ -5,7 +5,12 @@
 #include "core/GameManager.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
+#include "platform/Canvas.h"
+#include "platform/CanvasGroup.h"
+#include "platform/UiSystem.h"
 #include "race/TapManager.h"
+#include "ui/CanvasController.h"
+#include "ui/UiManager.h"
 
 namespace heave {
 namespace {
@@ -39,7 +44,30 @@ nlohmann::json BuildGameState(Scene& scene) {
         {"level", levelIndex + 1},
     };
     state["tap"] = TapState(scene);
+    UiManager* ui = scene.FindObjectOfType<UiManager>();
+    state["screens"] = ui ? nlohmann::json(ui->EnabledScreenNames()) : nlohmann::json::array();
     return state;
+}
+
+nlohmann::json BuildUiState(Scene& scene) {
+    nlohmann::json screens = nlohmann::json::array();
+    if (UiManager* ui = scene.FindObjectOfType<UiManager>()) {
+        for (CanvasController* screen : ui->AllScreens()) {
+            const heave::Canvas* canvas = screen->Canvas();
+            const CanvasGroup* group = screen->GetCanvasGroup();
+            screens.push_back({{"class", screen->ScreenName()},
+                               {"canvas", canvas && canvas->Enabled()},
+                               {"alpha", group ? group->Alpha() : 1.0f},
+                               {"interactable", group ? group->Interactable() : true}});
+        }
+    }
+    nlohmann::json buttons = nlohmann::json::array();
+    if (UiSystem* system = scene.FindObjectOfType<UiSystem>()) {
+        nlohmann::json dump = system->Dump();
+        for (nlohmann::json& button : dump["buttons"])
+            buttons.push_back({{"name", button["name"]}, {"interactable", button["interactable"]}, {"text", button["text"]}});
+    }
+    return {{"screens", std::move(screens)}, {"buttons", std::move(buttons)}};
 }
 
 }  // namespace heave

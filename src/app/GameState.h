@@ -10,4 +10,7 @@ class Scene;
 
 nlohmann::json BuildGameState(Scene& scene);
 
+/// {"screens": [{"class", "canvas", "alpha", "interactable"}], "buttons": [{"name", "interactable", "text"}]}
+nlohmann::json BuildUiState(Scene& scene);
+
 }  // namespace heave

@@ -13,19 +13,34 @@
 namespace heave {
 namespace {
 
-/// Runs one command; false when the run should end (quit).
-bool Execute(GameSession& session, const ScriptCommand& command, std::ostream& out) {
+enum class Outcome { Continue, Stop, Fail };
+
+/// Runs one command. Fail ends a script with exit code 2 (a button that does not exist).
+Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream& out, std::ostream& err) {
     switch (command.Type) {
         case ScriptCommand::Kind::Frames: session.RunFrames(command.Count); break;
         case ScriptCommand::Kind::Seconds: session.RunSeconds(command.Seconds); break;
         case ScriptCommand::Kind::Tap: session.Tap(); break;
         case ScriptCommand::Kind::State: out << session.State().dump() << '\n'; break;
         case ScriptCommand::Kind::Prefs: out << session.Prefs().dump() << '\n'; break;
+        case ScriptCommand::Kind::Ui: out << session.Ui().dump() << '\n'; break;
+        case ScriptCommand::Kind::Click: {
+            const PressResult result = session.Click(command.Name);
+            if (result == PressResult::NotFound) {
+                err << "heave: line " << command.Line << ": no button is named '" << command.Name << "'\n";
+                return Outcome::Fail;
+            }
+            // As on screen: a hidden or locked button ignores the press, and the run goes on.
+            if (result != PressResult::Clicked)
+                err << "heave: line " << command.Line << ": button '" << command.Name << "' ignored the press ("
+                    << PressResultName(result) << ")\n";
+            break;
+        }
         case ScriptCommand::Kind::Help: out << ScriptHelp() << '\n'; break;
-        case ScriptCommand::Kind::Quit: return false;
+        case ScriptCommand::Kind::Quit: return Outcome::Stop;
     }
     out.flush();
-    return GameSession::StopSignal() == 0;
+    return GameSession::StopSignal() == 0 ? Outcome::Continue : Outcome::Stop;
 }
 
 /// The terminal mode: commands as they are typed; a bad line is reported and the run goes on.
@@ -40,7 +55,7 @@ void Converse(GameSession& session, std::istream& in, std::ostream& out, std::os
             err << "heave: " << parsed.Error << '\n';
             continue;
         }
-        if (parsed.Command && !Execute(session, *parsed.Command, out)) break;
+        if (parsed.Command && Execute(session, *parsed.Command, out, err) == Outcome::Stop) break;
     }
 }
 
@@ -84,8 +99,11 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
     }
     if (options.Frames) session.RunFrames(*options.Frames);
     if (options.Seconds) session.RunSeconds(*options.Seconds);
-    for (const ScriptCommand& command : script.Commands)
-        if (!Execute(session, command, out)) break;
+    for (const ScriptCommand& command : script.Commands) {
+        const Outcome outcome = Execute(session, command, out, err);
+        if (outcome == Outcome::Fail) return 2;
+        if (outcome == Outcome::Stop) break;
+    }
     if (conversation && GameSession::StopSignal() == 0) Converse(session, in, out, err, &in == &std::cin && isatty(0));
     if (timed) out << session.State().dump() << '\n';
 

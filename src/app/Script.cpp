@@ -9,7 +9,7 @@
 namespace heave {
 namespace {
 
-enum class Argument { None, Count, Seconds };
+enum class Argument { None, Count, Seconds, Word };
 
 struct CommandSpec {
     std::string_view Name;
@@ -24,6 +24,8 @@ constexpr CommandSpec COMMANDS[] = {
     {"tap", ScriptCommand::Kind::Tap, Argument::None, false},
     {"state", ScriptCommand::Kind::State, Argument::None, false},
     {"prefs", ScriptCommand::Kind::Prefs, Argument::None, false},
+    {"click", ScriptCommand::Kind::Click, Argument::Word, false},
+    {"ui", ScriptCommand::Kind::Ui, Argument::None, false},
     {"help", ScriptCommand::Kind::Help, Argument::None, true},
     {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
 };
@@ -61,9 +63,12 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
     const std::size_t wanted = spec->Arg == Argument::None ? 1 : 2;
     if (words.size() != wanted) {
         return {std::nullopt, fmt::format("line {}: '{}' takes {}", lineNumber, spec->Name,
-                                          wanted == 1 ? "no argument" : "one number")};
+                                          wanted == 1                   ? "no argument"
+                                          : spec->Arg == Argument::Word ? "one name"
+                                                                        : "one number")};
     }
-    ScriptCommand command{spec->Kind, 0, 0, lineNumber};
+    ScriptCommand command{spec->Kind, 0, 0, {}, lineNumber};
+    if (spec->Arg == Argument::Word) command.Name = std::string(words[1]);
     if (spec->Arg == Argument::Count && (!ParseNumber(words[1], command.Count) || command.Count < 0)) {
         return {std::nullopt, fmt::format("line {}: '{}' is not a whole number of frames", lineNumber, words[1])};
     }
@@ -90,7 +95,7 @@ Script ParseScript(std::istream& in) {
 }
 
 const char* ScriptHelp() {
-    return "commands: frames N | seconds S | tap | state | prefs | help | quit";
+    return "commands: frames N | seconds S | tap | click NAME | state | ui | prefs | help | quit";
 }
 
 }  // namespace heave

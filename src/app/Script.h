@@ -5,6 +5,8 @@
 //   tap          press the primary pointer on the next frame, away from any button
 //   state        print the game state as one JSON line
 //   prefs        print every preference key and value as one JSON line
+//   click NAME   press the button with that object name
+//   ui           print the screens and the visible buttons as one JSON line
 
 #include <cstdint>
 #include <istream>
@@ -16,10 +18,11 @@
 namespace heave {
 
 struct ScriptCommand {
-    enum class Kind { Frames, Seconds, Tap, State, Prefs, Help, Quit };
+    enum class Kind { Frames, Seconds, Tap, State, Prefs, Click, Ui, Help, Quit };
     Kind Type = Kind::State;
     std::int64_t Count = 0;  // frames
     double Seconds = 0;      // seconds
+    std::string Name;        // click
     int Line = 0;            // 1-based line of the script it came from
 };
 

@@ -133,6 +133,7 @@ TEST(ScriptTest, NamesTheLineThatDoesNotParse) {
         {"frames 2.5", "not a whole number"},
         {"seconds nan", "not a number of seconds"},
         {"tap now", "takes no argument"},
+        {"click", "takes one name"},
         {"quit", "unknown command 'quit'"},  // only the terminal mode has quit
     };
     for (const auto& [line, reason] : cases) {
@@ -232,6 +233,49 @@ TEST_F(ProgramTest, PrefsPrintTheStore) {
     EXPECT_EQ(lines.at(0)["level"], 4);
     EXPECT_EQ(lines.at(0)["note"], "kept");
     EXPECT_EQ(lines.at(1)["level"], 5);
+}
+
+// The scene template of the game with a small panel added: one button that works, one that is locked.
+fs::path ResourcesWithPanel(const fs::path& dir) {
+    const fs::path root = dir / "resources";
+    fs::copy(HEAVE_SOURCE_RESOURCES, root, fs::copy_options::recursive);
+    nlohmann::json layout = nlohmann::json::parse(std::ifstream(root / "templates" / "scene.json"));
+    auto button = [](const char* name, bool interactable, float x) {
+        return nlohmann::json{
+            {"name", name},
+            {"components",
+             {{{"type", "RectTransform"}, {"sizeDelta", {300, 120}}, {"anchoredPosition", {x, -700}}},
+              {{"type", "Image"}, {"picture", "btn"}},
+              {{"type", "Button"}, {"interactable", interactable}}}},
+            {"children", {{{"name", std::string(name) + "Label"}, {"components", {{{"type", "Text"}, {"text", name}}}}}}}};
+    };
+    layout["objects"].push_back({{"name", "Panel"},
+                                 {"components", {{{"type", "Canvas"}}}},
+                                 {"children", {button("Shop", true, -200), button("Locked", false, 200)}}});
+    std::ofstream(root / "templates" / "scene.json") << layout.dump(2);
+    return root;
+}
+
+TEST_F(ProgramTest, ClickPressesButtonsByName) {
+    const std::string resources = ResourcesWithPanel(m_dir).string();
+    RunResult result = RunScript("ui\nclick Shop\nclick Locked\nframes 1\nstate\n", {"--resources", resources});
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    std::vector<nlohmann::json> lines = result.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    const nlohmann::json& buttons = lines[0]["buttons"];
+    ASSERT_EQ(buttons.size(), 2u) << lines[0];
+    EXPECT_EQ(buttons[0]["name"], "Shop");
+    EXPECT_EQ(buttons[0]["interactable"], true);
+    EXPECT_EQ(buttons[0]["text"], "Shop");
+    EXPECT_EQ(buttons[1]["interactable"], false);
+    EXPECT_EQ(result.Err.find("'Shop'"), std::string::npos) << "a working button takes the press quietly";
+    EXPECT_NE(result.Err.find("line 3: button 'Locked' ignored the press"), std::string::npos) << result.Err;
+    EXPECT_EQ(lines[1]["frame"], 1) << "the script went on after the locked button";
+
+    RunResult missing = RunScript("click Nowhere\nstate\n", {"--resources", resources});
+    EXPECT_EQ(missing.Code, 2);
+    EXPECT_NE(missing.Err.find("no button is named 'Nowhere'"), std::string::npos) << missing.Err;
+    EXPECT_EQ(missing.Out, "") << "nothing after the failing line runs";
 }
 
 // A hard kill in the middle of a run leaves a save the next run opens with everything saved so far.
