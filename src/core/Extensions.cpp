@@ -2,10 +2,32 @@
 
 #include <limits>
 
+#include "platform/Button.h"
+#include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Text.h"
+#include "platform/Tweens.h"
 
 namespace heave::Extensions {
+
+Tween SetTextWithTween(Text* label, int startValue, int endValue, float duration, const std::string& textStartW,
+                       const std::string& textEndW) {
+    if (!label) return {};
+    Ref<Text> target(label);
+    Tween tween = Tweens::Number(startValue, endValue, duration, [target, textStartW, textEndW](int value) {
+        if (Text* text = target.Get()) text->SetText(textStartW + std::to_string(value) + textEndW);
+    });
+    return tween.SetEase(Ease::OutSine).SetTarget(label);
+}
+
+void SetInteractable(Button* button, bool interactable) {
+    if (button) button->SetInteractable(interactable);
+}
+
+void SetAlpha(Image* image, float alpha) {
+    if (image) image->SetAlpha(alpha);
+}
 
 std::optional<std::size_t> RandomIndex(std::size_t count) {
     if (count == 0) {

@@ -1,11 +1,30 @@
 #pragma once
-// Helpers on standard containers. The label, button and image helpers live with the UI layer.
+// Small helpers on lists, labels, buttons and images.
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/Tween.h"
+
+namespace heave {
+class Button;
+class Image;
+class Text;
+}  // namespace heave
+
 namespace heave::Extensions {
+
+/// Counts the label from `startValue` to `endValue` over `duration` seconds (sine ease-out), showing
+/// `textStartW` + the number + `textEndW`. An inactive handle when the label is missing.
+Tween SetTextWithTween(Text* label, int startValue, int endValue, float duration, const std::string& textStartW,
+                       const std::string& textEndW);
+
+void SetInteractable(Button* button, bool interactable);
+
+/// Keeps the image's colour and replaces its alpha.
+void SetAlpha(Image* image, float alpha);
 
 /// A uniformly drawn index in [0, count) from the game's random stream; nullopt (and an error line)
 /// when there is nothing to draw from.
