@@ -6,6 +6,8 @@
 #include "core/GameManager.h"
 #include "core/Rotator.h"
 #include "core/ZentarLogger.h"
+#include "economy/CurrencyManager.h"
+#include "economy/IncrementalManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/UiSystem.h"
 #include "race/TapManager.h"
@@ -25,6 +27,8 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<DelayManager>("DelayManager");
     ComponentRegistry::Register<TapManager>("TapManager");
     ComponentRegistry::Register<Rotator>("Rotator");
+    ComponentRegistry::Register<CurrencyManager>("CurrencyManager");
+    ComponentRegistry::Register<IncrementalManager>("IncrementalManager");
     ComponentRegistry::Register<UiManager>("UiManager");
     ComponentRegistry::Register<ScreenMatchUpdater>("ScreenMatchUpdater");
     ComponentRegistry::Register<SkillFillImageComponent>("SkillFillImageComponent");

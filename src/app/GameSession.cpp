@@ -7,6 +7,9 @@
 #include "app/ComponentTypes.h"
 #include "app/GameState.h"
 #include "core/GameManager.h"
+#include "economy/Cost.h"
+#include "economy/CurrencyManager.h"
+#include "economy/IncrementalManager.h"
 #include "core/ZentarLogger.h"
 #include "ui/UiManager.h"
 #include "platform/Analytics.h"
@@ -140,6 +143,21 @@ void GameSession::Tap() {
 PressResult GameSession::Click(const std::string& name) {
     UiSystem* ui = UiSystem::TryInstance();
     return ui ? ui->PressButton(name) : PressResult::NotFound;
+}
+
+bool GameSession::Buy(DataType type) {
+    CurrencyManager* wallet = CurrencyManager::TryInstance();
+    IncrementalManager* upgrades = IncrementalManager::TryInstance();
+    if (!wallet || !upgrades) return false;
+    Cost price("currency_0");
+    price.ChangeCost(upgrades->GetCurrentCost(type));
+    if (!wallet->TryBuy(price, DataTypeName(type))) return false;
+    upgrades->IncreaseLevel(type);
+    return true;
+}
+
+void GameSession::AddMoney(double amount) {
+    if (CurrencyManager* wallet = CurrencyManager::TryInstance()) wallet->AddMoney(amount, CurrencyManager::DEBUG_BUY_TYPE);
 }
 
 nlohmann::json GameSession::State() const { return BuildGameState(*m_scene); }

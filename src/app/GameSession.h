@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "economy/IncrementalData.h"
 #include "platform/Event.h"
 #include "platform/Scene.h"
 #include "platform/UiSystem.h"
@@ -42,6 +43,12 @@ public:
 
     /// Presses the button with this object name, as a tap on it would (see UiSystem::PressButton).
     PressResult Click(const std::string& name);
+
+    /// The purchase an upgrade button makes: the price through TryBuy, then the level increase. False
+    /// when it was not bought (not affordable, or no economy in the scene).
+    bool Buy(DataType type);
+    /// Adds money as the debug menu does.
+    void AddMoney(double amount);
 
     nlohmann::json State() const;
     /// The screens and the shown buttons.

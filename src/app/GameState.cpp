@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "economy/CurrencyManager.h"
+#include "economy/IncrementalManager.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
 #include "platform/Canvas.h"
@@ -30,6 +32,19 @@ nlohmann::json TapState(const Scene& scene) {
     return {{"progress", tap->GetProgress()}, {"state", TapStateName(tap->GetState())}, {"autoTap", tap->IsAutoTap()}};
 }
 
+nlohmann::json Upgrades(const Scene& scene) {
+    const IncrementalManager* upgrades = scene.FindObjectOfType<IncrementalManager>();
+    if (!upgrades) return nullptr;
+    nlohmann::json out = nlohmann::json::object();
+    for (DataType type : {DataType::Income, DataType::NewWorker, DataType::Power, DataType::Merge}) {
+        const auto state = upgrades->GetUpgradeState(type);
+        // Values are floats: six significant decimals are what the game can tell apart.
+        out[std::string(DataTypeName(type))] = {
+            {"level", state.Level}, {"price", state.Price}, {"value", std::round(state.Value * 1e6) / 1e6}};
+    }
+    return out;
+}
+
 }  // namespace
 
 nlohmann::json BuildGameState(Scene& scene) {
@@ -44,6 +59,9 @@ nlohmann::json BuildGameState(Scene& scene) {
         {"level", levelIndex + 1},
     };
     state["tap"] = TapState(scene);
+    const CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>();
+    state["money"] = wallet ? nlohmann::json(wallet->GetMoney()) : nlohmann::json(nullptr);
+    state["upgrades"] = Upgrades(scene);
     UiManager* ui = scene.FindObjectOfType<UiManager>();
     state["screens"] = ui ? nlohmann::json(ui->EnabledScreenNames()) : nlohmann::json::array();
     return state;

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/Script.h"
+#include "economy/IncrementalData.h"
 
 namespace heave {
 namespace {
@@ -36,6 +37,11 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
                     << PressResultName(result) << ")\n";
             break;
         }
+        case ScriptCommand::Kind::Buy:
+            if (!session.Buy(*ParseDataType(command.Name)))
+                err << "heave: line " << command.Line << ": could not buy " << command.Name << '\n';
+            break;
+        case ScriptCommand::Kind::Money: session.AddMoney(command.Seconds); break;
         case ScriptCommand::Kind::Help: out << ScriptHelp() << '\n'; break;
         case ScriptCommand::Kind::Quit: return Outcome::Stop;
     }

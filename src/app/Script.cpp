@@ -6,10 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "economy/IncrementalData.h"
+
 namespace heave {
 namespace {
 
-enum class Argument { None, Count, Seconds, Word };
+enum class Argument { None, Count, Seconds, Word, Upgrade, Amount };
 
 struct CommandSpec {
     std::string_view Name;
@@ -26,6 +28,8 @@ constexpr CommandSpec COMMANDS[] = {
     {"prefs", ScriptCommand::Kind::Prefs, Argument::None, false},
     {"click", ScriptCommand::Kind::Click, Argument::Word, false},
     {"ui", ScriptCommand::Kind::Ui, Argument::None, false},
+    {"buy", ScriptCommand::Kind::Buy, Argument::Upgrade, false},
+    {"money", ScriptCommand::Kind::Money, Argument::Amount, false},
     {"help", ScriptCommand::Kind::Help, Argument::None, true},
     {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
 };
@@ -64,11 +68,22 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
     if (words.size() != wanted) {
         return {std::nullopt, fmt::format("line {}: '{}' takes {}", lineNumber, spec->Name,
                                           wanted == 1                   ? "no argument"
-                                          : spec->Arg == Argument::Word ? "one name"
-                                                                        : "one number")};
+                                          : spec->Arg == Argument::Word    ? "one name"
+                                          : spec->Arg == Argument::Upgrade ? "one upgrade type"
+                                                                           : "one number")};
     }
     ScriptCommand command{spec->Kind, 0, 0, {}, lineNumber};
     if (spec->Arg == Argument::Word) command.Name = std::string(words[1]);
+    if (spec->Arg == Argument::Upgrade) {
+        if (!ParseDataType(words[1]))
+            return {std::nullopt, fmt::format("line {}: '{}' is no upgrade type (Income, NewWorker, Power or Merge)",
+                                              lineNumber, words[1])};
+        command.Name = std::string(words[1]);
+    }
+    if (spec->Arg == Argument::Amount &&
+        (!ParseNumber(words[1], command.Seconds) || !std::isfinite(command.Seconds) || command.Seconds < 0)) {
+        return {std::nullopt, fmt::format("line {}: '{}' is not an amount of money", lineNumber, words[1])};
+    }
     if (spec->Arg == Argument::Count && (!ParseNumber(words[1], command.Count) || command.Count < 0)) {
         return {std::nullopt, fmt::format("line {}: '{}' is not a whole number of frames", lineNumber, words[1])};
     }
@@ -95,7 +110,7 @@ Script ParseScript(std::istream& in) {
 }
 
 const char* ScriptHelp() {
-    return "commands: frames N | seconds S | tap | click NAME | state | ui | prefs | help | quit";
+    return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | state | ui | prefs | help | quit";
 }
 
 }  // namespace heave

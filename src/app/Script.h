@@ -7,6 +7,8 @@
 //   prefs        print every preference key and value as one JSON line
 //   click NAME   press the button with that object name
 //   ui           print the screens and the visible buttons as one JSON line
+//   buy TYPE     buy one level of an upgrade: Income, NewWorker, Power or Merge
+//   money N      add N money (as the debug menu does)
 
 #include <cstdint>
 #include <istream>
@@ -18,11 +20,11 @@
 namespace heave {
 
 struct ScriptCommand {
-    enum class Kind { Frames, Seconds, Tap, State, Prefs, Click, Ui, Help, Quit };
+    enum class Kind { Frames, Seconds, Tap, State, Prefs, Click, Ui, Buy, Money, Help, Quit };
     Kind Type = Kind::State;
     std::int64_t Count = 0;  // frames
-    double Seconds = 0;      // seconds
-    std::string Name;        // click
+    double Seconds = 0;      // seconds; money amount
+    std::string Name;        // click, buy
     int Line = 0;            // 1-based line of the script it came from
 };
 

@@ -134,6 +134,8 @@ TEST(ScriptTest, NamesTheLineThatDoesNotParse) {
         {"seconds nan", "not a number of seconds"},
         {"tap now", "takes no argument"},
         {"click", "takes one name"},
+        {"buy Speed", "no upgrade type"},
+        {"money -5", "not an amount of money"},
         {"quit", "unknown command 'quit'"},  // only the terminal mode has quit
     };
     for (const auto& [line, reason] : cases) {
@@ -233,6 +235,26 @@ TEST_F(ProgramTest, PrefsPrintTheStore) {
     EXPECT_EQ(lines.at(0)["level"], 4);
     EXPECT_EQ(lines.at(0)["note"], "kept");
     EXPECT_EQ(lines.at(1)["level"], 5);
+}
+
+TEST_F(ProgramTest, MoneyAndPurchasesSurviveTheNextRun) {
+    RunResult first = RunScript("money 100\nbuy NewWorker\nbuy Power\nbuy Merge\nbuy Merge\nstate\n");
+    ASSERT_EQ(first.Code, 0) << first.Err;
+    const nlohmann::json before = first.Lines().at(0);
+    const int spent = before["upgrades"]["NewWorker"]["level"].get<int>() * 4;  // the first worker's price
+    EXPECT_EQ(before["upgrades"]["NewWorker"]["level"], 1);
+    EXPECT_EQ(before["upgrades"]["Power"]["level"], 1);
+    EXPECT_LT(before["money"].get<int>(), 100 - spent);
+    EXPECT_GT(before["upgrades"]["NewWorker"]["price"].get<int>(), 4) << "prices rise with the level";
+
+    RunResult broke = RunScript("state\nmoney 0\nbuy Income\nbuy Income\nbuy Income\nbuy Income\nbuy Income\nstate\n");
+    ASSERT_EQ(broke.Code, 0) << broke.Err;
+    const nlohmann::json again = broke.Lines().at(0);
+    EXPECT_EQ(again["money"], before["money"]);
+    EXPECT_EQ(again["upgrades"], before["upgrades"]);
+    EXPECT_NE(broke.Err.find("could not buy Income"), std::string::npos) << "money runs out, the script goes on";
+    const nlohmann::json after = broke.Lines().at(1);
+    EXPECT_LT(after["money"].get<int>(), after["upgrades"]["Income"]["price"].get<int>()) << "bought while affordable";
 }
 
 // The scene template of the game with a small panel added: one button that works, one that is locked.

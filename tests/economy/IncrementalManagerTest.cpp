@@ -1,0 +1,452 @@
+#include "economy/IncrementalManager.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "core/GameManager.h"
+#include "core/RemoteConfigUtility.h"
+#include "economy/IncrementalData.h"
+#include "platform/Analytics.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/MemoryPrefStore.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/RemoteConfig.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+
+namespace heave {
+namespace {
+
+struct LogCapture {
+    std::vector<std::pair<std::string, LogType>> Lines;
+    Connection Subscription = Log::MessageReceived.Add(
+        [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); });
+    ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
+
+    std::vector<std::string> Of(LogType type) const {
+        std::vector<std::string> out;
+        for (const auto& [text, t] : Lines)
+            if (t == type) out.push_back(text);
+        return out;
+    }
+    bool Contains(const std::string& part) const {
+        for (const auto& [text, t] : Lines)
+            if (text.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+IncrementalData Record(DataType type, float start, float end, int times, float power, float multiplier,
+                       int rewarded = 1) {
+    IncrementalData data;
+    data.type = std::string(DataTypeName(type));
+    data.startValue = start;
+    data.endValue = end;
+    data.times = times;
+    data.power = power;
+    data.multiplierValue = multiplier;
+    data.rewardedIncreaseLevelCount = rewarded;
+    return data;
+}
+
+/// Four plain records; tests replace the one they look at.
+std::vector<IncrementalData> PlainRecords() {
+    return {Record(DataType::Income, 1, 2, 100, 1.5f, 10), Record(DataType::NewWorker, 1, 1, 100, 1.35f, 4),
+            Record(DataType::Power, 1, 3, 100, 1.45f, 6), Record(DataType::Merge, 1, 1, 100, 1.4f, 10)};
+}
+
+// Serves the tuning from the remote configuration (versioned key of this build) and the levels from an
+// in-memory store; the default documents come from a temporary resources folder.
+class IncrementalManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
+        RemoteConfig::GetInstance().Clear();
+        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        Zentar::ClearRecorded();
+        m_upgraded = IncrementalManager::OnUpgrade.Add([this](DataType type) { m_upgrades.push_back(type); });
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_root = std::filesystem::temp_directory_path() /
+                 ("heave_incremental_" + std::to_string(::getpid()) + "_" + info->name());
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        Resources::SetRoot(m_root);
+    }
+    void TearDown() override {
+        IncrementalManager::OnUpgrade.Remove(m_upgraded);
+        Resources::SetRoot({});
+        std::filesystem::remove_all(m_root);
+        RemoteConfigUtility::SetVersionOverride(std::nullopt);
+        RemoteConfig::GetInstance().Clear();
+        Zentar::ClearRecorded();
+        PlayerPrefs::Use(nullptr);
+    }
+
+    static std::string Document(const std::vector<IncrementalData>& records) {
+        return Json::ToJson(IncrementalDataList{records});
+    }
+    static void SetRemote(const std::vector<IncrementalData>& records) {
+        const nlohmann::json config = {{"values", {{"incremental_datas_v1.0.0", Document(records)}}}};
+        ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(config.dump()));
+    }
+    void SetDefaultDocument(const std::vector<IncrementalData>& records) const {
+        std::ofstream(m_root / "INCREMENTAL_DATAS.json") << Document(records);
+    }
+
+    IncrementalManager* Create(const std::vector<IncrementalData>& records = PlainRecords()) {
+        SetRemote(records);
+        return CreateFromCurrentTuning();
+    }
+    IncrementalManager* CreateFromCurrentTuning() {
+        m_model = m_scene.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
+        return m_model;
+    }
+    /// The model with `record` in place of the plain record of its type.
+    IncrementalManager* CreateWith(const IncrementalData& record) {
+        std::vector<IncrementalData> records = PlainRecords();
+        for (IncrementalData& r : records)
+            if (r.type == record.type) r = record;
+        return Create(records);
+    }
+
+    std::filesystem::path m_root;
+    Scene m_scene;
+    IncrementalManager* m_model = nullptr;
+    Connection m_upgraded;
+    std::vector<DataType> m_upgrades;
+};
+
+TEST_F(IncrementalManagerTest, PriceFollowsThePowerLawWithTheDiscountAndSaturates) {
+    struct Case {
+        float Power;
+        float Multiplier;
+        int Level;
+        float DiscountEffect;
+        int Cost;
+        int BaseCost;
+    };
+    const Case cases[] = {
+        {1.5f, 10, 3, 0, 80, 80},
+        {1.5f, 10, 3, 20, 64, 80},
+        {1.5f, 10, 0, 0, 10, 10},
+        {2, 10, 9, 0, 1000, 1000},
+        {1.45f, 6, 10, 0, 194, 194},              // 11^1.45 × 6 = 194.06
+        {1.5f, 10, 3, 150, 0, 80},                // a discount past 100 % makes the price free, not negative
+        {2, 10, 20000, 0, INT_MAX, INT_MAX},      // 4.0e9 does not fit an int
+        {3, 1e30f, 5, 0, INT_MAX, INT_MAX},
+        {1, 1, INT_MAX, 0, INT_MAX, INT_MAX},     // the next level of the largest level does not wrap
+        {1.5f, -10, 3, 0, 0, 0},                  // a negative curve is no negative price
+        {40, 0, 1000000000, 0, 0, 0},             // 0 × an infinite power is no price at all
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        SetRemote({Record(DataType::Income, 1, 2, 100, c.Power, c.Multiplier), PlainRecords()[1],
+                   PlainRecords()[2], PlainRecords()[3]});
+        auto* model = scene.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
+        model->SetLevel(c.Level, DataType::Income);
+        if (c.DiscountEffect != 0) model->AddBonusDiscount(c.DiscountEffect);
+        EXPECT_EQ(model->GetCurrentCost(DataType::Income), c.Cost) << c.Power << " " << c.Multiplier << " L" << c.Level;
+        EXPECT_EQ(model->GetCurrentBaseCost(DataType::Income), c.BaseCost) << c.Power << " L" << c.Level;
+    }
+}
+
+TEST_F(IncrementalManagerTest, DiscountStartsAtOneAndTheSkillsEndRestoresIt) {
+    IncrementalManager* model = CreateWith(Record(DataType::Income, 1, 2, 100, 1.5f, 10));
+    int refreshes = 0;
+    model->RefreshUpgradeButtons = [&refreshes] { ++refreshes; };
+    model->SetLevel(3, DataType::Income);
+    EXPECT_EQ(model->GetDiscount(), 1.0f);
+    model->AddBonusDiscount(20);
+    EXPECT_FLOAT_EQ(model->GetDiscount(), 0.8f);
+    EXPECT_EQ(model->GetCurrentCost(DataType::Income), 64);
+    model->AddBonusDiscount(-20);
+    EXPECT_EQ(model->GetDiscount(), 1.0f);
+    EXPECT_EQ(model->GetCurrentCost(DataType::Income), 80);
+    EXPECT_EQ(refreshes, 2) << "every discount change refreshes the buttons once";
+}
+
+TEST_F(IncrementalManagerTest, TotalCostSumsTruncatedUndiscountedStepsAndSaturates) {
+    struct Case {
+        float Power;
+        float Multiplier;
+        int Level;
+        int Steps;
+        int Expected;
+    };
+    const Case cases[] = {
+        {2, 10, 0, 3, 140},          // 10 + 40 + 90
+        {2, 10, 2, 1, 90},           // one step is the next level's base price
+        {1.5f, 1, 0, 3, 8},          // 1 + 2.83 + 5.20, each term cut on its own: 1 + 2 + 5
+        {2, 10, 0, 0, 0},
+        {2, 10, 0, -4, 0},
+        {2, 10, 0, 100000, INT_MAX}, // 3.3e15 summed
+        {2, 10, 0, INT_MAX, INT_MAX},
+        {2, 10, INT_MAX - 1, 5, INT_MAX},
+        {0, 0.5f, 0, INT_MAX, 0},    // terms of 0 all the way: answered without walking them all
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        SetRemote({Record(DataType::Income, 1, 2, 100, c.Power, c.Multiplier), PlainRecords()[1],
+                   PlainRecords()[2], PlainRecords()[3]});
+        auto* model = scene.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
+        model->SetLevel(c.Level, DataType::Income);
+        model->AddBonusDiscount(50);
+        EXPECT_EQ(model->GetTotalCost(DataType::Income, c.Steps), c.Expected)
+            << c.Power << " " << c.Multiplier << " L" << c.Level << " n" << c.Steps;
+    }
+}
+
+TEST_F(IncrementalManagerTest, ValueRunsLinearlyToTheEndAndCreepsOnBeyondIt) {
+    IncrementalManager* model = CreateWith(Record(DataType::Income, 1, 2, 100, 1.5f, 10));
+    struct Case {
+        int Level;
+        float Value;
+    };
+    const Case cases[] = {{0, 1.0f}, {50, 1.5f}, {100, 2.0f}, {110, 2.00199f}, {1100, 2.199f}};
+    for (const Case& c : cases) EXPECT_NEAR(model->GetValue(DataType::Income, c.Level), c.Value, 1e-5f) << c.Level;
+
+    LogCapture log;
+    model->GetValue(DataType::Income, 100);
+    EXPECT_FALSE(log.Contains("Limitless Value")) << "the end level is still on the line";
+    model->GetValue(DataType::Income, 110);
+    EXPECT_TRUE(log.Contains("Limitless Value2.00"));
+
+    model->SetLevel(50, DataType::Income);
+    EXPECT_FLOAT_EQ(model->GetCurrentValue(DataType::Income), 1.5f);
+}
+
+TEST_F(IncrementalManagerTest, RecordRatioDividesTheStartValueOnly) {
+    IncrementalData data = Record(DataType::Income, 1, 2, 100, 1, 1);
+    EXPECT_FLOAT_EQ(data.GetRatio(), 1.99f);
+    EXPECT_NEAR(data.GetLimitlessValue(110), 2.00199f, 1e-6f);
+    data.approachData.multiplyPercentage = 0.5f;
+    EXPECT_NEAR(data.GetLimitlessValue(102), 2 + 2 * 0.5f * 1.99f, 1e-5f);
+    EXPECT_EQ(data.GetDataType(), DataType::Income);
+    data.type = "income";
+    EXPECT_EQ(data.GetDataType(), std::nullopt) << "type names are case-sensitive";
+}
+
+TEST_F(IncrementalManagerTest, PowerValueRestartsAtTheLastSegmentChangeWithoutCap) {
+    IncrementalManager* model = CreateWith(Record(DataType::Power, 1, 3, 100, 1.45f, 6));
+    PlayerPrefs::SetInt(IncrementalManager::LAST_POWER_LEVEL_PREF, 40);
+    struct Case {
+        int Level;
+        float Value;
+    };
+    const Case cases[] = {{40, 1.0f}, {90, 2.0f}, {150, 3.2f}, {20, 0.6f}};
+    for (const Case& c : cases) EXPECT_NEAR(model->GetValue(DataType::Power, c.Level), c.Value, 1e-5f) << c.Level;
+
+    LogCapture log;
+    model->GetValue(DataType::Power, 90);
+    EXPECT_TRUE(log.Contains("OptimizedLevel: 50 | Value: 2"));
+
+    // A segment change at level 70 restarts the multiplier there; the price keeps counting all levels.
+    model->SetLevel(70, DataType::Power);
+    const int priceBefore = model->GetCurrentCost(DataType::Power);
+    model->SetOptimizedPowerLevel();
+    EXPECT_EQ(PlayerPrefs::GetInt(IncrementalManager::LAST_POWER_LEVEL_PREF, -1), 70);
+    EXPECT_FLOAT_EQ(model->GetCurrentValue(DataType::Power), 1.0f);
+    EXPECT_EQ(model->GetCurrentCost(DataType::Power), priceBefore);
+
+    PlayerPrefs::SetInt(IncrementalManager::LAST_POWER_LEVEL_PREF, INT_MIN);
+    EXPECT_TRUE(std::isfinite(model->GetValue(DataType::Power, INT_MAX))) << "level − base is taken wide";
+}
+
+TEST_F(IncrementalManagerTest, IncreaseLevelStoresTheLevelAndRaisesOnUpgradeOnce) {
+    IncrementalManager* model = Create();
+    model->IncreaseLevel(DataType::NewWorker);
+    model->Upgrade(DataType::NewWorker);
+    model->IncreaseLevel(DataType::Merge);
+    EXPECT_EQ(model->GetLevel(DataType::NewWorker), 2);
+    EXPECT_EQ(model->GetLevel(DataType::Merge), 1);
+    EXPECT_EQ(model->GetLevel(DataType::Income), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("NewWorker_pref", -1), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("Merge_pref", -1), 1);
+    EXPECT_EQ(m_upgrades, (std::vector<DataType>{DataType::NewWorker, DataType::NewWorker, DataType::Merge}));
+
+    model->SetLevel(INT_MAX, DataType::Power);
+    model->IncreaseLevel(DataType::Power);
+    EXPECT_EQ(model->GetLevel(DataType::Power), INT_MAX) << "the level stops at the largest int";
+}
+
+TEST_F(IncrementalManagerTest, LevelsUseOneKeyPerTypeAndPersistAcrossScenes) {
+    for (DataType type : ALL_DATA_TYPES)
+        EXPECT_EQ(IncrementalManager::GetPrefString(type), std::string(DataTypeName(type)) + "_pref");
+    EXPECT_EQ(IncrementalManager::GetPrefString(DataType::Income), "Income_pref");
+
+    Create()->IncreaseLevel(DataType::Income);
+    {
+        Scene next;
+        m_scene.Destroy(&m_model->GetGameObject());
+        m_scene.Step();
+        auto* reloaded = next.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
+        EXPECT_EQ(IncrementalManager::TryInstance(), reloaded);
+        EXPECT_EQ(reloaded->GetLevel(DataType::Income), 1);
+    }
+}
+
+TEST_F(IncrementalManagerTest, RewardedIncreaseReportsTheLevelBeforeItGrantsTheSteps) {
+    GameManager::ResetInstance();
+    m_scene.CreateObject("GameManager")->AddComponent<GameManager>();
+    PlayerPrefs::SetInt("level", 6);
+    IncrementalManager* model = CreateWith(Record(DataType::Income, 1, 2, 100, 1.5f, 10, 3));
+    model->SetLevel(5, DataType::Income);
+    const int price = model->GetCurrentCost(DataType::Income);
+    std::size_t eventsAtUpgrade = 0;
+    const Connection seen = IncrementalManager::OnUpgrade.Add([&](DataType) { eventsAtUpgrade = Zentar::Recorded().size(); });
+
+    model->IncreaseLevelWithRewarded(DataType::Income);
+    IncrementalManager::OnUpgrade.Remove(seen);
+
+    EXPECT_EQ(model->GetLevel(DataType::Income), 8);
+    EXPECT_EQ(m_upgrades, std::vector<DataType>{DataType::Income});
+    const std::vector<AnalyticsRecord> recorded = Zentar::Recorded();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(eventsAtUpgrade, 1u) << "the analytics event goes out before OnUpgrade";
+    EXPECT_EQ(recorded[0].Name, "incremental_button_clicked");
+    EXPECT_EQ(recorded[0].Level, 7) << "the game level (index + 1)";
+    const auto text = [&](const char* key) {
+        const Params::Value* value = recorded[0].Parameters.Find(key);
+        return value ? std::get<std::string>(*value) : std::string("<missing>");
+    };
+    EXPECT_EQ(text("button_type"), "Income");
+    EXPECT_EQ(text("button_level"), "6");
+    EXPECT_EQ(text("button_price"), std::to_string(price));
+
+    model->SetLevel(INT_MAX - 1, DataType::Income);
+    model->IncreaseLevelWithRewarded(DataType::Income);
+    EXPECT_EQ(model->GetLevel(DataType::Income), INT_MAX);
+    GameManager::ResetInstance();
+}
+
+TEST_F(IncrementalManagerTest, NegativeStoredLevelReadsAsZeroAndIsReported) {
+    PlayerPrefs::SetInt("Merge_pref", -7);
+    LogCapture log;
+    IncrementalManager* model = Create();
+    EXPECT_EQ(model->GetLevel(DataType::Merge), 0);
+    EXPECT_EQ(model->GetCurrentCost(DataType::Merge), 10) << "priced like level 0, not like level -7";
+    EXPECT_TRUE(log.Contains("Merge_pref"));
+    EXPECT_EQ(PlayerPrefs::GetInt("Merge_pref", 0), -7) << "the stored text is left alone";
+}
+
+TEST_F(IncrementalManagerTest, DebugMaxLevelSetsPowerAndIncomeToTheirLastLevel) {
+    std::vector<IncrementalData> records = PlainRecords();
+    records[0].times = 80;
+    records[2].times = 120;
+    IncrementalManager* model = Create(records);
+    model->Probe_SetMaxLevel();
+    EXPECT_EQ(model->GetLevel(DataType::Income), 80);
+    EXPECT_EQ(model->GetLevel(DataType::Power), 120);
+    EXPECT_EQ(model->GetLevel(DataType::NewWorker), 0);
+    EXPECT_EQ(model->GetLevel(DataType::Merge), 0);
+    EXPECT_EQ(model->GetMaxLevel(DataType::Power), 120);
+    EXPECT_FLOAT_EQ(model->GetMaxValue(DataType::Power), 3.0f);
+    EXPECT_TRUE(m_upgrades.empty());
+}
+
+TEST_F(IncrementalManagerTest, ASecondModelRemovesItselfAndTheFirstStaysTheInstance) {
+    IncrementalManager* first = Create();
+    auto* second = m_scene.CreateObject("Second")->AddComponent<IncrementalManager>();
+    (void)second;
+    m_scene.Step();
+    EXPECT_EQ(IncrementalManager::Instance(), first);
+    EXPECT_EQ(m_scene.FindObjectOfType<IncrementalManager>(), first);
+    EXPECT_EQ(m_scene.Find("Second")->GetComponent<IncrementalManager>(), nullptr);
+}
+
+TEST_F(IncrementalManagerTest, MissingOrUnusableRecordsFallBackWithOneLineEach) {
+    SetDefaultDocument(PlainRecords());
+    std::vector<IncrementalData> records = PlainRecords();
+    records.pop_back();  // no Merge
+    records[0].times = 0;
+    records.push_back(Record(DataType::Income, 9, 9, 9, 9, 9));
+    records.back().type = "Speed";
+    LogCapture log;
+    IncrementalManager* model = Create(records);
+
+    ASSERT_NE(model->GetData(DataType::Merge), nullptr) << "taken from the default document";
+    EXPECT_EQ(model->GetData(DataType::Merge)->multiplierValue, 10);
+    EXPECT_EQ(model->GetMaxLevel(DataType::Income), 1) << "a record without levels gets one";
+    for (int level : {0, 1, 5}) EXPECT_TRUE(std::isfinite(model->GetValue(DataType::Income, level))) << level;
+    const std::vector<std::string> errors = log.Of(LogType::Error);
+    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(log.Contains("no Merge record"));
+    EXPECT_TRUE(log.Contains("\"Speed\""));
+    EXPECT_TRUE(log.Contains("times 0"));
+}
+
+TEST_F(IncrementalManagerTest, AnUpgradeWithNoRecordAnywhereCanNeitherBeBoughtNorGiven) {
+    std::vector<IncrementalData> records = PlainRecords();
+    records.pop_back();
+    SetDefaultDocument(records);
+    IncrementalManager* model = Create(records);
+    EXPECT_EQ(model->GetData(DataType::Merge), nullptr);
+    EXPECT_EQ(model->GetCurrentCost(DataType::Merge), INT_MAX);
+    EXPECT_EQ(model->GetCurrentBaseCost(DataType::Merge), INT_MAX);
+    EXPECT_EQ(model->GetTotalCost(DataType::Merge, 5), 0) << "a reward summed from it is nothing";
+    EXPECT_EQ(model->GetValue(DataType::Merge, 3), 1.0f);
+}
+
+TEST_F(IncrementalManagerTest, UpgradeStateShowsLevelPriceAndValuePerType) {
+    IncrementalManager* model = Create();
+    model->SetLevel(3, DataType::Income);
+    model->SetLevel(10, DataType::Power);
+    const UpgradeState income = model->GetUpgradeState(DataType::Income);
+    EXPECT_EQ(income.Level, 3);
+    EXPECT_EQ(income.Price, 80);
+    EXPECT_FLOAT_EQ(income.Value, 1.03f);
+
+    const nlohmann::json states = model->GetUpgradeStatesJson();
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states["Income"]["level"], 3);
+    EXPECT_EQ(states["Income"]["price"], 80);
+    EXPECT_EQ(states["Power"]["level"], 10);
+    EXPECT_EQ(states["Power"]["price"], model->GetCurrentCost(DataType::Power));
+    EXPECT_FLOAT_EQ(states["Power"]["value"].get<float>(), 1.2f);
+    EXPECT_EQ(states["Merge"]["level"], 0);
+    EXPECT_EQ(model->MissingHooks(), std::vector<std::string>{"RefreshUpgradeButtons"});
+}
+
+// The shipped tuning: every upgrade present, the first purchases within seconds of a first worker's income
+// (1 money per 2 s), prices rising by a power law, values rising with the level.
+TEST_F(IncrementalManagerTest, ShippedTuningGivesAnIdleCurve) {
+    Resources::SetRoot({});
+    LogCapture log;
+    IncrementalManager* model = CreateFromCurrentTuning();
+    EXPECT_TRUE(log.Of(LogType::Error).empty());
+    for (DataType type : ALL_DATA_TYPES) {
+        const IncrementalData* data = model->GetData(type);
+        ASSERT_NE(data, nullptr) << DataTypeName(type);
+        EXPECT_GE(data->times, 1);
+        EXPECT_GE(data->power, 1.1f) << DataTypeName(type);
+        EXPECT_LE(data->power, 1.6f) << DataTypeName(type);
+        EXPECT_GE(data->rewardedIncreaseLevelCount, 1);
+        EXPECT_GE(data->endValue, data->startValue);
+        int previous = 0;
+        for (int level = 0; level <= 200; ++level) {
+            model->SetLevel(level, type);
+            const int price = model->GetCurrentCost(type);
+            EXPECT_GT(price, previous) << DataTypeName(type) << " L" << level;
+            previous = price;
+        }
+        model->SetLevel(0, type);
+    }
+    EXPECT_LE(model->GetCurrentCost(DataType::NewWorker), 10) << "the first worker is affordable within 20 s";
+    EXPECT_GT(model->GetValue(DataType::Income, 10), model->GetValue(DataType::Income, 0));
+    EXPECT_GT(model->GetValue(DataType::Power, 10), model->GetValue(DataType::Power, 0));
+}
+
+}  // namespace
+}  // namespace heave
