@@ -8,7 +8,9 @@
 #include "core/ZentarLogger.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
+#include "platform/Camera.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Physics.h"
 #include "platform/UiSystem.h"
 #include "race/TapManager.h"
 #include "skills/FillImageWText.h"
@@ -20,6 +22,8 @@ namespace heave {
 
 void RegisterComponentTypes() {
     RegisterUiComponentTypes();
+    RegisterPhysicsComponentTypes();
+    RegisterCameraComponentTypes();
     ComponentRegistry::Register<App>("App");
     ComponentRegistry::Register<ZentarLogger>("ZentarLogger");
     ComponentRegistry::Register<GameManager>("GameManager");
