@@ -1,0 +1,12 @@
+#include "workers/CharacterAnimation.h"
+
+namespace heave {
+
+void CharacterAnimation::SetDeath() {
+    if (EnableRagdoll)
+        EnableRagdoll();
+    else
+        m_animator.SetEnabled(false);
+}
+
+}  // namespace heave

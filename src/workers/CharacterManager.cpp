@@ -1,0 +1,116 @@
+#include "workers/CharacterManager.h"
+
+#include "core/GameManager.h"
+#include "platform/GameObject.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+
+namespace heave {
+namespace {
+
+void ReadName(const nlohmann::json& data, const char* key, std::string& into, const std::string& owner) {
+    const auto it = data.find(key);
+    if (it == data.end()) return;
+    if (it->is_string())
+        into = it->get<std::string>();
+    else
+        Log::Warning("CharacterManager on '{}': \"{}\" is not a name", owner, key);
+}
+
+}  // namespace
+
+void CharacterManager::Configure(const nlohmann::json& data) {
+    const std::string& owner = GetGameObject().Name();
+    ReadName(data, "characterTemplate", m_templateName, owner);
+    ReadName(data, "targetUserPos", m_targetUserPosName, owner);
+    ReadName(data, "levelParent", m_levelParentName, owner);
+    if (const auto it = data.find("characterObject"); it != data.end()) {
+        if (it->is_object()) {
+            m_characterObject = *it;
+            _templateRead = true;
+        } else {
+            Log::Warning("CharacterManager on '{}': \"characterObject\" is not an object template", owner);
+        }
+    }
+}
+
+// The resource is read on first need, so a bad template costs one error line, not the game.
+const nlohmann::json* CharacterManager::Template() {
+    if (!m_characterObject.is_object() && !_templateRead) {
+        _templateRead = true;
+        if (const std::optional<std::string> text = Resources::LoadText(m_templateName)) {
+            std::string reason;
+            if (std::optional<nlohmann::json> parsed = Json::ParseObject(*text, &reason))
+                m_characterObject = std::move(*parsed);
+            else
+                Log::Error("CharacterManager: the squad template {} is not a JSON object ({})",
+                           m_templateName, reason);
+        }
+    }
+    return m_characterObject.is_object() ? &m_characterObject : nullptr;
+}
+
+int CharacterManager::LevelIndex() const {
+    if (const GameManager* game = GameManager::TryInstance()) return game->GetLevelIndex();
+    // The manager reads the very same stored index on every call.
+    return PlayerPrefs::GetInt(VornGameManager::LevelSaveString, 0);
+}
+
+void CharacterManager::SpawnCharacter() {
+    Scene& scene = GetScene();
+    if (GameObject* old = _currentObject.Get()) scene.Destroy(old);
+    _currentObject = nullptr;
+    _currentCharacter = nullptr;
+
+    const nlohmann::json* objectTemplate = Template();
+    if (!objectTemplate) {
+        Log::Error("CharacterManager: no squad template; the player's squad is not created");
+        return;
+    }
+    GameObject* parent = m_levelParentName.empty() ? nullptr : scene.Find(m_levelParentName);
+    if (!parent && !m_levelParentName.empty())
+        Log::Warning("CharacterManager: no level parent '{}'; the squad is created at the root",
+                     m_levelParentName);
+    GameObject* squadObject = scene.Instantiate(*objectTemplate, parent);
+    if (!squadObject) return;
+    _currentObject = squadObject;
+
+    if (!m_targetUserPosName.empty()) {
+        if (const GameObject* target = scene.Find(m_targetUserPosName)) {
+            Transform& t = squadObject->GetTransform();
+            Vector3 position = t.Position();
+            position.x = target->GetTransform().Position().x;
+            t.SetPosition(position);
+        } else {
+            Log::Warning(
+                "CharacterManager: no start position '{}'; the squad stays where its template puts it",
+                m_targetUserPosName);
+        }
+    }
+
+    IUserSquad* squad = squadObject->GetComponentInChildren<IUserSquad>(true);
+    if (!squad) {
+        Log::Error("CharacterManager: the squad template holds no player squad controller");
+        return;
+    }
+    _currentCharacter = dynamic_cast<Component*>(squad);
+    const int total = GetTotalRivalCount ? GetTotalRivalCount() : TOTAL_RIVAL_COUNT;
+    squad->Initialize(total - LevelIndex());
+    OnCharacterSpawn.Invoke(squad);
+}
+
+IUserSquad* CharacterManager::CurrentCharacter() const {
+    Component* component = _currentCharacter.Get();
+    return component ? dynamic_cast<IUserSquad*>(component) : nullptr;
+}
+
+std::vector<std::string> CharacterManager::MissingHooks() const {
+    std::vector<std::string> missing;
+    if (!GetTotalRivalCount) missing.push_back("GetTotalRivalCount");
+    return missing;
+}
+
+}  // namespace heave

@@ -1,0 +1,70 @@
+#pragma once
+// Creates the player's squad at game start from its scene template and is where every other part asks
+// for it (CurrentCharacter).
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Event.h"
+#include "platform/Ref.h"
+#include "platform/Singleton.h"
+#include "workers/IUserSquad.h"
+
+namespace heave {
+
+class CharacterManager : public SceneSingleton<CharacterManager> {
+public:
+    /// The number of ranks of the game (LevelManager.GetTotalRivalCount) when no hook gives it.
+    static constexpr int TOTAL_RIVAL_COUNT = 1000;
+    static constexpr const char* DEFAULT_TEMPLATE = "templates/player_squad";
+
+    /// Raised after the squad was created and initialised.
+    static inline Event<IUserSquad*> OnCharacterSpawn;
+
+    /// LevelManager.GetTotalRivalCount. Empty: TOTAL_RIVAL_COUNT, the same fixed number.
+    std::function<int()> GetTotalRivalCount;
+
+    /// Destroys the squad there is, creates a new one from the template under the level parent, moves it
+    /// to the start x, initialises it with rank = total rival count − level index and announces it.
+    void SpawnCharacter();
+
+    /// The player's squad; null before the first spawn (or when the template holds none).
+    IUserSquad* CurrentCharacter() const;
+    /// The squad as its own type, e.g. CurrentCharacterAs<SquadUserController>().
+    template <class T>
+    T* CurrentCharacterAs() const {
+        return dynamic_cast<T*>(CurrentCharacter());
+    }
+    /// The squad's root object; null before the first spawn.
+    GameObject* CurrentCharacterObject() const { return _currentObject.Get(); }
+
+    /// Uses `objectTemplate` (a scene object template) as the squad to create.
+    void SetCharacterTemplate(nlohmann::json objectTemplate) {
+        m_characterObject = std::move(objectTemplate);
+    }
+
+    /// "characterTemplate": resource name of the squad template (default "templates/player_squad"), or
+    /// "characterObject": the template itself; "targetUserPos": object whose x is the squad's start x;
+    /// "levelParent": object the squad is created under (default: the scene root).
+    void Configure(const nlohmann::json& data) override;
+
+    std::vector<std::string> MissingHooks() const;
+
+private:
+    const nlohmann::json* Template();
+    int LevelIndex() const;
+
+    std::string m_templateName = DEFAULT_TEMPLATE;
+    nlohmann::json m_characterObject;
+    bool _templateRead = false;
+    std::string m_targetUserPosName;
+    std::string m_levelParentName;
+    Ref<GameObject> _currentObject;
+    Ref<Component> _currentCharacter;
+};
+
+}  // namespace heave
