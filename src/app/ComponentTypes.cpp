@@ -7,6 +7,8 @@
 #include "core/Rotator.h"
 #include "core/ZentarLogger.h"
 #include "economy/CurrencyManager.h"
+#include "economy/IncrementalButtonSetter.h"
+#include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
 #include "platform/Camera.h"
 #include "platform/ComponentRegistry.h"
@@ -33,6 +35,8 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<Rotator>("Rotator");
     ComponentRegistry::Register<CurrencyManager>("CurrencyManager");
     ComponentRegistry::Register<IncrementalManager>("IncrementalManager");
+    ComponentRegistry::Register<IncrementalButtonSetter>("IncrementalButtonSetter");
+    ComponentRegistry::Register<IncrementalCanvasController>("IncrementalCanvasController");
     ComponentRegistry::Register<UiManager>("UiManager");
     ComponentRegistry::Register<ScreenMatchUpdater>("ScreenMatchUpdater");
     ComponentRegistry::Register<SkillFillImageComponent>("SkillFillImageComponent");

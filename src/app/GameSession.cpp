@@ -26,6 +26,42 @@
 #include "platform/SqlitePrefStore.h"
 
 namespace heave {
+namespace {
+
+constexpr int MAX_INCLUDE_DEPTH = 8;
+
+/// Replaces every {"include": "templates/name"} in the layout by that template, so screens and squads
+/// keep their own files. A template that cannot be read is logged and left out.
+void ExpandIncludes(nlohmann::json& node, int depth) {
+    if (node.is_array()) {
+        for (auto it = node.begin(); it != node.end();) {
+            if (it->is_object() && it->contains("include")) {
+                const nlohmann::json& name = (*it)["include"];
+                std::optional<nlohmann::json> included;
+                if (!name.is_string() || depth >= MAX_INCLUDE_DEPTH) {
+                    Log::Error("Scene template: include {} refused", name.dump());
+                } else if (std::optional<std::string> text = Resources::LoadText(name.get<std::string>())) {
+                    std::string reason;
+                    included = Json::ParseObject(*text, &reason);
+                    if (!included) Log::Error("Scene template {} cannot be used: {}", name.get<std::string>(), reason);
+                }
+                if (!included) {
+                    it = node.erase(it);
+                    continue;
+                }
+                *it = std::move(*included);
+                ExpandIncludes(*it, depth + 1);
+            } else {
+                ExpandIncludes(*it, depth);
+            }
+            ++it;
+        }
+    } else if (node.is_object()) {
+        for (auto& [key, value] : node.items()) ExpandIncludes(value, depth);
+    }
+}
+
+}  // namespace
 
 GameSession::GameSession(const Options& options) : m_options(options) {}
 
@@ -91,7 +127,8 @@ bool GameSession::Start() {
     };
     const std::optional<std::string> text = Resources::LoadText(SCENE_TEMPLATE);
     std::string reason;
-    const std::optional<nlohmann::json> layout = text ? Json::ParseObject(*text, &reason) : std::nullopt;
+    std::optional<nlohmann::json> layout = text ? Json::ParseObject(*text, &reason) : std::nullopt;
+    if (layout) ExpandIncludes(*layout, 0);
     if (!layout || !layout->contains("objects") || !(*layout)["objects"].is_array()) {
         Log::Error("Scene template {} cannot be used{}{}", SCENE_TEMPLATE, reason.empty() ? "" : ": ", reason);
         return false;
@@ -149,6 +186,14 @@ bool GameSession::Buy(DataType type) {
     CurrencyManager* wallet = CurrencyManager::TryInstance();
     IncrementalManager* upgrades = IncrementalManager::TryInstance();
     if (!wallet || !upgrades) return false;
+    const int before = upgrades->GetLevel(type);
+    // The upgrade panel's button when there is one, with its looks and special cases, as a player would.
+    UiSystem* ui = UiSystem::TryInstance();
+    const std::string button = std::string(DataTypeName(type)) + "Button";
+    if (ui && ui->FindButton(button)) {
+        ui->PressButton(button);
+        return upgrades->GetLevel(type) > before;
+    }
     Cost price("currency_0");
     price.ChangeCost(upgrades->GetCurrentCost(type));
     if (!wallet->TryBuy(price, DataTypeName(type))) return false;

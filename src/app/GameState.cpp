@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
+#include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
@@ -62,6 +63,8 @@ nlohmann::json BuildGameState(Scene& scene) {
     const CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>();
     state["money"] = wallet ? nlohmann::json(wallet->GetMoney()) : nlohmann::json(nullptr);
     state["upgrades"] = Upgrades(scene);
+    IncrementalCanvasController* panel = scene.FindObjectOfType<IncrementalCanvasController>();
+    state["buttons"] = panel ? panel->GetButtonLooksJson() : nlohmann::json(nullptr);
     UiManager* ui = scene.FindObjectOfType<UiManager>();
     state["screens"] = ui ? nlohmann::json(ui->EnabledScreenNames()) : nlohmann::json::array();
     return state;

@@ -284,12 +284,15 @@ TEST_F(ProgramTest, ClickPressesButtonsByName) {
     ASSERT_EQ(result.Code, 0) << result.Err;
     std::vector<nlohmann::json> lines = result.Lines();
     ASSERT_EQ(lines.size(), 2u);
-    const nlohmann::json& buttons = lines[0]["buttons"];
-    ASSERT_EQ(buttons.size(), 2u) << lines[0];
-    EXPECT_EQ(buttons[0]["name"], "Shop");
-    EXPECT_EQ(buttons[0]["interactable"], true);
-    EXPECT_EQ(buttons[0]["text"], "Shop");
-    EXPECT_EQ(buttons[1]["interactable"], false);
+    nlohmann::json shop, locked;
+    for (const nlohmann::json& button : lines[0]["buttons"]) {
+        if (button["name"] == "Shop") shop = button;
+        if (button["name"] == "Locked") locked = button;
+    }
+    ASSERT_TRUE(shop.is_object() && locked.is_object()) << lines[0];
+    EXPECT_EQ(shop["interactable"], true);
+    EXPECT_EQ(shop["text"], "Shop");
+    EXPECT_EQ(locked["interactable"], false);
     EXPECT_EQ(result.Err.find("'Shop'"), std::string::npos) << "a working button takes the press quietly";
     EXPECT_NE(result.Err.find("line 3: button 'Locked' ignored the press"), std::string::npos) << result.Err;
     EXPECT_EQ(lines[1]["frame"], 1) << "the script went on after the locked button";

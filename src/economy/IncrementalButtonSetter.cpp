@@ -1,0 +1,371 @@
+#include "economy/IncrementalButtonSetter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "core/GameConstants.h"
+#include "core/RemoteConfigUtility.h"
+#include "core/RemoteKey.h"
+#include "economy/CurrencyManager.h"
+#include "economy/IncrementalButtonModeManager.h"
+#include "economy/IncrementalManager.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Text.h"
+
+namespace heave {
+
+namespace {
+
+GameObject* SelfOrDescendant(GameObject& object, const std::string& name) {
+    if (name.empty()) return nullptr;
+    return object.Name() == name ? &object : object.FindChild(name);
+}
+
+std::string FormatPrice(double amount) {
+    if (IncrementalButtonSetter::FormatMoney) return IncrementalButtonSetter::FormatMoney(amount);
+    return fmt::format("{:.0f}", amount);
+}
+
+}  // namespace
+
+// --- Hooks ---
+
+std::vector<std::string> IncrementalButtonSetter::MissingHooks() {
+    std::vector<std::string> missing;
+    if (!IsMergeExist) missing.emplace_back("IsMergeExist");
+    if (!PlayerSpawnEnable) missing.emplace_back("PlayerSpawnEnable");
+    if (!SpawnCharacter) missing.emplace_back("SpawnCharacter");
+    if (!ShowTutorial) missing.emplace_back("ShowTutorial");
+    if (!DisplayRewarded) missing.emplace_back("DisplayRewarded");
+    if (!FormatMoney) missing.emplace_back("FormatMoney");
+    if (!SetDiscountMoneyText) missing.emplace_back("SetDiscountMoneyText");
+    if (!SetDiscountButtonActive) missing.emplace_back("SetDiscountButtonActive");
+    return missing;
+}
+
+void IncrementalButtonSetter::ClearHooks() {
+    IsMergeExist = nullptr;
+    PlayerSpawnEnable = nullptr;
+    SpawnCharacter = nullptr;
+    ShowTutorial = nullptr;
+    DisplayRewarded = nullptr;
+    FormatMoney = nullptr;
+    SetDiscountMoneyText = nullptr;
+    SetDiscountButtonActive = nullptr;
+}
+
+std::string_view IncrementalButtonSetter::RewardTypeName(DataType type) { return DataTypeName(type); }
+
+// --- Set-up ---
+
+void IncrementalButtonSetter::Configure(const nlohmann::json& data) {
+    if (auto it = data.find("dataType"); it != data.end()) {
+        std::optional<DataType> type;
+        if (it->is_string()) type = ParseDataType(it->get<std::string>());
+        else if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() <= 3)
+            type = static_cast<DataType>(it->get<int>());
+        if (type) m_dataType = *type;
+        else
+            Log::Warning("IncrementalButtonSetter on '{}': \"dataType\" {} names no upgrade; it sells Income",
+                         GetGameObject().Name(), it->dump());
+    }
+    const std::pair<const char*, std::string*> names[] = {
+        {"passiveView", &m_passiveViewName},   {"rewardedView", &m_rewardedViewName},
+        {"moneyText", &m_moneyTextName},       {"rewardedText", &m_rewardedTextName},
+        {"discountGroup", &m_discountGroupName}, {"levelText", &m_levelTextName},
+    };
+    for (const auto& [key, target] : names) {
+        auto it = data.find(key);
+        if (it == data.end()) continue;
+        if (it->is_string()) *target = it->get<std::string>();
+        else
+            Log::Warning("IncrementalButtonSetter on '{}': \"{}\" is not an object name; ignored",
+                         GetGameObject().Name(), key);
+    }
+}
+
+void IncrementalButtonSetter::Awake() {
+    FetchParts();
+    const float delay =
+        RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::REWARDED_BUTTON_DELAY_VALUE, DEFAULT_REWARDED_DELAY, true);
+    if (std::isfinite(delay) && delay >= 0) {
+        _rewardedDelay = delay;
+    } else {
+        Log::Warning("IncrementalButtonSetter: the rewarded delay {} is no duration; using {}", delay,
+                     DEFAULT_REWARDED_DELAY);
+        _rewardedDelay = DEFAULT_REWARDED_DELAY;
+    }
+    // A click routes even before the first refresh.
+    ReplaceClickListener();
+}
+
+// A button can be refreshed by the panel before it has woken (its object was inactive at creation).
+void IncrementalButtonSetter::FetchParts() {
+    if (!_button) _button = GetComponent<Button>();
+    if (m_partsFetched) return;
+    m_partsFetched = true;
+    GameObject& self = GetGameObject();
+    auto textOf = [&](const std::string& name) -> Text* {
+        GameObject* holder = SelfOrDescendant(self, name);
+        return holder ? holder->GetComponent<Text>() : nullptr;
+    };
+    m_passiveView = SelfOrDescendant(self, m_passiveViewName);
+    m_rewardedView = SelfOrDescendant(self, m_rewardedViewName);
+    m_discountGroup = SelfOrDescendant(self, m_discountGroupName);
+    m_moneyText = textOf(m_moneyTextName);
+    m_rewardedText = textOf(m_rewardedTextName);
+    m_levelText = textOf(m_levelTextName);
+    if (!_button) Log::Warning("IncrementalButtonSetter on '{}' has no Button; it cannot be clicked", self.Name());
+    if (!m_moneyText) Log::Warning("IncrementalButtonSetter on '{}': no price text '{}'", self.Name(), m_moneyTextName);
+}
+
+void IncrementalButtonSetter::OnEnable() {
+    IncrementalManager::OnUpgrade.Add(this, &IncrementalButtonSetter::SetButton);
+    OnClick.Add(this, &IncrementalButtonSetter::OnClickAction);
+}
+
+void IncrementalButtonSetter::OnDisable() {
+    IncrementalManager::OnUpgrade.Remove(this, &IncrementalButtonSetter::SetButton);
+    OnClick.Remove(this, &IncrementalButtonSetter::OnClickAction);
+}
+
+// --- Refresh ---
+
+// One straight sequence: each step reads what the previous ones set, and two of them end the refresh.
+void IncrementalButtonSetter::SetButton(DataType /*type*/) {
+    FetchParts();
+    IncrementalManager* incremental = IncrementalManager::Instance();
+    if (!incremental) return;
+
+    const IncrementalData* data = incremental->GetData(m_dataType);
+    _times = data ? data->times : 0;
+    _activeLevel = incremental->GetLevel(m_dataType);
+    const long long shownLevel = static_cast<long long>(_activeLevel) + 1;
+    SetText(m_levelText.Get(), fmt::format(fmt::runtime(LEVEL_TEXT_FORMAT), shownLevel));
+
+    const int cost = incremental->GetCurrentCost(m_dataType);
+    const int baseCost = incremental->GetCurrentBaseCost(m_dataType);
+    _cost.ChangeCost(cost);
+    SetText(m_moneyText.Get(), FormatPrice(cost));
+    ShowDiscount(cost, baseCost);
+
+    const bool canBuy = CanPay();
+
+    if (m_dataType == DataType::Merge) {
+        if (!(IsMergeExist && IsMergeExist())) {
+            SetShown(&GetGameObject(), false);
+            return;
+        }
+        if (canBuy) ShowFirstTimeTutorial(IS_FIRST_MERGE_PREF, DataType::Merge);
+        SetShown(&GetGameObject(), true);
+    }
+    _squadFull = false;
+    if (m_dataType == DataType::NewWorker && ApplyFullSquadLook()) return;
+
+    _passive = !canBuy;
+    SetShown(m_passiveView.Get(), _passive);
+    UpdateButton(canBuy);
+
+    if (canBuy && m_dataType == DataType::NewWorker) ShowFirstTimeTutorial(IS_FIRST_WORKER_PREF, DataType::NewWorker);
+    ReplaceClickListener();
+}
+
+void IncrementalButtonSetter::ShowDiscount(int cost, int baseCost) {
+    GameObject* group = m_discountGroup.Get();
+    const bool discounted = cost < baseCost && group && SetDiscountMoneyText;
+    if (discounted) {
+        SetShown(group, true);
+        SetDiscountMoneyText(*group, cost, baseCost);
+    } else {
+        SetShown(group, false);
+    }
+    if (Text* price = m_moneyText.Get()) SetShown(&price->GetGameObject(), !discounted);
+}
+
+bool IncrementalButtonSetter::ApplyFullSquadLook() {
+    if (!PlayerSpawnEnable || PlayerSpawnEnable()) return false;
+    RewardedVisibility(false);
+    SetShown(m_discountGroup.Get(), false);
+    if (Text* price = m_moneyText.Get()) {
+        SetShown(&price->GetGameObject(), true);
+        price->SetText(MERGE_CHARACTER_TEXT);
+    }
+    _squadFull = true;
+    _passive = true;
+    SetShown(m_passiveView.Get(), true);
+    return true;
+}
+
+void IncrementalButtonSetter::UpdateButton(bool canBuy) {
+    const bool rewardedMode = IncrementalButtonModeManager::IsUpgradeRewarded(m_dataType);
+    // From now on the rewarded look may appear whenever the price is out of reach. Written only when it
+    // changes: refreshes follow every payment of income.
+    const char* key = IncrementalButtonModeManager::RewardedModeKey(m_dataType);
+    if (canBuy && !rewardedMode && key && PlayerPrefs::GetInt(key, 0) != 1)
+        IncrementalButtonModeManager::UpdateRewardedMode(1, m_dataType);
+
+    GameObject* group = m_discountGroup.Get();
+    if (canBuy) {
+        RewardedVisibility(false);
+        if (group && SetDiscountButtonActive) SetDiscountButtonActive(*group, true);
+        _isRewarded = false;
+        _viewType = View::Enough;
+    } else if (rewardedMode) {
+        if (IsActiveAndEnabled()) StartCoroutine(RewardedDelay());
+        if (_isRewarded) {
+            RewardedVisibility(true);
+            _viewType = View::Rewarded;
+        }
+    } else {
+        RewardedVisibility(false);
+        if (group && SetDiscountButtonActive) SetDiscountButtonActive(*group, false);
+        _viewType = View::NotEnough;
+    }
+}
+
+Routine IncrementalButtonSetter::RewardedDelay() {
+    co_await WaitForSeconds(_rewardedDelay);
+    if (IncrementalButtonModeManager::IsUpgradeRewarded(m_dataType) && !CanPay()) _isRewarded = true;
+}
+
+bool IncrementalButtonSetter::CanPay() {
+    CurrencyManager* wallet = CurrencyManager::Instance();
+    return wallet && wallet->CanBuy(_cost);
+}
+
+void IncrementalButtonSetter::ShowFirstTimeTutorial(const char* key, DataType type) {
+    if (!ShowTutorial || PlayerPrefs::GetInt(key, 1) != 1) return;
+    PlayerPrefs::SetInt(key, 0);
+    ShowTutorial(type);
+}
+
+void IncrementalButtonSetter::RewardedVisibility(bool value) {
+    if (m_dataType != DataType::Merge) {
+        const IncrementalManager* incremental = IncrementalManager::TryInstance();
+        const int count = incremental ? incremental->GetRewardedIncreaseCount(m_dataType) : 1;
+        SetText(m_rewardedText.Get(), fmt::format(fmt::runtime(REWARDED_TEXT_FORMAT), count));
+    }
+    if (Text* text = m_rewardedText.Get()) SetShown(&text->GetGameObject(), value);
+    SetShown(m_rewardedView.Get(), value);
+}
+
+void IncrementalButtonSetter::ReplaceClickListener() {
+    Button* button = _button.Get();
+    if (!button) return;
+    button->onClick.Clear();
+    Ref<IncrementalButtonSetter> self(this);
+    button->onClick.Add([self] {
+        if (IncrementalButtonSetter* setter = self.Get()) OnClick(setter);
+    });
+}
+
+// --- Clicks ---
+
+void IncrementalButtonSetter::OnClickAction(IncrementalButtonSetter* button) {
+    if (button != this) return;
+    _rewardType = std::string(RewardTypeName(m_dataType));
+    if (m_dataType == DataType::NewWorker && ApplyFullSquadLook()) return;
+    // The merge button is hidden while nothing can merge; a click that still reaches it before its next
+    // refresh must not take money for a merge the roster cannot make.
+    if (m_dataType == DataType::Merge && !(IsMergeExist && IsMergeExist())) {
+        SetShown(&GetGameObject(), false);
+        return;
+    }
+    if (_viewType == View::Rewarded) PlayRewarded();
+    else TryUpgrade();
+}
+
+void IncrementalButtonSetter::SetInteraction(bool value) {
+    if (Button* button = _button.Get()) button->SetInteractable(value);
+}
+
+void IncrementalButtonSetter::OnTest() {
+    if (_viewType == View::Enough) OnClick(this);
+}
+
+void IncrementalButtonSetter::TryUpgrade() {
+    IncrementalManager* incremental = IncrementalManager::Instance();
+    CurrencyManager* wallet = CurrencyManager::Instance();
+    if (!incremental || !wallet) return;
+    // The price of the level being bought, even when a level changed without a refresh since.
+    _cost.ChangeCost(incremental->GetCurrentCost(m_dataType));
+    if (wallet->TryBuy(_cost, BUY_TYPE)) incremental->IncreaseLevel(m_dataType);
+}
+
+void IncrementalButtonSetter::PlayRewarded() {
+    Ref<IncrementalButtonSetter> self(this);
+    const DataType type = m_dataType;
+    RewardedCallbacks callbacks;
+    callbacks.OnStart = [self] {
+        if (IncrementalButtonSetter* setter = self.Get()) setter->SetInteraction(false);
+    };
+    callbacks.OnFailed = [self] {
+        if (IncrementalButtonSetter* setter = self.Get()) setter->SetInteraction(true);
+    };
+    // The player watched the ad: the levels are granted even if the button is gone by then.
+    callbacks.OnSuccess = [self, type] {
+        GrantRewardedLevels(type);
+        IncrementalButtonModeManager::UpdateRewardedMode(0, type);
+        IncrementalButtonSetter* setter = self.Get();
+        if (!setter) return;
+        setter->RewardedVisibility(false);
+        setter->SetInteraction(true);
+        // Leaves the rewarded look now that its flag is cleared, so a second click cannot play another ad.
+        setter->Refresh();
+    };
+    if (!DisplayRewarded) {
+        Log::Warning("IncrementalButtonSetter: no rewarded ads in this build; {} is not ready", _rewardType);
+        callbacks.OnFailed();
+        return;
+    }
+    DisplayRewarded(_rewardType, std::move(callbacks));
+}
+
+void IncrementalButtonSetter::IncreaseLevelWithRewarded(DataType type) { GrantRewardedLevels(type); }
+
+void IncrementalButtonSetter::GrantRewardedLevels(DataType type) {
+    IncrementalManager* incremental = IncrementalManager::Instance();
+    if (!incremental) return;
+    switch (type) {
+        case DataType::Income:
+        case DataType::Power: incremental->IncreaseLevelWithRewarded(type); break;
+        case DataType::NewWorker: {
+            const int count = incremental->GetRewardedIncreaseCount(DataType::NewWorker);
+            incremental->IncreaseLevelWithRewarded(DataType::NewWorker);
+            // A squad never holds more than TotalPlayerCount workers, whatever the tuning grants.
+            const long long extra =
+                std::min(static_cast<long long>(count) - 1, static_cast<long long>(GameConstants::TotalPlayerCount));
+            for (long long i = 0; i < extra && SpawnCharacter && (!PlayerSpawnEnable || PlayerSpawnEnable()); ++i)
+                SpawnCharacter();
+            break;
+        }
+        case DataType::Merge: incremental->IncreaseLevel(DataType::Merge); break;
+    }
+}
+
+// --- Looks ---
+
+std::string_view IncrementalButtonSetter::GetLook() const {
+    if (!GetGameObject().ActiveInHierarchy()) return "hidden";
+    if (_squadFull) return "unaffordable";
+    if (_viewType == View::Rewarded) return "rewarded";
+    return _passive ? "unaffordable" : "affordable";
+}
+
+void IncrementalButtonSetter::SetText(Text* text, const std::string& value) const {
+    if (text) text->SetText(value);
+}
+
+void IncrementalButtonSetter::SetShown(GameObject* object, bool shown) {
+    if (object && object->ActiveSelf() != shown) object->SetActive(shown);
+}
+
+}  // namespace heave

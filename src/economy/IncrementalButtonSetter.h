@@ -1,0 +1,189 @@
+#pragma once
+// One upgrade button of the upgrade panel: shows the price of the upgrade's next level, switches between
+// three looks (affordable, not affordable, watch an ad for free levels), handles the full squad (worker
+// button) and the squad with nothing to merge (merge button, hidden), starts the first-time tutorials and,
+// on a click, buys the level with money or plays a rewarded ad and grants free levels.
+//
+// Every click of any upgrade button is broadcast through the class-wide OnClick; each enabled button
+// listens and only the clicked one acts, so a click always takes one path.
+//
+// The roster, the tutorials, the ad utility, the money format and the discount display live in other
+// subsystems and are reached through the class-wide hooks below, which the app fills when it builds the
+// scene. An empty hook does the safe thing written beside it; MissingHooks() names the empty ones.
+//
+// Object names in templates (children of the button, or the button itself): see Configure.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "economy/Cost.h"
+#include "economy/IncrementalData.h"
+#include "platform/Component.h"
+#include "platform/Coroutine.h"
+#include "platform/Event.h"
+#include "platform/Ref.h"
+
+namespace heave {
+
+class Button;
+class GameObject;
+class Text;
+
+class IncrementalButtonSetter : public Component {
+public:
+    enum class View { NotEnough = 0, Enough = 1, Rewarded = 2 };
+
+    static constexpr const char* IS_FIRST_WORKER_PREF = "is_first_worker";
+    static constexpr const char* IS_FIRST_MERGE_PREF = "is_first_merge";
+    /// Price text of the worker button while the squad is full.
+    static constexpr const char* MERGE_CHARACTER_TEXT = "Merge Character";
+    /// Badge text of the rewarded look; {0} is the record's rewardedIncreaseLevelCount.
+    static constexpr const char* REWARDED_TEXT_FORMAT = "+{0} Free";
+    /// Label of the level text; {0} is the stored level + 1 (a fresh upgrade reads "LVL 1").
+    static constexpr const char* LEVEL_TEXT_FORMAT = "LVL {0}";
+    /// Source label of a purchase.
+    static constexpr const char* BUY_TYPE = "Incremental";
+    static constexpr const char* START_COST = "currency_0";
+    /// Seconds the price must stay out of reach before the rewarded look appears, unless the remote
+    /// REWARDED_BUTTON_DELAY_VALUE says otherwise.
+    static constexpr float DEFAULT_REWARDED_DELAY = 1.0f;
+
+    /// Every click of an upgrade button, with the button clicked.
+    static inline Event<IncrementalButtonSetter*> OnClick;
+
+    /// The reactions a rewarded request reports back (AdUtility.DisplayRewarded's common form: a video
+    /// that is not ready, fails or is skipped reports OnFailed).
+    struct RewardedCallbacks {
+        std::function<void()> OnStart;
+        std::function<void()> OnFailed;
+        std::function<void()> OnSuccess;
+    };
+
+    // --- Hooks (class-wide; the app fills them) ---
+    /// The player roster's IsMergeExist(). Empty: false (no roster, nothing to merge; the merge button
+    /// stays hidden).
+    static inline std::function<bool()> IsMergeExist;
+    /// The player roster's PlayerSpawnEnable() (fewer than twelve active workers). Empty: true.
+    static inline std::function<bool()> PlayerSpawnEnable;
+    /// The player roster's SpawnCharacter(): one more bought worker. Empty: nothing.
+    static inline std::function<void()> SpawnCharacter;
+    /// TutorialUiController.Show(type). Empty: no tutorial, and its first-time key stays set, so the
+    /// tutorial is still owed once one exists.
+    static inline std::function<void(DataType)> ShowTutorial;
+    /// AdUtility.DisplayRewarded(rewardType, …) with the RewardType named `rewardType` ("Income",
+    /// "NewWorker", "Power", "Merge"). Empty: reported as not ready (OnFailed).
+    static inline std::function<void(std::string_view rewardType, RewardedCallbacks callbacks)> DisplayRewarded;
+    /// NumberConverter.ConvertToKMB_Format. Empty: the whole number in decimal digits.
+    static inline std::function<std::string(double)> FormatMoney;
+    /// DiscountComponent.SetMoneyText(cost, baseCost) of the discount group. Empty: the discount group
+    /// stays hidden and the price text shows the discounted price that is charged.
+    static inline std::function<void(GameObject& discountGroup, int cost, int baseCost)> SetDiscountMoneyText;
+    /// DiscountComponent.SetButtonActive(value) of the discount group. Empty: nothing.
+    static inline std::function<void(GameObject& discountGroup, bool active)> SetDiscountButtonActive;
+
+    /// Names of the hooks still empty.
+    static std::vector<std::string> MissingHooks();
+    /// Empties every hook (tests).
+    static void ClearHooks();
+
+    /// The RewardType name of an upgrade's ad placement ("Income", "NewWorker", "Power", "Merge").
+    static std::string_view RewardTypeName(DataType type);
+
+    // --- Operations ---
+    /// Refreshes the button from the model and the wallet; the argument is ignored (the button's own type
+    /// counts). Subscribed to IncrementalManager::OnUpgrade while enabled; called by the panel.
+    void SetButton(DataType type);
+    void Refresh() { SetButton(m_dataType); }
+    /// Acts when `button` is this one: buys, or plays the rewarded ad in the rewarded look.
+    void OnClickAction(IncrementalButtonSetter* button);
+    void SetInteraction(bool value);
+    /// The panel's test pass: clicks the button when its look is Enough.
+    void OnTest();
+    /// Shows or hides the rewarded badge, its text set to REWARDED_TEXT_FORMAT (but for Merge).
+    void RewardedVisibility(bool value);
+    /// The free levels of a finished rewarded ad (see GrantRewardedLevels).
+    void IncreaseLevelWithRewarded(DataType type);
+    /// Income, Power: the model's rewarded increase. NewWorker: the same (its upgrade event spawns one
+    /// worker), then rewardedIncreaseLevelCount − 1 more workers while the squad has room. Merge: one
+    /// level (one merge).
+    static void GrantRewardedLevels(DataType type);
+
+    // --- Queries ---
+    DataType GetDataType() const { return m_dataType; }
+    /// The tutorial's copies of the buttons are set up this way.
+    void SetDataType(DataType type) { m_dataType = type; }
+    View GetView() const { return _viewType; }
+    /// The look as shown: "hidden" (the button's object is not active), "unaffordable" (the passive
+    /// overlay is shown: the squad is full, or the price cannot be paid outside the rewarded look),
+    /// "rewarded" or "affordable".
+    std::string_view GetLook() const;
+    /// The RewardType name of the last click's placement; "" before the first click.
+    const std::string& GetRewardType() const { return _rewardType; }
+    bool IsRewarded() const { return _isRewarded; }
+    bool IsPassive() const { return _passive; }
+    int GetActiveLevel() const { return _activeLevel; }
+    int GetTimes() const { return _times; }
+    const Cost& GetCost() const { return _cost; }
+    float GetRewardedDelay() const { return _rewardedDelay; }
+    Button* GetButton() const { return _button.Get(); }
+
+    /// Keys: "dataType" ("Income", "NewWorker", "Power", "Merge", or 0–3; default Income) and the names of
+    /// the parts, each the button's own object or one beneath it: "passiveView" (default "Passive", the
+    /// dim overlay), "rewardedView" ("Rewarded", the ad badge), "moneyText" ("Price"), "rewardedText"
+    /// ("RewardedText"), "discountGroup" ("Discount"), "levelText" ("Level"). A missing part is skipped.
+    void Configure(const nlohmann::json& data) override;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void FetchParts();
+    /// Worker button with a full squad: the "Merge Character" look. True when it applied.
+    bool ApplyFullSquadLook();
+    void ShowDiscount(int cost, int baseCost);
+    void UpdateButton(bool canBuy);
+    void ShowFirstTimeTutorial(const char* key, DataType type);
+    void ReplaceClickListener();
+    void TryUpgrade();
+    void PlayRewarded();
+    bool CanPay();
+    Routine RewardedDelay();
+
+    void SetText(Text* text, const std::string& value) const;
+    static void SetShown(GameObject* object, bool shown);
+
+    DataType m_dataType = DataType::Income;
+    Ref<GameObject> m_passiveView;
+    Ref<GameObject> m_rewardedView;
+    Ref<Text> m_moneyText;
+    Ref<Text> m_rewardedText;
+    Ref<GameObject> m_discountGroup;
+    Ref<Text> m_levelText;
+    Ref<Button> _button;
+
+    std::string m_passiveViewName = "Passive";
+    std::string m_rewardedViewName = "Rewarded";
+    std::string m_moneyTextName = "Price";
+    std::string m_rewardedTextName = "RewardedText";
+    std::string m_discountGroupName = "Discount";
+    std::string m_levelTextName = "Level";
+    bool m_partsFetched = false;
+
+    Cost _cost{START_COST};
+    View _viewType = View::NotEnough;
+    std::string _rewardType;
+    int _activeLevel = 0;
+    int _times = 0;
+    bool _isRewarded = false;
+    bool _passive = true;  // unaffordable until the first refresh says otherwise
+    bool _squadFull = false;
+    float _rewardedDelay = DEFAULT_REWARDED_DELAY;
+};
+
+}  // namespace heave

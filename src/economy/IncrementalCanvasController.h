@@ -1,0 +1,106 @@
+#pragma once
+// The game screen's upgrade panel: the four upgrade buttons and the skill button. Its one job is to
+// refresh every button whenever something changes a price, a look or an availability: an upgrade, a
+// money change, a bought worker appearing, a discount, a merge step.
+//
+// The character manager and the player's roster belong to the workers, which themselves use the wallet;
+// the panel reaches their spawn events through the two class-wide hooks below, which the app fills. Each
+// hook subscribes a handler and returns the action that removes it again.
+//
+// Button object names in resources/templates/upgrade_panel.json: "IncomeButton", "NewWorkerButton",
+// "PowerButton", "MergeButton" (the app's `buy TYPE` presses them by name).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "economy/IncrementalData.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "ui/CanvasController.h"
+
+namespace heave {
+
+class IncrementalButtonSetter;
+
+class IncrementalCanvasController : public CanvasController {
+public:
+    using Unsubscribe = std::function<void()>;
+
+    /// CharacterManager::OnCharacterSpawn: calls `handler` after each spawn of the player's squad.
+    /// Empty: the panel never hears of a squad and so never follows its roster.
+    static inline std::function<Unsubscribe(std::function<void()> handler)> SubscribeCharacterSpawn;
+    /// OnPlayerSpawn of the current player squad's roster (CharacterManager.CurrentCharacter's), raised
+    /// 0.4 s after a bought worker appeared. Empty, or an empty returned action: nothing subscribed.
+    static inline std::function<Unsubscribe(std::function<void()> handler)> SubscribePlayerSpawn;
+
+    /// Names of the hooks still empty.
+    static std::vector<std::string> MissingHooks();
+    /// Empties every hook (tests).
+    static void ClearHooks();
+
+    /// Refreshes every button, then shows the screen; `onComplete` runs when the fade ends.
+    void Show(std::function<void()> onComplete = nullptr) override;
+
+    /// Refresh every button; the arguments are ignored. SetButtons follows IncrementalManager::OnUpgrade;
+    /// SetButton is called for discounts and merge steps.
+    void SetButtons(DataType type);
+    void SetButton(bool newWorker = false);
+    void OnMoneyChanged();
+    void OnPlayerSpawn();
+    /// A new player squad: follows its roster's OnPlayerSpawn (and no longer an earlier roster's).
+    void OnCharacterSpawn();
+    /// Calls SetButton on every button, in array order.
+    void RefreshAll();
+
+    /// The skill button's component of type T (SkillButtonController), on the object named by
+    /// "skillButton"; null when there is none.
+    template <class T>
+    T* GetSkillButton() const {
+        GameObject* object = m_skillButton.Get();
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+    GameObject* GetSkillButtonObject() const { return m_skillButton.Get(); }
+
+    /// The idle tester's click pass: each button in order gets OnTest (a click when it is affordable),
+    /// one per frame. StopTest stops every running sequence of the panel.
+    void TestButton();
+    void StopTest();
+
+    /// The panel's buttons, in array order (destroyed ones left out).
+    std::vector<IncrementalButtonSetter*> GetButtonSetters();
+    /// The first button selling `type`; null when none.
+    IncrementalButtonSetter* GetButtonSetter(DataType type);
+    /// {"Income": look, "NewWorker": …, "Power": …, "Merge": …} with IncrementalButtonSetter::GetLook of
+    /// the first button of each type; "hidden" for a type the panel has no button for.
+    nlohmann::json GetButtonLooksJson();
+
+    /// Keys: "buttons" (names of the button objects beneath the panel, in refresh order; default: every
+    /// IncrementalButtonSetter beneath it, in hierarchy order), "skillButton" (name of the object beneath
+    /// that holds the skill button; optional), and the screen's own ("shine").
+    void Configure(const nlohmann::json& data) override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void CollectButtons();
+    void UnsubscribePlayerSpawn();
+    Routine TestSequence();
+
+    std::vector<Ref<IncrementalButtonSetter>> _buttonSetters;
+    std::vector<std::string> m_buttonNames;
+    bool m_buttonNamesGiven = false;
+    bool m_buttonsCollected = false;
+    Ref<GameObject> m_skillButton;
+    std::string m_skillButtonName;
+    Unsubscribe m_characterSpawnSubscription;
+    Unsubscribe m_playerSpawnSubscription;
+};
+
+}  // namespace heave
