@@ -1,0 +1,70 @@
+#pragma once
+// The metres the player's squad has pulled over the whole life of the install: the stored total of
+// earlier runs plus the distance since this run's start position. Shown on a label, stored under
+// "DistancePref" and fed to the distance achievement channel on every reading.
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+namespace heave {
+
+class Text;
+
+class DistanceController : public Component {
+public:
+    static constexpr const char* _prefDistance = "DistancePref";
+
+    /// The distance achievement channel (AchievementEventSO.InvokeAction of the Distance channel), fed the
+    /// new total before it is stored. Empty: nothing.
+    static inline std::function<void(float totalDistance)> DistanceEvent;
+    /// Registers the distance channel with the achievement manager; run when the controller is first
+    /// active. Empty: nothing.
+    static inline std::function<void()> RegisterDistanceEvent;
+
+    /// Squad position when this run's counting started.
+    Vector3 StartPosition;
+
+    /// The total stored when the controller was created; not advanced during the run.
+    float CurrentDistance() const { return _totalDistance; }
+
+    /// StartPosition = the squad's position now.
+    void SaveCurrentPosition();
+    /// Movement since StartPosition; stores and shows stored total + its z.
+    Vector3 GetDistance();
+
+    float GetPref() const;
+    /// Feeds the channel, then stores the value. A value that is not finite is neither fed nor stored, so
+    /// a broken position can never wipe the saved total.
+    void SetPref(float value);
+
+    /// The label, e.g. "105m"; null when none was found.
+    Text* DistanceText();
+    void SetDistanceText(Text* text);
+
+    /// "distanceText": name of the object holding the label, looked for among the squad's descendants,
+    /// then in the whole scene.
+    void Configure(const nlohmann::json& data) override;
+
+    /// "{0}m" with the integer part of `distance` (also for values no int can hold).
+    static std::string FormatDistance(float distance);
+
+    static void ClearHooks();
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    float _totalDistance = 0;
+    Ref<Text> m_distanceText;
+    std::string m_distanceTextName;
+    bool _textLookedUp = false;
+};
+
+}  // namespace heave
