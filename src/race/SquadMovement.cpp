@@ -1,0 +1,144 @@
+#include "race/SquadMovement.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "core/DataManager.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "race/ConfigReading.h"
+#include "race/SquadController.h"
+#include "race/SquadVehicleController.h"
+
+namespace heave {
+namespace {
+
+bool NonNegative(float v) { return std::isfinite(v) && v >= 0; }
+
+bool IsSound(const RushBonusSerializable& r) { return NonNegative(r.NormalBonus) && NonNegative(r.RushBonus); }
+
+bool IsSound(const SpeedCap& c) {
+    return NonNegative(c.MaxSpeed) && NonNegative(c.MinSpeed) && NonNegative(c.RivalMaxSpeed);
+}
+
+// A remote record that would move a squad backwards (or not at all by a number) gives way to the default
+// document, and that to the record's own defaults.
+template <class T>
+T LoadRecord(RemoteKey key) {
+    T record = DataManager::InitSerializable<T>(key, "");
+    if (IsSound(record)) return record;
+    const std::string name = DataManager::KeyToFileName(key);
+    Log::Error("SquadMovement: {} holds a negative multiplier or bound; using its default document", name);
+    record = DataManager::InitSerializable<T>(name);
+    if (IsSound(record)) return record;
+    Log::Error("SquadMovement: the default document {} holds a negative value; using built-in values", name);
+    return T{};
+}
+
+template <class T>
+T* FindNearby(GameObject& self, const std::string& name) {
+    if (!name.empty()) {
+        GameObject* holder = RaceConfig::FindNear(self, name);
+        return holder ? holder->GetComponentInChildren<T>(true) : nullptr;
+    }
+    if (T* below = self.GetComponentInChildren<T>(true)) return below;
+    for (GameObject* parent = self.Parent(); parent; parent = parent->Parent())
+        if (T* above = parent->GetComponent<T>()) return above;
+    return nullptr;
+}
+
+}  // namespace
+
+void SquadMovement::Configure(const nlohmann::json& data) {
+    const std::string owner = "SquadMovement on '" + GetGameObject().Name() + "'";
+    float bufferSpeed = m_bufferSpeed;
+    if (RaceConfig::ReadFloat(data, "bufferSpeed", bufferSpeed, owner)) {
+        if (bufferSpeed >= 0 && bufferSpeed <= 1)
+            m_bufferSpeed = bufferSpeed;
+        else
+            Log::Warning("{}: \"bufferSpeed\" {} is outside 0 … 1; keeping {}", owner, bufferSpeed, m_bufferSpeed);
+    }
+    RaceConfig::ReadName(data, "squad", m_squadName, owner);
+    RaceConfig::ReadName(data, "vehicle", m_vehicleName, owner);
+}
+
+void SquadMovement::Awake() {
+    // Each squad keeps its own copies, so a rival's cap never touches the player's.
+    _remoteRushBonus = LoadRecord<RushBonusSerializable>(RemoteKey::RUSH_BONUS);
+    _speedCap = LoadRecord<SpeedCap>(RemoteKey::SPEED_CAP);
+    FindParts();
+}
+
+void SquadMovement::FindParts() {
+    GameObject& self = GetGameObject();
+    if (!m_squadController) m_squadController = FindNearby<SquadController>(self, m_squadName);
+    if (!m_vehicleController) m_vehicleController = FindNearby<SquadVehicleController>(self, m_vehicleName);
+    if (!m_squadController) Log::Warning("SquadMovement on '{}': no squad controller; the squad has no power", self.Name());
+    if (!m_vehicleController) Log::Warning("SquadMovement on '{}': no vehicle", self.Name());
+}
+
+void SquadMovement::SetParts(SquadController* squad, SquadVehicleController* vehicle) {
+    m_squadController = squad;
+    m_vehicleController = vehicle;
+}
+
+float SquadMovement::Power() const {
+    const SquadController* squad = m_squadController.Get();
+    return squad ? squad->SquadPower() : 0.0f;
+}
+
+float SquadMovement::Weight() const {
+    const SquadVehicleController* vehicle = m_vehicleController.Get();
+    return vehicle ? vehicle->CurrentSerializable.Weight : 0.0f;
+}
+
+float SquadMovement::BaseSpeed() const {
+    const float power = Power();
+    const float weight = Weight();
+    if (weight > 0 && std::isfinite(weight)) return power / weight;
+    // Dividing by such a weight gives an infinite or undefined speed (0 ÷ 0); the band's top is what an
+    // infinite speed would be clamped to anyway.
+    if (!_warnedWeight) {
+        _warnedWeight = true;
+        Log::Warning("SquadMovement on '{}': the vehicle weight {} is not positive; the squad pulls at its "
+                     "top speed",
+                     GetGameObject().Name(), weight);
+    }
+    return power > 0 ? _speedCap.MaxSpeed : 0.0f;
+}
+
+float SquadMovement::GetSpeed() const {
+    const float base = BaseSpeed();
+    const float clamped = base >= _speedCap.MinSpeed ? std::min(base, _speedCap.MaxSpeed) : _speedCap.MinSpeed;
+    return _rushBonus * clamped;
+}
+
+void SquadMovement::MovePosition(Vector3 pos) {
+    Transform& t = GetTransform();
+    const Vector3 old = t.Position();
+    t.SetPosition(old + (pos - old) * 0.5f);
+}
+
+void SquadMovement::Update() {
+    if (!_enable) return;
+    Move();
+    OnRushMode();
+}
+
+void SquadMovement::Move() {
+    const float speed = GetSpeed();
+    const Vector3 step = _movementBuffer * m_bufferSpeed;
+    MovePosition(GetTransform().Position() + step * (speed * Time::FixedDeltaTime()));
+    if (SquadVehicleController* vehicle = m_vehicleController.Get()) vehicle->UpdateSpeed(GetSpeed());
+    OnMoved.Invoke();
+    _movementBuffer -= step;
+}
+
+void SquadMovement::OnRushMode() {
+    _rushBonus = _rushEnable ? _remoteRushBonus.RushBonus : _remoteRushBonus.NormalBonus;
+    _movementBuffer += GetTransform().Forward() * GetSpeed();
+}
+
+}  // namespace heave

@@ -1,0 +1,258 @@
+#include "race/SquadMovement.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/RemoteConfigUtility.h"
+#include "platform/Log.h"
+#include "platform/MemoryPrefStore.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/RemoteConfig.h"
+#include "platform/Scene.h"
+#include "race/SquadController.h"
+#include "race/SquadVehicleController.h"
+
+namespace heave {
+namespace {
+
+// A plain squad whose bonus power the test sets, as skills and offers do for the player's squad.
+class BonusSquad : public SquadController {
+public:
+    float bonus = 1;
+    float GetBonusPower() const override { return bonus; }
+};
+
+// One squad: its controller, its vehicle (whose record gives the weight) and its movement.
+class SquadMovementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
+        RemoteConfig::GetInstance().Clear();
+        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
+            if (type == LogType::Error) errors.push_back(m);
+            if (type == LogType::Warning) warnings.push_back(m);
+        });
+    }
+    void TearDown() override {
+        Log::MessageReceived.Remove(m_log);
+        scene.reset();
+        RemoteConfigUtility::SetVersionOverride(std::nullopt);
+        RemoteConfig::GetInstance().Clear();
+        PlayerPrefs::Use(nullptr);
+    }
+
+    void Build() {
+        scene = std::make_unique<Scene>();
+        root = scene->CreateObject("Squad");
+        squad = root->AddComponent<BonusSquad>();
+        vehicle = scene->CreateObject("Vehicle", root)->AddComponent<SquadVehicleController>();
+        movement = root->AddComponent<SquadMovement>();
+        squad->FindParts();
+    }
+    void Set(float power, float bonus, float weight) {
+        squad->bonus = bonus;
+        vehicle->CurrentSerializable.Weight = weight;
+        squad->SetSquadPower(power);
+    }
+    float Z() const { return root->GetTransform().Position().z; }
+
+    std::unique_ptr<Scene> scene;
+    GameObject* root = nullptr;
+    BonusSquad* squad = nullptr;
+    SquadVehicleController* vehicle = nullptr;
+    SquadMovement* movement = nullptr;
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+    Connection m_log;
+};
+
+TEST_F(SquadMovementTest, SpeedIsPowerTimesBonusOverWeightClampedThenTimesTheCalmOrRushBonus) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float power, bonusPower, weight;
+        bool rush;
+        float baseSpeed, speed;
+    };
+    // Band [2, 8], calm bonus 1, rush bonus 1.5.
+    const Case cases[] = {
+        {"above the band", 1000, 1, 100, false, 10, 8},
+        {"above the band in rush", 1000, 1, 100, true, 10, 12},
+        {"inside the band", 500, 1, 100, false, 5, 5},
+        {"inside the band in rush", 500, 1, 100, true, 5, 7.5f},
+        {"no power still moves at the minimum", 0, 1, 100, false, 0, 2},
+        {"no power in rush", 0, 1, 100, true, 0, 3},
+        {"bonus power multiplies the power", 300, 2, 100, false, 6, 6},
+        {"a lowered bonus power drops below the band", 300, 0.5f, 100, false, 1.5f, 2},
+        {"weight 0 pulls at the top of the band", 1000, 1, 0, false, 8, 8},
+        {"weight 0 and no power is the minimum, not a NaN", 0, 1, 0, false, 0, 2},
+        {"a negative weight counts as none", 1000, 1, -5, false, 8, 8},
+        {"an overflowing power is clamped", FLT_MAX, 2, 100, true, inf, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        movement->SetSpeedCap({8, 2, 8});
+        movement->SetRushBonusRecord({1, 1.5f});
+        Set(c.power, c.bonusPower, c.weight);
+        if (c.rush) movement->RushEnable();
+        scene->Step();  // the bonus of the frame is taken at its end
+        EXPECT_FLOAT_EQ(movement->BaseSpeed(), c.baseSpeed);
+        EXPECT_FLOAT_EQ(movement->GetSpeed(), c.speed);
+        EXPECT_TRUE(std::isfinite(Z()));
+    }
+}
+
+TEST_F(SquadMovementTest, AWeightThatIsNotPositiveIsReportedOnce) {
+    Build();
+    Set(100, 1, 0);
+    scene->RunFrames(5);
+    int lines = 0;
+    for (const std::string& w : warnings) lines += w.find("vehicle weight 0 is not positive") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(SquadMovementTest, RecordsComeFromTheDefaultDocumentsAndEachSquadKeepsItsOwnCap) {
+    Build();
+    EXPECT_FLOAT_EQ(movement->GetRushBonusRecord().NormalBonus, 1);
+    EXPECT_FLOAT_EQ(movement->GetRushBonusRecord().RushBonus, 1.5f);
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MinSpeed, 2.5f);
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MaxSpeed, 5);
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().RivalMaxSpeed, 4.5f);
+
+    SquadMovement* rival = scene->CreateObject("Rival")->AddComponent<SquadMovement>();
+    rival->UpdateRivalMaxCap();
+    EXPECT_FLOAT_EQ(rival->GetSpeedCap().MaxSpeed, 4.5f);
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MaxSpeed, 5) << "the rival's cap is its own copy";
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SquadMovementTest, RivalCapHoldsARivalBelowThePlayersTop) {
+    Build();
+    movement->SetSpeedCap({8, 2, 6});
+    movement->UpdateRivalMaxCap();
+    Set(1e6f, 1, 100);
+    scene->Step();
+    EXPECT_FLOAT_EQ(movement->GetSpeed(), 6);
+}
+
+TEST_F(SquadMovementTest, RemoteRecordsReplaceTheDefaultsAndNegativeOnesFallBack) {
+    ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(
+        R"({"values": {"rush_bonus_v1.0.0": {"NormalBonus": 1, "RushBonus": 2},
+                       "speed_cap_v1.0.0": {"MaxSpeed": 9, "MinSpeed": -1, "RivalMaxSpeed": 7}}})"));
+    Build();
+    EXPECT_FLOAT_EQ(movement->GetRushBonusRecord().RushBonus, 2);
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MaxSpeed, 5) << "a negative bound makes the whole record fall back";
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MinSpeed, 2.5f);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("SPEED_CAP"), std::string::npos);
+}
+
+// The buffer makes the pull start slowly and settle: nothing on the first frame (no bonus yet), then
+// S·b·S·dt/2, approaching S²·dt/2 per frame.
+TEST_F(SquadMovementTest, TheFirstFrameAppliesNothingAndTheAdvanceSettlesAtHalfTheSpeedSquaredTimesTheStep) {
+    Build();
+    movement->SetSpeedCap({8, 2, 8});
+    movement->SetRushBonusRecord({1, 1.5f});
+    movement->SetBufferSpeed(0.1f);
+    Set(400, 1, 100);  // speed 4
+    scene->Step();
+    EXPECT_FLOAT_EQ(Z(), 0);
+    EXPECT_FLOAT_EQ(movement->MovementBuffer().z, 4);
+
+    scene->Step();
+    EXPECT_NEAR(Z(), 0.5f * (4 * 0.1f) * 4 * 0.02f, 1e-6f);
+
+    scene->RunFrames(300);
+    const float before = Z();
+    scene->Step();
+    EXPECT_NEAR(Z() - before, 0.5f * 4 * 4 * 0.02f, 1e-4f);
+    EXPECT_NEAR(movement->MovementBuffer().z, 4 / 0.1f, 1e-2f);
+}
+
+// The step is the fixed physics step whatever the frame time: at 30 frames per second a frame covers
+// what it covers at 60, so a second covers half.
+TEST_F(SquadMovementTest, EachRenderedFrameUsesTheFixedStepWhateverTheFrameTime) {
+    auto advancePerFrame = [this](float frameTime) {
+        Build();
+        scene->GetClock().FrameTime = frameTime;
+        movement->SetSpeedCap({8, 2, 8});
+        movement->SetRushBonusRecord({1, 1.5f});
+        Set(400, 1, 100);
+        scene->RunFrames(400);
+        const float before = Z();
+        scene->Step();
+        return Z() - before;
+    };
+    const float at60 = advancePerFrame(1.0f / 60);
+    const float at30 = advancePerFrame(1.0f / 30);
+    EXPECT_GT(at60, 0);
+    EXPECT_NEAR(at30, at60, 1e-5f);
+}
+
+TEST_F(SquadMovementTest, ABufferSpeedOfZeroNeverMoves) {
+    Build();
+    movement->SetBufferSpeed(0);
+    Set(400, 1, 100);
+    scene->RunFrames(100);
+    EXPECT_FLOAT_EQ(Z(), 0);
+    EXPECT_GT(movement->MovementBuffer().z, 0);
+}
+
+TEST_F(SquadMovementTest, TheSquadMovesAlongItsOwnForwardAndAnnouncesEveryStep) {
+    Build();
+    root->GetTransform().SetLocalEulerAngles({0, 90, 0});
+    int moved = 0;
+    movement->OnMoved.Add([&] { ++moved; });
+    Set(400, 1, 100);
+    scene->RunFrames(30);
+    EXPECT_EQ(moved, 30);
+    EXPECT_GT(root->GetTransform().Position().x, 0.1f);
+    EXPECT_NEAR(Z(), 0, 1e-4f);
+}
+
+TEST_F(SquadMovementTest, RushTakesEffectAtTheEndOfTheFrameAndPullsFaster) {
+    Build();
+    movement->SetSpeedCap({8, 2, 8});
+    movement->SetRushBonusRecord({1, 1.5f});
+    Set(400, 1, 100);
+    scene->RunFrames(300);
+    const float calmStart = Z();
+    scene->Step();
+    const float calmAdvance = Z() - calmStart;
+
+    squad->OnRushModeEnable();
+    EXPECT_TRUE(movement->IsRushEnabled()) << "the flag is raised at once";
+    EXPECT_FLOAT_EQ(movement->RushBonus(), 1) << "the bonus follows at the end of the next frame";
+    scene->Step();
+    EXPECT_FLOAT_EQ(movement->RushBonus(), 1.5f);
+    EXPECT_FLOAT_EQ(movement->GetSpeed(), 6);
+    scene->RunFrames(300);
+    const float rushStart = Z();
+    scene->Step();
+    EXPECT_NEAR((Z() - rushStart) / calmAdvance, 1.5f * 1.5f, 1e-3f) << "the advance grows with the square";
+
+    squad->OnCalmModeEnable();
+    EXPECT_FALSE(movement->IsRushEnabled());
+    scene->Step();
+    EXPECT_FLOAT_EQ(movement->RushBonus(), 1);
+}
+
+TEST_F(SquadMovementTest, MovePositionGoesHalfWay) {
+    Build();
+    root->GetTransform().SetPosition({1, 0, 2});
+    movement->MovePosition({3, 4, -2});
+    const Vector3 p = root->GetTransform().Position();
+    EXPECT_FLOAT_EQ(p.x, 2);
+    EXPECT_FLOAT_EQ(p.y, 2);
+    EXPECT_FLOAT_EQ(p.z, 0);
+}
+
+}  // namespace
+}  // namespace heave
