@@ -14,11 +14,33 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Physics.h"
 #include "platform/UiSystem.h"
+#include "levels/LevelTableManager.h"
+#include "race/DistanceController.h"
+#include "race/RopeController.h"
+#include "race/SquadMovement.h"
+#include "race/SquadUserController.h"
+#include "race/SquadVehicleController.h"
+#include "race/VehicleModel.h"
+#include "rivals/RivalManager.h"
+#include "workers/MergeController.h"
+#include "workers/UserMergeController.h"
 #include "race/TapManager.h"
 #include "skills/FillImageWText.h"
 #include "skills/SkillFillImageComponent.h"
 #include "ui/ScreenMatchUpdater.h"
 #include "ui/UiManager.h"
+#include "workers/CharacterAnimation.h"
+#include "workers/CharacterController.h"
+#include "workers/CharacterDebugger.h"
+#include "workers/CharacterManager.h"
+#include "workers/PlayerAnimationController.h"
+#include "workers/PlayerContainer.h"
+#include "workers/PlayerController.h"
+#include "workers/PlayerMuscleController.h"
+#include "workers/PlayerSetter.h"
+#include "workers/SpawningAreaController.h"
+#include "workers/TrailController.h"
+#include "workers/WorkerRenderer.h"
 
 namespace heave {
 
@@ -37,6 +59,28 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<IncrementalManager>("IncrementalManager");
     ComponentRegistry::Register<IncrementalButtonSetter>("IncrementalButtonSetter");
     ComponentRegistry::Register<IncrementalCanvasController>("IncrementalCanvasController");
+    ComponentRegistry::Register<SpawningAreaController>("SpawningAreaController");
+    ComponentRegistry::Register<PlayerSetter>("PlayerSetter");
+    ComponentRegistry::Register<PlayerController>("PlayerController");
+    ComponentRegistry::Register<PlayerAnimationController>("PlayerAnimationController");
+    ComponentRegistry::Register<PlayerMuscleController>("PlayerMuscleController");
+    ComponentRegistry::Register<TrailController>("TrailController");
+    ComponentRegistry::Register<CharacterDebugger>("CharacterDebugger");
+    ComponentRegistry::Register<WorkerRenderer>("WorkerRenderer");
+    ComponentRegistry::Register<CharacterManager>("CharacterManager");
+    ComponentRegistry::Register<CharacterController>("CharacterController");
+    ComponentRegistry::Register<CharacterAnimation>("CharacterAnimation");
+    ComponentRegistry::Register<PlayerContainer>("PlayerContainer");
+    ComponentRegistry::Register<LevelTableManager>("LevelTableManager");
+    ComponentRegistry::Register<DistanceController>("DistanceController");
+    ComponentRegistry::Register<MergeController>("MergeController");
+    ComponentRegistry::Register<UserMergeController>("UserMergeController");
+    ComponentRegistry::Register<SquadUserController>("SquadUserController");
+    ComponentRegistry::Register<SquadMovement>("SquadMovement");
+    ComponentRegistry::Register<SquadVehicleController>("SquadVehicleController");
+    ComponentRegistry::Register<VehicleModel>("VehicleModel");
+    ComponentRegistry::Register<RopeController>("RopeController");
+    ComponentRegistry::Register<RivalManager>("RivalManager");
     ComponentRegistry::Register<UiManager>("UiManager");
     ComponentRegistry::Register<ScreenMatchUpdater>("ScreenMatchUpdater");
     ComponentRegistry::Register<SkillFillImageComponent>("SkillFillImageComponent");

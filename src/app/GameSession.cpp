@@ -6,6 +6,7 @@
 
 #include "app/ComponentTypes.h"
 #include "app/GameState.h"
+#include "app/GameWiring.h"
 #include "core/GameManager.h"
 #include "economy/Cost.h"
 #include "economy/CurrencyManager.h"
@@ -69,6 +70,9 @@ GameSession::~GameSession() {
     // Tear the scene down first: components may still write through to the store as they go.
     if (m_scene) m_scene->FrameEnded.Remove(m_frameEnded);
     m_scene.reset();
+    UnwireGame();
+    GameManager::InitializeUiManager = nullptr;
+    ZentarLogger::LevelSource = [] { return -1; };
     Save();
     PlayerPrefs::Use(nullptr);
     Application::SetGameClock(nullptr);
@@ -135,6 +139,7 @@ bool GameSession::Start() {
     }
     try {
         for (const nlohmann::json& object : (*layout)["objects"]) m_scene->Instantiate(object);
+        WireGame(*m_scene);
     } catch (const std::exception& e) {
         // A member of the wrong type in the template: the scene cannot be trusted half-built.
         Log::Error("Scene template {} cannot be used: {}", SCENE_TEMPLATE, e.what());

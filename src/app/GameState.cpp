@@ -6,6 +6,12 @@
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
+#include "app/GameWiring.h"
+#include "levels/LevelTableManager.h"
+#include "race/DistanceController.h"
+#include "race/SquadUserController.h"
+#include "workers/CharacterManager.h"
+#include "workers/PlayerContainer.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
 #include "platform/Canvas.h"
@@ -63,6 +69,21 @@ nlohmann::json BuildGameState(Scene& scene) {
     const CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>();
     state["money"] = wallet ? nlohmann::json(wallet->GetMoney()) : nlohmann::json(nullptr);
     state["upgrades"] = Upgrades(scene);
+    // The squad.
+    const PlayerContainer* roster = PlayerRoster();
+    const nlohmann::json squad = roster ? roster->GetStateJson() : nlohmann::json::object();
+    state["workers"] = squad.value("workers", nlohmann::json::array());
+    state["mergeAvailable"] = squad.value("mergeAvailable", false);
+    state["mergeLevel"] = squad.value("mergeLevel", nlohmann::json(nullptr));
+    // The race.
+    CharacterManager* characters = scene.FindObjectOfType<CharacterManager>();
+    SquadUserController* player = characters ? characters->CurrentCharacterAs<SquadUserController>() : nullptr;
+    state["squad"] = player ? player->GetStateJson() : nlohmann::json(nullptr);
+    const DistanceController* distance = scene.FindObjectOfType<DistanceController>();
+    state["distance"] = distance ? nlohmann::json(distance->GetPref()) : nlohmann::json(nullptr);
+    const LevelTableManager* table = scene.FindObjectOfType<LevelTableManager>();
+    state["segment"] = table ? nlohmann::json(table->GetCarSegmentLevel()) : nlohmann::json(nullptr);
+    state["countdown"] = table ? table->GetStateJson().value("countdown", nlohmann::json(nullptr)) : nlohmann::json(nullptr);
     IncrementalCanvasController* panel = scene.FindObjectOfType<IncrementalCanvasController>();
     state["buttons"] = panel ? panel->GetButtonLooksJson() : nlohmann::json(nullptr);
     UiManager* ui = scene.FindObjectOfType<UiManager>();

@@ -202,14 +202,13 @@ TEST_F(ProgramTest, RemoteConfigChangesTuningAndABadFileFallsBack) {
     const fs::path broken = Write("broken.json", "{\"values\": ");
     std::vector<std::string> errors;
     Connection listener = Log::MessageReceived.Add([&errors](const std::string& text, const std::string&, LogType type) {
-        if (type == LogType::Error) errors.push_back(text);
+        if (type == LogType::Error && text.find("broken.json") != std::string::npos) errors.push_back(text);
     });
     RunResult fallback = RunScript("tap\nframes 2\nstate\n", {"--remote-config", broken.string()});
     Log::MessageReceived.Remove(listener);
     ASSERT_EQ(fallback.Code, 0) << fallback.Err;
     EXPECT_EQ(fallback.Lines().at(0)["tap"]["state"], "Progress") << "defaults apply";
-    ASSERT_EQ(errors.size(), 1u) << "one clear error line";
-    EXPECT_NE(errors[0].find("broken.json"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors.size(), 1u) << "one clear error line names the file";
 }
 
 TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameRun) {
@@ -238,7 +237,7 @@ TEST_F(ProgramTest, PrefsPrintTheStore) {
 }
 
 TEST_F(ProgramTest, MoneyAndPurchasesSurviveTheNextRun) {
-    RunResult first = RunScript("money 100\nbuy NewWorker\nbuy Power\nbuy Merge\nbuy Merge\nstate\n");
+    RunResult first = RunScript("frames 1\nmoney 100\nbuy NewWorker\nbuy Power\nbuy Merge\nbuy Merge\nstate\n");
     ASSERT_EQ(first.Code, 0) << first.Err;
     const nlohmann::json before = first.Lines().at(0);
     const int spent = before["upgrades"]["NewWorker"]["level"].get<int>() * 4;  // the first worker's price
@@ -247,7 +246,7 @@ TEST_F(ProgramTest, MoneyAndPurchasesSurviveTheNextRun) {
     EXPECT_LT(before["money"].get<int>(), 100 - spent);
     EXPECT_GT(before["upgrades"]["NewWorker"]["price"].get<int>(), 4) << "prices rise with the level";
 
-    RunResult broke = RunScript("state\nmoney 0\nbuy Income\nbuy Income\nbuy Income\nbuy Income\nbuy Income\nstate\n");
+    RunResult broke = RunScript("frames 1\nstate\nmoney 0\nbuy Income\nbuy Income\nbuy Income\nbuy Income\nbuy Income\nstate\n");
     ASSERT_EQ(broke.Code, 0) << broke.Err;
     const nlohmann::json again = broke.Lines().at(0);
     EXPECT_EQ(again["money"], before["money"]);

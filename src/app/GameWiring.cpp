@@ -1,0 +1,110 @@
+#include "app/GameWiring.h"
+
+#include "app/SquadTemplate.h"
+
+#include "core/GameManager.h"
+#include "economy/CurrencyManager.h"
+#include "economy/IncrementalButtonSetter.h"
+#include "economy/IncrementalCanvasController.h"
+#include "economy/IncrementalManager.h"
+#include "platform/Scene.h"
+#include "race/TapManager.h"
+#include "ui/UiManager.h"
+#include "workers/CharacterManager.h"
+#include "workers/PlayerContainer.h"
+
+namespace heave {
+namespace {
+
+Connection s_squadSpawned;
+
+IncrementalCanvasController* UpgradePanel() {
+    UiManager* ui = UiManager::TryInstance();
+    return ui ? ui->GetUi<IncrementalCanvasController>() : nullptr;
+}
+
+void RefreshUpgradePanel() {
+    if (IncrementalCanvasController* panel = UpgradePanel()) panel->SetButton(false);
+}
+
+void WireStartup(Scene& scene) {
+    if (CharacterManager* characters = scene.FindObjectOfType<CharacterManager>())
+        if (std::optional<nlohmann::json> squad = AssemblePlayerSquad()) characters->SetCharacterTemplate(std::move(*squad));
+    GameManager* game = scene.FindObjectOfType<GameManager>();
+    if (!game) return;
+    game->SetStartupStep("SpawnCharacter", [] {
+        if (CharacterManager* characters = CharacterManager::Instance()) characters->SpawnCharacter();
+    });
+}
+
+void WireEconomy(Scene& scene) {
+    if (CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>()) {
+        wallet->ActiveWorkerIncomes = &PlayerContainer::UserActiveIncomes;
+        wallet->GetTapProgress = [] {
+            TapManager* tap = TapManager::TryInstance();
+            return tap ? tap->GetProgress() : 0.0f;
+        };
+    }
+    if (IncrementalManager* upgrades = scene.FindObjectOfType<IncrementalManager>())
+        upgrades->RefreshUpgradeButtons = &RefreshUpgradePanel;
+
+    IncrementalButtonSetter::IsMergeExist = [] {
+        PlayerContainer* roster = PlayerRoster();
+        return roster && roster->IsMergeExist();
+    };
+    IncrementalButtonSetter::PlayerSpawnEnable = [] {
+        PlayerContainer* roster = PlayerRoster();
+        return roster && roster->PlayerSpawnEnable();
+    };
+    IncrementalButtonSetter::SpawnCharacter = [] {
+        if (PlayerContainer* roster = PlayerRoster()) roster->SpawnCharacter();
+    };
+    IncrementalCanvasController::SubscribeCharacterSpawn = [](std::function<void()> handler) {
+        Connection connection = CharacterManager::OnCharacterSpawn.Add([handler](IUserSquad*) { handler(); });
+        return IncrementalCanvasController::Unsubscribe(
+            [connection] { CharacterManager::OnCharacterSpawn.Remove(connection); });
+    };
+    IncrementalCanvasController::SubscribePlayerSpawn = [](std::function<void()> handler) {
+        PlayerContainer* roster = PlayerRoster();
+        if (!roster) return IncrementalCanvasController::Unsubscribe();
+        Ref<PlayerContainer> target(roster);
+        Connection connection = roster->OnPlayerSpawn.Add(handler);
+        return IncrementalCanvasController::Unsubscribe([target, connection] {
+            if (PlayerContainer* still = target.Get()) still->OnPlayerSpawn.Remove(connection);
+        });
+    };
+}
+
+void WireRoster() {
+    PlayerContainer* roster = PlayerRoster();
+    if (!roster) return;
+    roster->RefreshUpgradePanel = &RefreshUpgradePanel;
+}
+
+}  // namespace
+
+PlayerContainer* PlayerRoster() {
+    CharacterManager* characters = CharacterManager::TryInstance();
+    GameObject* squad = characters ? characters->CurrentCharacterObject() : nullptr;
+    return squad ? squad->GetComponentInChildren<PlayerContainer>(true) : nullptr;
+}
+
+void WireGame(Scene& scene) {
+    WireStartup(scene);
+    WireEconomy(scene);
+    // Squads are spawned after this runs: wire each roster as it appears.
+    CharacterManager::OnCharacterSpawn.Remove(s_squadSpawned);
+    s_squadSpawned = CharacterManager::OnCharacterSpawn.Add([](IUserSquad*) { WireRoster(); });
+}
+
+void UnwireGame() {
+    CharacterManager::OnCharacterSpawn.Remove(s_squadSpawned);
+    s_squadSpawned = {};
+    IncrementalButtonSetter::IsMergeExist = nullptr;
+    IncrementalButtonSetter::PlayerSpawnEnable = nullptr;
+    IncrementalButtonSetter::SpawnCharacter = nullptr;
+    IncrementalCanvasController::SubscribeCharacterSpawn = nullptr;
+    IncrementalCanvasController::SubscribePlayerSpawn = nullptr;
+}
+
+}  // namespace heave
