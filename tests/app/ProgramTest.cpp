@@ -256,6 +256,31 @@ TEST_F(ProgramTest, MoneyAndPurchasesSurviveTheNextRun) {
     EXPECT_LT(after["money"].get<int>(), after["upgrades"]["Income"]["price"].get<int>()) << "bought while affordable";
 }
 
+// A fresh save: one level-0 worker and no money; income every two seconds; what was bought and earned is
+// there again in the next run.
+TEST_F(ProgramTest, FreshSquadEarnsAndComesBack) {
+    RunResult first = RunScript("frames 1\nstate\nseconds 1.9\nstate\nseconds 0.2\nstate\nmoney 20\nbuy NewWorker\n"
+                                "frames 30\nstate\n");
+    ASSERT_EQ(first.Code, 0) << first.Err;
+    std::vector<nlohmann::json> lines = first.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines[0]["workers"].size(), 1u);
+    EXPECT_EQ(lines[0]["workers"][0]["level"], 0);
+    EXPECT_EQ(lines[0]["workers"][0]["area"], 0);
+    EXPECT_EQ(lines[0]["money"], 0);
+    EXPECT_EQ(lines[1]["money"], 0) << "no income before two seconds";
+    EXPECT_GT(lines[2]["money"].get<int>(), 0) << "the first payment at two seconds";
+    EXPECT_EQ(lines[3]["workers"].size(), 2u);
+    EXPECT_GT(lines[3]["squad"]["z"].get<double>(), 0) << "the squad pulls its vehicle";
+
+    RunResult second = RunScript("frames 1\nstate\n");
+    ASSERT_EQ(second.Code, 0) << second.Err;
+    const nlohmann::json again = second.Lines().at(0);
+    EXPECT_EQ(again["money"], lines[3]["money"]);
+    EXPECT_EQ(again["upgrades"], lines[3]["upgrades"]);
+    EXPECT_EQ(again["workers"], lines[3]["workers"]);
+}
+
 // The scene template of the game with a small panel added: one button that works, one that is locked.
 fs::path ResourcesWithPanel(const fs::path& dir) {
     const fs::path root = dir / "resources";
