@@ -11,6 +11,7 @@
 #include "economy/Cost.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
+#include "race/TapManager.h"
 #include "core/ZentarLogger.h"
 #include "ui/UiManager.h"
 #include "platform/Analytics.h"
@@ -208,6 +209,10 @@ bool GameSession::Buy(DataType type) {
 
 void GameSession::AddMoney(double amount) {
     if (CurrencyManager* wallet = CurrencyManager::TryInstance()) wallet->AddMoney(amount, CurrencyManager::DEBUG_BUY_TYPE);
+}
+
+void GameSession::SetAutoTap(bool on) {
+    if (TapManager* tap = TapManager::TryInstance()) tap->OnTest(on);
 }
 
 nlohmann::json GameSession::State() const { return BuildGameState(*m_scene); }

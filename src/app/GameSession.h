@@ -49,6 +49,8 @@ public:
     bool Buy(DataType type);
     /// Adds money as the debug menu does.
     void AddMoney(double amount);
+    /// The tap manager's test mode: the press window never closes.
+    void SetAutoTap(bool on);
 
     nlohmann::json State() const;
     /// The screens and the shown buttons.

@@ -42,6 +42,7 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
                 err << "heave: line " << command.Line << ": could not buy " << command.Name << '\n';
             break;
         case ScriptCommand::Kind::Money: session.AddMoney(command.Seconds); break;
+        case ScriptCommand::Kind::AutoTap: session.SetAutoTap(command.On); break;
         case ScriptCommand::Kind::Help: out << ScriptHelp() << '\n'; break;
         case ScriptCommand::Kind::Quit: return Outcome::Stop;
     }

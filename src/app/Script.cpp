@@ -11,7 +11,7 @@
 namespace heave {
 namespace {
 
-enum class Argument { None, Count, Seconds, Word, Upgrade, Amount };
+enum class Argument { None, Count, Seconds, Word, Upgrade, Amount, Switch };
 
 struct CommandSpec {
     std::string_view Name;
@@ -30,6 +30,7 @@ constexpr CommandSpec COMMANDS[] = {
     {"ui", ScriptCommand::Kind::Ui, Argument::None, false},
     {"buy", ScriptCommand::Kind::Buy, Argument::Upgrade, false},
     {"money", ScriptCommand::Kind::Money, Argument::Amount, false},
+    {"autotap", ScriptCommand::Kind::AutoTap, Argument::Switch, false},
     {"help", ScriptCommand::Kind::Help, Argument::None, true},
     {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
 };
@@ -70,9 +71,15 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
                                           wanted == 1                   ? "no argument"
                                           : spec->Arg == Argument::Word    ? "one name"
                                           : spec->Arg == Argument::Upgrade ? "one upgrade type"
+                                          : spec->Arg == Argument::Switch  ? "on or off"
                                                                            : "one number")};
     }
-    ScriptCommand command{spec->Kind, 0, 0, {}, lineNumber};
+    ScriptCommand command{spec->Kind, 0, 0, {}, false, lineNumber};
+    if (spec->Arg == Argument::Switch) {
+        if (words[1] != "on" && words[1] != "off")
+            return {std::nullopt, fmt::format("line {}: '{}' takes on or off", lineNumber, spec->Name)};
+        command.On = words[1] == "on";
+    }
     if (spec->Arg == Argument::Word) command.Name = std::string(words[1]);
     if (spec->Arg == Argument::Upgrade) {
         if (!ParseDataType(words[1]))
@@ -110,7 +117,7 @@ Script ParseScript(std::istream& in) {
 }
 
 const char* ScriptHelp() {
-    return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | state | ui | prefs | help | quit";
+    return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | state | ui | prefs | help | quit";
 }
 
 }  // namespace heave

@@ -9,6 +9,7 @@
 //   ui           print the screens and the visible buttons as one JSON line
 //   buy TYPE     buy one level of an upgrade: Income, NewWorker, Power or Merge
 //   money N      add N money (as the debug menu does)
+//   autotap on|off  switch the tap manager's automatic tapping (its test mode)
 
 #include <cstdint>
 #include <istream>
@@ -20,11 +21,12 @@
 namespace heave {
 
 struct ScriptCommand {
-    enum class Kind { Frames, Seconds, Tap, State, Prefs, Click, Ui, Buy, Money, Help, Quit };
+    enum class Kind { Frames, Seconds, Tap, State, Prefs, Click, Ui, Buy, Money, AutoTap, Help, Quit };
     Kind Type = Kind::State;
     std::int64_t Count = 0;  // frames
     double Seconds = 0;      // seconds; money amount
     std::string Name;        // click, buy
+    bool On = false;         // autotap
     int Line = 0;            // 1-based line of the script it came from
 };
 

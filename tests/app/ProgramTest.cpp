@@ -135,6 +135,7 @@ TEST(ScriptTest, NamesTheLineThatDoesNotParse) {
         {"tap now", "takes no argument"},
         {"click", "takes one name"},
         {"buy Speed", "no upgrade type"},
+        {"autotap maybe", "takes on or off"},
         {"money -5", "not an amount of money"},
         {"quit", "unknown command 'quit'"},  // only the terminal mode has quit
     };
@@ -181,6 +182,15 @@ TEST_F(ProgramTest, ScriptDrivesTheTapMeter) {
     EXPECT_NEAR(lines[0]["tap"]["progress"].get<double>(), 20, 1.01);
     EXPECT_EQ(lines[1]["tap"]["state"], "CalmMode");
     EXPECT_EQ(lines[1]["tap"]["progress"], 0);
+}
+
+TEST_F(ProgramTest, AutoTapHoldsRushUntilSwitchedOff) {
+    RunResult result = RunScript("autotap on\nseconds 3\nstate\nautotap off\nseconds 1.2\nstate\n");
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    std::vector<nlohmann::json> lines = result.Lines();
+    EXPECT_EQ(lines.at(0)["tap"]["state"], "RushMode");
+    EXPECT_EQ(lines.at(0)["tap"]["autoTap"], true);
+    EXPECT_EQ(lines.at(1)["tap"]["state"], "CalmMode") << "rush ends one press window after auto tap stops";
 }
 
 TEST_F(ProgramTest, TappingEverySecondReachesRush) {
