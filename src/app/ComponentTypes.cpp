@@ -21,7 +21,9 @@
 #include "race/SquadUserController.h"
 #include "race/SquadVehicleController.h"
 #include "race/VehicleModel.h"
+#include "levels/LevelManager.h"
 #include "rivals/RivalManager.h"
+#include "rivals/SquadRivalController.h"
 #include "workers/MergeController.h"
 #include "workers/UserMergeController.h"
 #include "race/TapManager.h"
@@ -81,6 +83,8 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<VehicleModel>("VehicleModel");
     ComponentRegistry::Register<RopeController>("RopeController");
     ComponentRegistry::Register<RivalManager>("RivalManager");
+    ComponentRegistry::Register<SquadRivalController>("SquadRivalController");
+    ComponentRegistry::Register<LevelManager>("LevelManager");
     ComponentRegistry::Register<UiManager>("UiManager");
     ComponentRegistry::Register<ScreenMatchUpdater>("ScreenMatchUpdater");
     ComponentRegistry::Register<SkillFillImageComponent>("SkillFillImageComponent");

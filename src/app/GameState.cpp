@@ -9,6 +9,8 @@
 #include "app/GameWiring.h"
 #include "levels/LevelTableManager.h"
 #include "race/DistanceController.h"
+#include "levels/LevelManager.h"
+#include "rivals/RivalManager.h"
 #include "race/SquadUserController.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerContainer.h"
@@ -84,6 +86,10 @@ nlohmann::json BuildGameState(Scene& scene) {
     const LevelTableManager* table = scene.FindObjectOfType<LevelTableManager>();
     state["segment"] = table ? nlohmann::json(table->GetCarSegmentLevel()) : nlohmann::json(nullptr);
     state["countdown"] = table ? table->GetStateJson().value("countdown", nlohmann::json(nullptr)) : nlohmann::json(nullptr);
+    const RivalManager* rivals = scene.FindObjectOfType<RivalManager>();
+    state["rival"] = rivals ? rivals->GetStateJson() : nlohmann::json(nullptr);
+    const LevelManager* levels = scene.FindObjectOfType<LevelManager>();
+    state["totalRivals"] = levels ? nlohmann::json(levels->GetTotalPassedRival()) : nlohmann::json(nullptr);
     IncrementalCanvasController* panel = scene.FindObjectOfType<IncrementalCanvasController>();
     state["buttons"] = panel ? panel->GetButtonLooksJson() : nlohmann::json(nullptr);
     UiManager* ui = scene.FindObjectOfType<UiManager>();

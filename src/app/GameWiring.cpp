@@ -7,6 +7,9 @@
 #include "economy/IncrementalButtonSetter.h"
 #include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
+#include "levels/LevelManager.h"
+#include "race/SquadUserController.h"
+#include "rivals/RivalManager.h"
 #include "platform/Scene.h"
 #include "race/TapManager.h"
 #include "ui/UiManager.h"
@@ -89,8 +92,20 @@ PlayerContainer* PlayerRoster() {
     return squad ? squad->GetComponentInChildren<PlayerContainer>(true) : nullptr;
 }
 
+void WireRace(Scene& scene) {
+    LevelManager::WireHooks(scene);
+    SquadUserController::RivalManagerCurrentRival = []() -> Component* {
+        RivalManager* rivals = RivalManager::TryInstance();
+        return rivals ? dynamic_cast<Component*>(rivals->CurrentRival()) : nullptr;
+    };
+    SquadUserController::RivalManagerRivalRaceActions = [](bool isBehind) {
+        if (RivalManager* rivals = RivalManager::TryInstance()) rivals->RivalRaceActions(isBehind);
+    };
+}
+
 void WireGame(Scene& scene) {
     WireStartup(scene);
+    WireRace(scene);
     WireEconomy(scene);
     // Squads are spawned after this runs: wire each roster as it appears.
     CharacterManager::OnCharacterSpawn.Remove(s_squadSpawned);
@@ -98,6 +113,7 @@ void WireGame(Scene& scene) {
 }
 
 void UnwireGame() {
+    SquadUserController::ClearHooks();
     CharacterManager::OnCharacterSpawn.Remove(s_squadSpawned);
     s_squadSpawned = {};
     IncrementalButtonSetter::IsMergeExist = nullptr;
