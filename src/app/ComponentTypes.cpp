@@ -29,6 +29,7 @@
 #include "race/TapManager.h"
 #include "skills/FillImageWText.h"
 #include "skills/SkillFillImageComponent.h"
+#include "ui/GameWonScreen.h"
 #include "ui/ScreenMatchUpdater.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterAnimation.h"
@@ -85,6 +86,7 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<RivalManager>("RivalManager");
     ComponentRegistry::Register<SquadRivalController>("SquadRivalController");
     ComponentRegistry::Register<LevelManager>("LevelManager");
+    ComponentRegistry::Register<GameWonScreen>("GameWonScreen");
     ComponentRegistry::Register<UiManager>("UiManager");
     ComponentRegistry::Register<ScreenMatchUpdater>("ScreenMatchUpdater");
     ComponentRegistry::Register<SkillFillImageComponent>("SkillFillImageComponent");

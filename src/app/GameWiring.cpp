@@ -12,6 +12,7 @@
 #include "rivals/RivalManager.h"
 #include "platform/Scene.h"
 #include "race/TapManager.h"
+#include "ui/GameWonScreen.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerContainer.h"
@@ -94,6 +95,10 @@ PlayerContainer* PlayerRoster() {
 
 void WireRace(Scene& scene) {
     LevelManager::WireHooks(scene);
+    if (LevelManager* levels = scene.FindObjectOfType<LevelManager>())
+        levels->ShowSuccessScreen = [] {
+            if (GameWonScreen* screen = UiManager::Get<GameWonScreen>()) screen->Show();
+        };
     SquadUserController::RivalManagerCurrentRival = []() -> Component* {
         RivalManager* rivals = RivalManager::TryInstance();
         return rivals ? dynamic_cast<Component*>(rivals->CurrentRival()) : nullptr;

@@ -1,5 +1,6 @@
 // The program as a player or a script sees it: command line, scripts, state output, saves.
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,20 @@ TEST_F(ProgramTest, FreshSquadEarnsAndComesBack) {
     EXPECT_EQ(again["money"], lines[3]["money"]);
     EXPECT_EQ(again["upgrades"], lines[3]["upgrades"]);
     EXPECT_EQ(again["workers"], lines[3]["workers"]);
+}
+
+TEST_F(ProgramTest, PastTheLastLevelTheGameIsWon) {
+    {
+        auto store = SqlitePrefStore::Open(SaveDir());
+        store->SetInt("level", 1000);
+        ASSERT_TRUE(store->Save());
+    }
+    RunResult result = RunScript("frames 40\nstate\n");
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    const nlohmann::json state = result.Lines().at(0);
+    const std::vector<std::string> screens = state["screens"];
+    EXPECT_NE(std::find(screens.begin(), screens.end(), "GameWonScreen"), screens.end()) << state["screens"];
+    EXPECT_EQ(state["levelIndex"], 1000) << "the level index stays at the end of the game";
 }
 
 // The scene template of the game with a small panel added: one button that works, one that is locked.
