@@ -60,41 +60,41 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
     const std::vector<std::string_view> words = Words(text);
     if (words.empty()) return {};
 
-    const CommandSpec* spec = nullptr;
+    const CommandSpec* entry = nullptr;
     for (const CommandSpec& candidate : COMMANDS)
-        if (candidate.Name == words[0] && (interactive || !candidate.InteractiveOnly)) spec = &candidate;
-    if (!spec) return {std::nullopt, fmt::format("line {}: unknown command '{}'", lineNumber, words[0])};
+        if (candidate.Name == words[0] && (interactive || !candidate.InteractiveOnly)) entry = &candidate;
+    if (!entry) return {std::nullopt, fmt::format("line {}: unknown command '{}'", lineNumber, words[0])};
 
-    const std::size_t wanted = spec->Arg == Argument::None ? 1 : 2;
+    const std::size_t wanted = entry->Arg == Argument::None ? 1 : 2;
     if (words.size() != wanted) {
-        return {std::nullopt, fmt::format("line {}: '{}' takes {}", lineNumber, spec->Name,
+        return {std::nullopt, fmt::format("line {}: '{}' takes {}", lineNumber, entry->Name,
                                           wanted == 1                   ? "no argument"
-                                          : spec->Arg == Argument::Word    ? "one name"
-                                          : spec->Arg == Argument::Upgrade ? "one upgrade type"
-                                          : spec->Arg == Argument::Switch  ? "on or off"
+                                          : entry->Arg == Argument::Word    ? "one name"
+                                          : entry->Arg == Argument::Upgrade ? "one upgrade type"
+                                          : entry->Arg == Argument::Switch  ? "on or off"
                                                                            : "one number")};
     }
-    ScriptCommand command{spec->Kind, 0, 0, {}, false, lineNumber};
-    if (spec->Arg == Argument::Switch) {
+    ScriptCommand command{entry->Kind, 0, 0, {}, false, lineNumber};
+    if (entry->Arg == Argument::Switch) {
         if (words[1] != "on" && words[1] != "off")
-            return {std::nullopt, fmt::format("line {}: '{}' takes on or off", lineNumber, spec->Name)};
+            return {std::nullopt, fmt::format("line {}: '{}' takes on or off", lineNumber, entry->Name)};
         command.On = words[1] == "on";
     }
-    if (spec->Arg == Argument::Word) command.Name = std::string(words[1]);
-    if (spec->Arg == Argument::Upgrade) {
+    if (entry->Arg == Argument::Word) command.Name = std::string(words[1]);
+    if (entry->Arg == Argument::Upgrade) {
         if (!ParseDataType(words[1]))
             return {std::nullopt, fmt::format("line {}: '{}' is no upgrade type (Income, NewWorker, Power or Merge)",
                                               lineNumber, words[1])};
         command.Name = std::string(words[1]);
     }
-    if (spec->Arg == Argument::Amount &&
+    if (entry->Arg == Argument::Amount &&
         (!ParseNumber(words[1], command.Seconds) || !std::isfinite(command.Seconds) || command.Seconds < 0)) {
         return {std::nullopt, fmt::format("line {}: '{}' is not an amount of money", lineNumber, words[1])};
     }
-    if (spec->Arg == Argument::Count && (!ParseNumber(words[1], command.Count) || command.Count < 0)) {
+    if (entry->Arg == Argument::Count && (!ParseNumber(words[1], command.Count) || command.Count < 0)) {
         return {std::nullopt, fmt::format("line {}: '{}' is not a whole number of frames", lineNumber, words[1])};
     }
-    if (spec->Arg == Argument::Seconds &&
+    if (entry->Arg == Argument::Seconds &&
         (!ParseNumber(words[1], command.Seconds) || !std::isfinite(command.Seconds) || command.Seconds < 0)) {
         return {std::nullopt, fmt::format("line {}: '{}' is not a number of seconds", lineNumber, words[1])};
     }
