@@ -9,22 +9,12 @@
 #include "platform/Log.h"
 #include "platform/RemoteConfig.h"
 
+#include "support/GameTestSupport.h"
+
 namespace heave {
 namespace {
 
-struct LogCapture {
-    std::vector<std::pair<std::string, LogType>> Lines;
-    Connection Subscription = Log::MessageReceived.Add(
-        [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); });
-    ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
-
-    std::vector<std::string> Of(LogType type) const {
-        std::vector<std::string> out;
-        for (const auto& [text, t] : Lines)
-            if (t == type) out.push_back(text);
-        return out;
-    }
-};
+using namespace support;
 
 struct SpeedCap {
     float Cap = 7.5f;

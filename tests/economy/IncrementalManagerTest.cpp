@@ -15,66 +15,27 @@
 #include <unistd.h>
 
 #include "core/GameManager.h"
-#include "core/RemoteConfigUtility.h"
 #include "economy/IncrementalData.h"
 #include "platform/Analytics.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
-#include "platform/MemoryPrefStore.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/RemoteConfig.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
+
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
 
-struct LogCapture {
-    std::vector<std::pair<std::string, LogType>> Lines;
-    Connection Subscription = Log::MessageReceived.Add(
-        [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); });
-    ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
-
-    std::vector<std::string> Of(LogType type) const {
-        std::vector<std::string> out;
-        for (const auto& [text, t] : Lines)
-            if (t == type) out.push_back(text);
-        return out;
-    }
-    bool Contains(const std::string& part) const {
-        for (const auto& [text, t] : Lines)
-            if (text.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
-
-IncrementalData Record(DataType type, float start, float end, int times, float power, float multiplier,
-                       int rewarded = 1) {
-    IncrementalData data;
-    data.type = std::string(DataTypeName(type));
-    data.startValue = start;
-    data.endValue = end;
-    data.times = times;
-    data.power = power;
-    data.multiplierValue = multiplier;
-    data.rewardedIncreaseLevelCount = rewarded;
-    return data;
-}
-
-/// Four plain records; tests replace the one they look at.
-std::vector<IncrementalData> PlainRecords() {
-    return {Record(DataType::Income, 1, 2, 100, 1.5f, 10), Record(DataType::NewWorker, 1, 1, 100, 1.35f, 4),
-            Record(DataType::Power, 1, 3, 100, 1.45f, 6), Record(DataType::Merge, 1, 1, 100, 1.4f, 10)};
-}
+using namespace support;
 
 // Serves the tuning from the remote configuration (versioned key of this build) and the levels from an
 // in-memory store; the default documents come from a temporary resources folder.
 class IncrementalManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        UseFreshPrefsAndConfig();
         Zentar::ClearRecorded();
         m_upgraded = IncrementalManager::OnUpgrade.Add([this](DataType type) { m_upgrades.push_back(type); });
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -88,24 +49,21 @@ protected:
         IncrementalManager::OnUpgrade.Remove(m_upgraded);
         Resources::SetRoot({});
         std::filesystem::remove_all(m_root);
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
         Zentar::ClearRecorded();
-        PlayerPrefs::Use(nullptr);
+        ReleasePrefsAndConfig();
     }
 
     static std::string Document(const std::vector<IncrementalData>& records) {
         return Json::ToJson(IncrementalDataList{records});
     }
     static void SetRemote(const std::vector<IncrementalData>& records) {
-        const nlohmann::json config = {{"values", {{"incremental_datas_v1.0.0", Document(records)}}}};
-        ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(config.dump()));
+        ASSERT_TRUE(ServeIncrementalTuning(records));
     }
     void SetDefaultDocument(const std::vector<IncrementalData>& records) const {
         std::ofstream(m_root / "INCREMENTAL_DATAS.json") << Document(records);
     }
 
-    IncrementalManager* Create(const std::vector<IncrementalData>& records = PlainRecords()) {
+    IncrementalManager* Create(const std::vector<IncrementalData>& records = PlainIncrementalRecords()) {
         SetRemote(records);
         return CreateFromCurrentTuning();
     }
@@ -115,7 +73,7 @@ protected:
     }
     /// The model with `record` in place of the plain record of its type.
     IncrementalManager* CreateWith(const IncrementalData& record) {
-        std::vector<IncrementalData> records = PlainRecords();
+        std::vector<IncrementalData> records = PlainIncrementalRecords();
         for (IncrementalData& r : records)
             if (r.type == record.type) r = record;
         return Create(records);
@@ -152,8 +110,8 @@ TEST_F(IncrementalManagerTest, PriceFollowsThePowerLawWithTheDiscountAndSaturate
     };
     for (const Case& c : cases) {
         Scene scene;
-        SetRemote({Record(DataType::Income, 1, 2, 100, c.Power, c.Multiplier), PlainRecords()[1],
-                   PlainRecords()[2], PlainRecords()[3]});
+        SetRemote({IncrementalRecord(DataType::Income, 1, 2, 100, c.Power, c.Multiplier), PlainIncrementalRecords()[1],
+                   PlainIncrementalRecords()[2], PlainIncrementalRecords()[3]});
         auto* model = scene.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         model->SetLevel(c.Level, DataType::Income);
         if (c.DiscountEffect != 0) model->AddBonusDiscount(c.DiscountEffect);
@@ -163,7 +121,7 @@ TEST_F(IncrementalManagerTest, PriceFollowsThePowerLawWithTheDiscountAndSaturate
 }
 
 TEST_F(IncrementalManagerTest, DiscountStartsAtOneAndTheSkillsEndRestoresIt) {
-    IncrementalManager* model = CreateWith(Record(DataType::Income, 1, 2, 100, 1.5f, 10));
+    IncrementalManager* model = CreateWith(IncrementalRecord(DataType::Income, 1, 2, 100, 1.5f, 10));
     int refreshes = 0;
     model->RefreshUpgradeButtons = [&refreshes] { ++refreshes; };
     model->SetLevel(3, DataType::Income);
@@ -198,8 +156,8 @@ TEST_F(IncrementalManagerTest, TotalCostSumsTruncatedUndiscountedStepsAndSaturat
     };
     for (const Case& c : cases) {
         Scene scene;
-        SetRemote({Record(DataType::Income, 1, 2, 100, c.Power, c.Multiplier), PlainRecords()[1],
-                   PlainRecords()[2], PlainRecords()[3]});
+        SetRemote({IncrementalRecord(DataType::Income, 1, 2, 100, c.Power, c.Multiplier), PlainIncrementalRecords()[1],
+                   PlainIncrementalRecords()[2], PlainIncrementalRecords()[3]});
         auto* model = scene.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         model->SetLevel(c.Level, DataType::Income);
         model->AddBonusDiscount(50);
@@ -209,7 +167,7 @@ TEST_F(IncrementalManagerTest, TotalCostSumsTruncatedUndiscountedStepsAndSaturat
 }
 
 TEST_F(IncrementalManagerTest, ValueRunsLinearlyToTheEndAndCreepsOnBeyondIt) {
-    IncrementalManager* model = CreateWith(Record(DataType::Income, 1, 2, 100, 1.5f, 10));
+    IncrementalManager* model = CreateWith(IncrementalRecord(DataType::Income, 1, 2, 100, 1.5f, 10));
     struct Case {
         int Level;
         float Value;
@@ -228,7 +186,7 @@ TEST_F(IncrementalManagerTest, ValueRunsLinearlyToTheEndAndCreepsOnBeyondIt) {
 }
 
 TEST_F(IncrementalManagerTest, RecordRatioDividesTheStartValueOnly) {
-    IncrementalData data = Record(DataType::Income, 1, 2, 100, 1, 1);
+    IncrementalData data = IncrementalRecord(DataType::Income, 1, 2, 100, 1, 1);
     EXPECT_FLOAT_EQ(data.GetRatio(), 1.99f);
     EXPECT_NEAR(data.GetLimitlessValue(110), 2.00199f, 1e-6f);
     data.approachData.multiplyPercentage = 0.5f;
@@ -239,7 +197,7 @@ TEST_F(IncrementalManagerTest, RecordRatioDividesTheStartValueOnly) {
 }
 
 TEST_F(IncrementalManagerTest, PowerValueRestartsAtTheLastSegmentChangeWithoutCap) {
-    IncrementalManager* model = CreateWith(Record(DataType::Power, 1, 3, 100, 1.45f, 6));
+    IncrementalManager* model = CreateWith(IncrementalRecord(DataType::Power, 1, 3, 100, 1.45f, 6));
     PlayerPrefs::SetInt(IncrementalManager::LAST_POWER_LEVEL_PREF, 40);
     struct Case {
         int Level;
@@ -301,7 +259,7 @@ TEST_F(IncrementalManagerTest, RewardedIncreaseReportsTheLevelBeforeItGrantsTheS
     GameManager::ResetInstance();
     m_scene.CreateObject("GameManager")->AddComponent<GameManager>();
     PlayerPrefs::SetInt("level", 6);
-    IncrementalManager* model = CreateWith(Record(DataType::Income, 1, 2, 100, 1.5f, 10, 3));
+    IncrementalManager* model = CreateWith(IncrementalRecord(DataType::Income, 1, 2, 100, 1.5f, 10, 3));
     model->SetLevel(5, DataType::Income);
     const int price = model->GetCurrentCost(DataType::Income);
     std::size_t eventsAtUpgrade = 0;
@@ -342,7 +300,7 @@ TEST_F(IncrementalManagerTest, NegativeStoredLevelReadsAsZeroAndIsReported) {
 }
 
 TEST_F(IncrementalManagerTest, DebugMaxLevelSetsPowerAndIncomeToTheirLastLevel) {
-    std::vector<IncrementalData> records = PlainRecords();
+    std::vector<IncrementalData> records = PlainIncrementalRecords();
     records[0].times = 80;
     records[2].times = 120;
     IncrementalManager* model = Create(records);
@@ -367,11 +325,11 @@ TEST_F(IncrementalManagerTest, ASecondModelRemovesItselfAndTheFirstStaysTheInsta
 }
 
 TEST_F(IncrementalManagerTest, MissingOrUnusableRecordsFallBackWithOneLineEach) {
-    SetDefaultDocument(PlainRecords());
-    std::vector<IncrementalData> records = PlainRecords();
+    SetDefaultDocument(PlainIncrementalRecords());
+    std::vector<IncrementalData> records = PlainIncrementalRecords();
     records.pop_back();  // no Merge
     records[0].times = 0;
-    records.push_back(Record(DataType::Income, 9, 9, 9, 9, 9));
+    records.push_back(IncrementalRecord(DataType::Income, 9, 9, 9, 9, 9));
     records.back().type = "Speed";
     LogCapture log;
     IncrementalManager* model = Create(records);
@@ -388,7 +346,7 @@ TEST_F(IncrementalManagerTest, MissingOrUnusableRecordsFallBackWithOneLineEach) 
 }
 
 TEST_F(IncrementalManagerTest, AnUpgradeWithNoRecordAnywhereCanNeitherBeBoughtNorGiven) {
-    std::vector<IncrementalData> records = PlainRecords();
+    std::vector<IncrementalData> records = PlainIncrementalRecords();
     records.pop_back();
     SetDefaultDocument(records);
     IncrementalManager* model = Create(records);

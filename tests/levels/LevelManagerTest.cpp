@@ -11,73 +11,34 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
-#include "core/RemoteConfigUtility.h"
-#include "core/Rotator.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
 #include "levels/LevelTableManager.h"
 #include "platform/Canvas.h"
 #include "platform/ComponentRegistry.h"
-#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/Physics.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Resources.h"
 #include "platform/RopeSolver.h"
 #include "platform/Scene.h"
 #include "platform/UiSystem.h"
-#include "race/DistanceController.h"
-#include "race/RopeController.h"
-#include "race/SquadMovement.h"
 #include "race/SquadUserController.h"
-#include "race/SquadVehicleController.h"
 #include "race/TapManager.h"
-#include "race/VehicleModel.h"
 #include "rivals/RivalManager.h"
 #include "ui/UiManager.h"
-#include "workers/CharacterDebugger.h"
 #include "workers/CharacterManager.h"
-#include "workers/PlayerAnimationController.h"
 #include "workers/PlayerContainer.h"
-#include "workers/PlayerController.h"
-#include "workers/PlayerMuscleController.h"
-#include "workers/PlayerSetter.h"
-#include "workers/SpawningAreaController.h"
-#include "workers/TrailController.h"
 #include "workers/WorkerHooks.h"
-#include "workers/WorkerRenderer.h"
+
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
 
-std::optional<nlohmann::json> LoadTemplate(const std::string& name) {
-    const std::optional<std::string> text = Resources::LoadText(name);
-    return text ? Json::ParseObject(*text) : std::nullopt;
-}
-
-void AddComponentsTo(nlohmann::json& object, const std::string& name, const nlohmann::json& components) {
-    if (object.value("name", "") == name)
-        for (const nlohmann::json& c : components) object["components"].push_back(c);
-    if (object.contains("children"))
-        for (nlohmann::json& child : object["children"]) AddComponentsTo(child, name, components);
-}
-
-// The player's squad as the scene assembles it from the workers' and the vehicle's templates.
-nlohmann::json PlayerSquadTemplate() {
-    nlohmann::json squad = LoadTemplate("templates/player_squad").value_or(nlohmann::json::object());
-    const nlohmann::json vehicle = LoadTemplate("templates/vehicle").value_or(nlohmann::json::object());
-    squad["components"].push_back({{"type", "PlayerContainer"}, {"savePref", true}});
-    squad["components"].push_back({{"type", "DistanceController"}});
-    for (const nlohmann::json& c : vehicle["squadComponents"]) squad["components"].push_back(c);
-    for (const nlohmann::json& child : vehicle["squadChildren"]) squad["children"].push_back(child);
-    for (const auto& [ropeName, components] : vehicle["ropeComponents"].items())
-        AddComponentsTo(squad, ropeName, components);
-    return squad;
-}
+using namespace support;
 
 // Stands in for the rival squad: remembers how the level placed it.
 class LevelRival : public Component, public IRivalSquad {
@@ -129,15 +90,12 @@ protected:
     static constexpr Vector3 MARKER{1, 0.5f, 2};
 
     void SetUp() override {
-        store = std::make_shared<MemoryPrefStore>();
-        PlayerPrefs::Use(store);
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        store = UseFreshPrefsAndConfig();
         Random::InitState(3);
-        Register();
-        SquadUserController::ClearHooks();
-        WorkerHooks::Clear();
-        ResetSingletons();
+        RegisterGameComponentTypes();
+        ComponentRegistry::Register<LevelRival>("LevelRival");
+        ClearSquadHooks();
+        ResetGameSingletons();
         LevelRival::spawns.clear();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);
@@ -157,55 +115,10 @@ protected:
         VornGameManager::OnLevelInitialize.Remove(m_events[2]);
         Log::MessageReceived.Remove(m_log);
         scene.reset();
-        SquadUserController::ClearHooks();
-        WorkerHooks::Clear();
-        ResetSingletons();
+        ClearSquadHooks();
+        ResetGameSingletons();
         LevelRival::spawns.clear();
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
-    }
-
-    static void Register() {
-        RegisterUiComponentTypes();
-        RegisterPhysicsComponentTypes();
-        ComponentRegistry::Register<Rotator>("Rotator");
-        ComponentRegistry::Register<SpawningAreaController>("SpawningAreaController");
-        ComponentRegistry::Register<PlayerSetter>("PlayerSetter");
-        ComponentRegistry::Register<PlayerContainer>("PlayerContainer");
-        ComponentRegistry::Register<PlayerController>("PlayerController");
-        ComponentRegistry::Register<PlayerAnimationController>("PlayerAnimationController");
-        ComponentRegistry::Register<PlayerMuscleController>("PlayerMuscleController");
-        ComponentRegistry::Register<TrailController>("TrailController");
-        ComponentRegistry::Register<CharacterDebugger>("CharacterDebugger");
-        ComponentRegistry::Register<WorkerRenderer>("WorkerRenderer");
-        ComponentRegistry::Register<DistanceController>("DistanceController");
-        ComponentRegistry::Register<SquadUserController>("SquadUserController");
-        ComponentRegistry::Register<SquadMovement>("SquadMovement");
-        ComponentRegistry::Register<SquadVehicleController>("SquadVehicleController");
-        ComponentRegistry::Register<VehicleModel>("VehicleModel");
-        ComponentRegistry::Register<RopeController>("RopeController");
-        ComponentRegistry::Register<LevelRival>("LevelRival");
-    }
-    static void ResetSingletons() {
-        TapManager::ResetInstance();
-        CurrencyManager::ResetInstance();
-        CharacterManager::ResetInstance();
-        LevelTableManager::ResetInstance();
-        GameManager::ResetInstance();
-        RivalManager::ResetInstance();
-        LevelManager::ResetInstance();
-        UiManager::ResetInstance();
-    }
-
-    template <class T>
-    T* AddConfigured(const std::string& name, const nlohmann::json& settings) {
-        GameObject* object = scene->CreateObject(name);
-        object->SetActive(false);
-        T* component = object->AddComponent<T>();
-        component->Configure(settings);
-        object->SetActive(true);
-        return component;
+        ReleasePrefsAndConfig();
     }
 
     // `withRivals` false leaves the rival manager out of the scene.
@@ -226,9 +139,9 @@ protected:
         scene->CreateObject("Ropes")->AddComponent<RopeUpdater>();
         if (withRivals)
             rivals = AddConfigured<RivalManager>(
-                "RivalManager", nlohmann::json::parse(R"({"rivalObject": {"name": "Rival",
+                *scene, "RivalManager", nlohmann::json::parse(R"({"rivalObject": {"name": "Rival",
                     "components": [{"type": "LevelRival"}]}})"));
-        levels = AddConfigured<LevelManager>("LevelManager",
+        levels = AddConfigured<LevelManager>(*scene, "LevelManager",
                                              {{"targetRivalPos", "RivalMarker"}, {"ropeUpdater", "Ropes"}});
         game = scene->CreateObject("GameManager")->AddComponent<GameManager>();
         game->SetStartupStep("SpawnCharacter", [this] { characters->SpawnCharacter(); });

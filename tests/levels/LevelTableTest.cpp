@@ -14,12 +14,10 @@
 
 #include "core/GameConstants.h"
 #include "core/RemoteConfigUtility.h"
-#include "economy/IncrementalData.h"
 #include "economy/IncrementalManager.h"
 #include "levels/LevelTableDataStore.h"
 #include "levels/LevelTableSerializable.h"
 #include "platform/Log.h"
-#include "platform/MemoryPrefStore.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/RemoteConfig.h"
 #include "platform/Resources.h"
@@ -29,26 +27,12 @@
 #include "workers/IUserSquad.h"
 #include "workers/PlayerController.h"
 
+#include "support/GameTestSupport.h"
+
 namespace heave {
 namespace {
 
-struct LogCapture {
-    std::vector<std::pair<std::string, LogType>> Lines;
-    Connection Subscription = Log::MessageReceived.Add(
-        [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); });
-    ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
-
-    int Count(LogType type) const {
-        int n = 0;
-        for (const auto& line : Lines) n += line.second == type;
-        return n;
-    }
-    bool Contains(const std::string& part) const {
-        for (const auto& line : Lines)
-            if (line.first.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using namespace support;
 
 /// The player's squad as the level table sees it: a race against one rival, a race-end event, and a
 /// record of the segment upgrades it was told about.
@@ -95,32 +79,16 @@ LevelTableSerializable ThreeLeagues() {
     return table;
 }
 
-IncrementalData Record(DataType type, float start, float end, float power, float multiplier) {
-    IncrementalData data;
-    data.type = std::string(DataTypeName(type));
-    data.startValue = start;
-    data.endValue = end;
-    data.times = 100;
-    data.power = power;
-    data.multiplierValue = multiplier;
-    return data;
-}
-
 // A scene with the incremental model, the level table and the player's squad racing one rival. A lead
 // change is a real one: the rival is moved past the squad and the race is checked.
 class LevelTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        UseFreshPrefsAndConfig();
         Resources::SetRoot({});
         LevelTableManager::ResetInstance();
         // Power runs from 1 by 0.02 per level; prices follow the plain curves.
-        const IncrementalDataList tuning{{Record(DataType::Income, 1, 2, 1.5f, 10), Record(DataType::NewWorker, 1, 1, 1.35f, 4),
-                                          Record(DataType::Power, 1, 3, 1.45f, 6), Record(DataType::Merge, 1, 1, 1.4f, 10)}};
-        const nlohmann::json config = {{"values", {{"incremental_datas_v1.0.0", Json::ToJson(tuning)}}}};
-        ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(config.dump()));
+        ASSERT_TRUE(ServeIncrementalTuning(PlainIncrementalRecords()));
 
         m_scene = std::make_unique<Scene>();
         m_incremental = m_scene->CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
@@ -140,9 +108,7 @@ protected:
         m_scene.reset();
         EXPECT_EQ(CharacterManager::OnCharacterSpawn.Count(), 0u) << "the table left its spawn handler behind";
         LevelTableManager::ResetInstance();
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
+        ReleasePrefsAndConfig();
     }
 
     TestSquad* CreateSquad() {

@@ -14,73 +14,37 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
-#include "core/RemoteConfigUtility.h"
-#include "core/Rotator.h"
 #include "core/SpriteStoreSO.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
 #include "levels/LevelTableManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/Physics.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Resources.h"
 #include "platform/Rope.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/UiSystem.h"
-#include "race/DistanceController.h"
 #include "race/RopeController.h"
 #include "race/SquadMovement.h"
 #include "race/SquadUserRaceController.h"
 #include "race/SquadVehicleController.h"
 #include "race/TapManager.h"
 #include "race/VehicleModel.h"
-#include "workers/CharacterDebugger.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerAnimationController.h"
 #include "workers/PlayerContainer.h"
 #include "workers/PlayerController.h"
-#include "workers/PlayerMuscleController.h"
-#include "workers/PlayerSetter.h"
 #include "workers/SpawningAreaController.h"
-#include "workers/TrailController.h"
-#include "workers/WorkerHooks.h"
-#include "workers/WorkerRenderer.h"
+
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
 
-std::optional<nlohmann::json> LoadTemplate(const std::string& name) {
-    const std::optional<std::string> text = Resources::LoadText(name);
-    return text ? Json::ParseObject(*text) : std::nullopt;
-}
-
-void AddComponentsTo(nlohmann::json& object, const std::string& name, const nlohmann::json& components) {
-    if (object.value("name", "") == name)
-        for (const nlohmann::json& c : components) object["components"].push_back(c);
-    if (object.contains("children"))
-        for (nlohmann::json& child : object["children"]) AddComponentsTo(child, name, components);
-}
-
-// The player's squad as the scene assembles it: the workers' template (standing areas, ropes, worker
-// pool) with the roster and the distance, plus the vehicle document's squad components, children
-// (vehicle, rank label, debug overlay) and rope components.
-nlohmann::json AssembledSquad() {
-    nlohmann::json squad = LoadTemplate("templates/player_squad").value_or(nlohmann::json::object());
-    const nlohmann::json vehicle = LoadTemplate("templates/vehicle").value_or(nlohmann::json::object());
-    squad["components"].push_back({{"type", "PlayerContainer"}, {"savePref", true}});
-    squad["components"].push_back({{"type", "DistanceController"}});
-    for (const nlohmann::json& c : vehicle["squadComponents"]) squad["components"].push_back(c);
-    for (const nlohmann::json& child : vehicle["squadChildren"]) squad["children"].push_back(child);
-    for (const auto& [ropeName, components] : vehicle["ropeComponents"].items())
-        AddComponentsTo(squad, ropeName, components);
-    return squad;
-}
+using namespace support;
 
 // A stand-in for the current rival: the race reads its position and starts its decisions.
 class RaceRival : public Component, public IRaceRival {
@@ -95,15 +59,11 @@ public:
 class SquadControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = std::make_shared<MemoryPrefStore>();
-        PlayerPrefs::Use(store);
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        store = UseFreshPrefsAndConfig();
         Random::InitState(11);
-        Register();
-        SquadUserController::ClearHooks();
-        WorkerHooks::Clear();
-        ResetSingletons();
+        RegisterGameComponentTypes();
+        ClearSquadHooks();
+        ResetGameSingletons();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);
         });
@@ -125,39 +85,9 @@ protected:
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
         scene.reset();
-        SquadUserController::ClearHooks();
-        ResetSingletons();
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
-    }
-
-    static void Register() {
-        RegisterUiComponentTypes();
-        RegisterPhysicsComponentTypes();
-        ComponentRegistry::Register<Rotator>("Rotator");
-        ComponentRegistry::Register<SpawningAreaController>("SpawningAreaController");
-        ComponentRegistry::Register<PlayerSetter>("PlayerSetter");
-        ComponentRegistry::Register<PlayerContainer>("PlayerContainer");
-        ComponentRegistry::Register<PlayerController>("PlayerController");
-        ComponentRegistry::Register<PlayerAnimationController>("PlayerAnimationController");
-        ComponentRegistry::Register<PlayerMuscleController>("PlayerMuscleController");
-        ComponentRegistry::Register<TrailController>("TrailController");
-        ComponentRegistry::Register<CharacterDebugger>("CharacterDebugger");
-        ComponentRegistry::Register<WorkerRenderer>("WorkerRenderer");
-        ComponentRegistry::Register<DistanceController>("DistanceController");
-        ComponentRegistry::Register<SquadUserController>("SquadUserController");
-        ComponentRegistry::Register<SquadMovement>("SquadMovement");
-        ComponentRegistry::Register<SquadVehicleController>("SquadVehicleController");
-        ComponentRegistry::Register<VehicleModel>("VehicleModel");
-        ComponentRegistry::Register<RopeController>("RopeController");
-    }
-    static void ResetSingletons() {
-        TapManager::ResetInstance();
-        CurrencyManager::ResetInstance();
-        CharacterManager::ResetInstance();
-        LevelTableManager::ResetInstance();
-        GameManager::ResetInstance();
+        ClearSquadHooks();
+        ResetGameSingletons();
+        ReleasePrefsAndConfig();
     }
 
     heave::GroupSerializable LevelAt(int segment) const {
@@ -177,7 +107,7 @@ protected:
         scene->CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
         table = scene->CreateObject("LevelTableManager")->AddComponent<LevelTableManager>();
         characters = scene->CreateObject("CharacterManager")->AddComponent<CharacterManager>();
-        characters->SetCharacterTemplate(AssembledSquad());
+        characters->SetCharacterTemplate(PlayerSquadTemplate());
     }
     void Spawn() {
         characters->SpawnCharacter();

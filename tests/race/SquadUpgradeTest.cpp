@@ -10,13 +10,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "core/RemoteConfigUtility.h"
-#include "economy/IncrementalData.h"
 #include "economy/IncrementalManager.h"
 #include "platform/Log.h"
-#include "platform/MemoryPrefStore.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/RemoteConfig.h"
 #include "platform/Scene.h"
 #include "race/SquadUpgradeController.h"
 #include "race/UserUpgradeController.h"
@@ -25,21 +21,12 @@
 #include "workers/PlayerController.h"
 #include "workers/WorkerHooks.h"
 
+#include "support/GameTestSupport.h"
+
 namespace heave {
 namespace {
 
-struct LogCapture {
-    std::vector<std::pair<std::string, LogType>> Lines;
-    Connection Subscription = Log::MessageReceived.Add(
-        [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); });
-    ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const auto& [text, type] : Lines)
-            if (type == LogType::Error) out.push_back(text);
-        return out;
-    }
-};
+using namespace support;
 
 class TestUserSquad : public Component, public IUserSquad {
 public:
@@ -49,32 +36,16 @@ public:
 
 class TestRivalSquad : public Component {};
 
-IncrementalData Record(DataType type, float start, float end, float power, float multiplier) {
-    IncrementalData data;
-    data.type = std::string(DataTypeName(type));
-    data.startValue = start;
-    data.endValue = end;
-    data.times = 100;
-    data.power = power;
-    data.multiplierValue = multiplier;
-    return data;
-}
-
 // The incremental model (Power 1 + 0.02 per level), a squad with three placed workers and a log of
 // everything the upgrade controller asks of its squad.
 class SquadUpgradeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        UseFreshPrefsAndConfig();
         WorkerHooks::Clear();
         WorkerHooks::QualityType = [] { return 2; };
         m_upgradeHandlers = IncrementalManager::OnUpgrade.Count();
-        const IncrementalDataList tuning{{Record(DataType::Income, 1, 2, 1.5f, 10), Record(DataType::NewWorker, 1, 1, 1.35f, 4),
-                                          Record(DataType::Power, 1, 3, 1.45f, 6), Record(DataType::Merge, 1, 1, 1.4f, 10)}};
-        const nlohmann::json config = {{"values", {{"incremental_datas_v1.0.0", Json::ToJson(tuning)}}}};
-        ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(config.dump()));
+        ASSERT_TRUE(ServeIncrementalTuning(PlainIncrementalRecords()));
         m_scene = std::make_unique<Scene>();
         m_incremental = m_scene->CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         m_user = m_scene->CreateObject("PlayerSquad")->AddComponent<TestUserSquad>();
@@ -89,9 +60,7 @@ protected:
         m_scene.reset();
         EXPECT_EQ(IncrementalManager::OnUpgrade.Count(), m_upgradeHandlers) << "an upgrade handler was left behind";
         WorkerHooks::Clear();
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
+        ReleasePrefsAndConfig();
     }
 
     UpgradeSquad Squad(Component* owner) {

@@ -12,14 +12,11 @@
 
 #include "core/DelayManager.h"
 #include "core/GameManager.h"
-#include "core/RemoteConfigUtility.h"
-#include "core/Rotator.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
 #include "platform/Camera.h"
-#include "platform/ComponentRegistry.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
@@ -27,57 +24,24 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
 #include "platform/RemoteConfig.h"
-#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/UiSystem.h"
-#include "race/DistanceController.h"
-#include "race/RopeController.h"
 #include "race/SquadMovement.h"
 #include "race/SquadUserController.h"
 #include "race/SquadVehicleController.h"
 #include "race/TapManager.h"
-#include "race/VehicleModel.h"
 #include "rivals/RivalManager.h"
-#include "workers/CharacterDebugger.h"
 #include "workers/CharacterManager.h"
-#include "workers/PlayerAnimationController.h"
 #include "workers/PlayerContainer.h"
 #include "workers/PlayerController.h"
-#include "workers/PlayerMuscleController.h"
-#include "workers/PlayerSetter.h"
-#include "workers/SpawningAreaController.h"
-#include "workers/TrailController.h"
-#include "workers/WorkerHooks.h"
-#include "workers/WorkerRenderer.h"
+
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
 
-std::optional<nlohmann::json> LoadTemplate(const std::string& name) {
-    const std::optional<std::string> text = Resources::LoadText(name);
-    return text ? Json::ParseObject(*text) : std::nullopt;
-}
-
-void AddComponentsTo(nlohmann::json& object, const std::string& name, const nlohmann::json& components) {
-    if (object.value("name", "") == name)
-        for (const nlohmann::json& c : components) object["components"].push_back(c);
-    if (object.contains("children"))
-        for (nlohmann::json& child : object["children"]) AddComponentsTo(child, name, components);
-}
-
-// The player's squad as the scene assembles it from the workers' and the vehicle's templates.
-nlohmann::json PlayerSquadTemplate() {
-    nlohmann::json squad = LoadTemplate("templates/player_squad").value_or(nlohmann::json::object());
-    const nlohmann::json vehicle = LoadTemplate("templates/vehicle").value_or(nlohmann::json::object());
-    squad["components"].push_back({{"type", "PlayerContainer"}, {"savePref", true}});
-    squad["components"].push_back({{"type", "DistanceController"}});
-    for (const nlohmann::json& c : vehicle["squadComponents"]) squad["components"].push_back(c);
-    for (const nlohmann::json& child : vehicle["squadChildren"]) squad["children"].push_back(child);
-    for (const auto& [ropeName, components] : vehicle["ropeComponents"].items())
-        AddComponentsTo(squad, ropeName, components);
-    return squad;
-}
+using namespace support;
 
 // Two leagues with small, known lines; no power ever reaches the next car on its own.
 LevelTableSerializable Table() {
@@ -111,9 +75,8 @@ protected:
 
     void SetUp() override {
         Random::InitState(5);
-        Register();
-        SquadUserController::ClearHooks();
-        WorkerHooks::Clear();
+        RegisterGameComponentTypes();
+        ClearSquadHooks();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);
             if (type == LogType::Warning) warnings.push_back(m);
@@ -122,65 +85,16 @@ protected:
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
         scene.reset();
-        SquadUserController::ClearHooks();
-        WorkerHooks::Clear();
-        ResetSingletons();
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
-    }
-
-    static void Register() {
-        RegisterUiComponentTypes();
-        RegisterPhysicsComponentTypes();
-        RegisterCameraComponentTypes();
-        ComponentRegistry::Register<Rotator>("Rotator");
-        ComponentRegistry::Register<SpawningAreaController>("SpawningAreaController");
-        ComponentRegistry::Register<PlayerSetter>("PlayerSetter");
-        ComponentRegistry::Register<PlayerContainer>("PlayerContainer");
-        ComponentRegistry::Register<PlayerController>("PlayerController");
-        ComponentRegistry::Register<PlayerAnimationController>("PlayerAnimationController");
-        ComponentRegistry::Register<PlayerMuscleController>("PlayerMuscleController");
-        ComponentRegistry::Register<TrailController>("TrailController");
-        ComponentRegistry::Register<CharacterDebugger>("CharacterDebugger");
-        ComponentRegistry::Register<WorkerRenderer>("WorkerRenderer");
-        ComponentRegistry::Register<DistanceController>("DistanceController");
-        ComponentRegistry::Register<SquadUserController>("SquadUserController");
-        ComponentRegistry::Register<SquadRivalController>("SquadRivalController");
-        ComponentRegistry::Register<SquadMovement>("SquadMovement");
-        ComponentRegistry::Register<SquadVehicleController>("SquadVehicleController");
-        ComponentRegistry::Register<VehicleModel>("VehicleModel");
-        ComponentRegistry::Register<RopeController>("RopeController");
-    }
-    static void ResetSingletons() {
-        DelayManager::ResetInstance();
-        TapManager::ResetInstance();
-        CurrencyManager::ResetInstance();
-        CharacterManager::ResetInstance();
-        LevelTableManager::ResetInstance();
-        GameManager::ResetInstance();
-        RivalManager::ResetInstance();
-        LevelManager::ResetInstance();
-    }
-
-    template <class T>
-    T* AddConfigured(const std::string& name, const nlohmann::json& settings) {
-        GameObject* object = scene->CreateObject(name);
-        object->SetActive(false);
-        T* component = object->AddComponent<T>();
-        component->Configure(settings);
-        object->SetActive(true);
-        return component;
+        ClearSquadHooks();
+        ResetGameSingletons();
+        ReleasePrefsAndConfig();
     }
 
     void Start(bool rivalAi = true, int powerLevel = 0) {
         scene.reset();
-        ResetSingletons();
-        store = std::make_shared<MemoryPrefStore>();
-        PlayerPrefs::Use(store);
+        ResetGameSingletons();
+        store = UseFreshPrefsAndConfig();
         PlayerPrefs::SetString(PlayerContainer::PLAYERS_PREF, R"({"Characters": [1, 1, 0]})");
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
         ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(std::string(R"({"values": )") + AI_DOCUMENT + "}"));
 
         scene = std::make_unique<Scene>();
@@ -196,7 +110,7 @@ protected:
         GameObject* cameraObject = scene->CreateObject("MainCamera");
         camera = cameraObject->AddComponent<Camera>();
         camera->SetMain(true);
-        rivals = AddConfigured<RivalManager>("RivalManager", {{"rivalDecisionSystemActive", rivalAi}});
+        rivals = AddConfigured<RivalManager>(*scene, "RivalManager", {{"rivalDecisionSystemActive", rivalAi}});
         levels = scene->CreateObject("LevelManager")->AddComponent<LevelManager>();
         game = scene->CreateObject("GameManager")->AddComponent<GameManager>();
         game->SetStartupStep("SpawnCharacter", [this] { characters->SpawnCharacter(); });

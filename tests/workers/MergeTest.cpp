@@ -9,45 +9,28 @@
 #include <string>
 #include <vector>
 
-#include "core/RemoteConfigUtility.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
 #include "platform/Analytics.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
-#include "platform/MemoryPrefStore.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/RemoteConfig.h"
 #include "platform/Scene.h"
-#include "platform/Text.h"
 #include "race/TapManager.h"
-#include "workers/CharacterDebugger.h"
-#include "workers/CharacterManager.h"
-#include "workers/IRopeController.h"
-#include "workers/PlayerAnimationController.h"
 #include "workers/PlayerContainer.h"
 #include "workers/PlayerController.h"
 #include "workers/PlayerDataListSo.h"
-#include "workers/PlayerMuscleController.h"
 #include "workers/PlayerSetter.h"
 #include "workers/SpawningAreaController.h"
 #include "workers/UserMergeController.h"
 #include "workers/WorkerHooks.h"
-#include "workers/WorkerRenderer.h"
+
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
 
-class QuietRope : public IRopeController {
-public:
-    void SetKessaTarget(Transform*, Transform*) override {}
-};
-
-SquadSerializable Squad(std::vector<int> levels) {
-    SquadSerializable record;
-    record.Characters = std::move(levels);
-    return record;
-}
+using namespace support;
 
 // One squad as the template builds it (three ropes, twelve standing areas, the worker setter, a pool of
 // twelve workers, the roster) with its merge controller on the squad object: the player's merge unless
@@ -55,13 +38,11 @@ SquadSerializable Squad(std::vector<int> levels) {
 class MergeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        UseFreshPrefsAndConfig();
         PlayerDataListSo::ResetShared();
         WorkerHooks::Clear();
         Zentar::ClearRecorded();
-        ResetSingletons();
+        ResetGameSingletons();
         UserMergeController::ShowCharacterOffer = [this](int level) { offers.push_back(level); };
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Warning || type == LogType::Error) warnings.push_back(m);
@@ -71,17 +52,10 @@ protected:
         Log::MessageReceived.Remove(m_log);
         scene.reset();
         UserMergeController::ShowCharacterOffer = nullptr;
-        ResetSingletons();
+        ResetGameSingletons();
         PlayerDataListSo::ResetShared();
         Zentar::ClearRecorded();
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
-    }
-    static void ResetSingletons() {
-        TapManager::ResetInstance();
-        CurrencyManager::ResetInstance();
-        CharacterManager::ResetInstance();
+        ReleasePrefsAndConfig();
     }
 
     void BuildScene(bool isUser = true) {
@@ -92,38 +66,14 @@ protected:
 
         squad = scene->CreateObject("Squad");
         areas = squad->AddComponent<SpawningAreaController>();
-        std::vector<QuietRope*> ropes;
-        for (int r = 0; r < SpawningAreaController::ROPE_COUNT; ++r)
-            ropes.push_back(
-                scene->CreateObject("Rope" + std::to_string(r), squad)->AddComponent<QuietRope>());
-        for (int i = 0; i < SpawningAreaController::AREA_COUNT; ++i) {
-            const int rope = i % SpawningAreaController::ROPE_COUNT;
-            GameObject* place =
-                scene->CreateObject("StandingArea_" + std::to_string(i), &ropes[rope]->GetGameObject());
-            place->GetTransform().SetLocalPosition(
-                {1.2f * static_cast<float>(rope), 0, -1.1f * static_cast<float>(i / 3)});
-            areas->AddStandingArea(i / 3, place, ropes[rope]);
-        }
+        AddRopesAndStandingAreas(*scene, *squad, *areas, 1.2f);
         squad->AddComponent<PlayerSetter>();
         GameObject* workers = scene->CreateObject("Workers", squad);
-        for (int i = 0; i < GameConstants::TotalPlayerCount; ++i) BuildWorker(workers, i);
+        for (int i = 0; i < GameConstants::TotalPlayerCount; ++i) AddPooledWorker(*scene, workers, i);
         container = squad->AddComponent<PlayerContainer>();
         container->Configure({{"savePref", isUser}});
         merge = isUser ? squad->AddComponent<UserMergeController>() : squad->AddComponent<MergeController>();
         scene->Step();
-    }
-
-    void BuildWorker(GameObject* parent, int index) {
-        GameObject* object = scene->CreateObject("Worker_" + std::to_string(index), parent);
-        object->SetActive(false);
-        scene->CreateObject("Model", object)->AddComponent<WorkerRenderer>();
-        scene->CreateObject("KessaTarget", object);
-        GameObject* canvas = scene->CreateObject("DebugCanvas", object);
-        scene->CreateObject("Label", canvas)->AddComponent<Text>();
-        object->AddComponent<PlayerController>();
-        object->AddComponent<PlayerAnimationController>();
-        object->AddComponent<PlayerMuscleController>();
-        object->AddComponent<CharacterDebugger>();
     }
 
     // Steps frames until the running merge ends; returns how many it took (−1: it never did).
@@ -178,7 +128,7 @@ protected:
 
 TEST_F(MergeTest, ThreeWorkersGatherForAFifthOfASecondThenBecomeOneOfTheNextLevel) {
     BuildScene();
-    container->Init(Squad({0, 0, 0, 2}));
+    container->Init(SquadOf({0, 0, 0, 2}));
     ASSERT_EQ(Seats(), (std::vector<int>{9, 6, 3, 0}));
     const std::vector<PlayerController*> zeros = {Workers()[0], Workers()[1], Workers()[2]};
     PlayerController* two = Workers()[3];
@@ -235,7 +185,7 @@ TEST_F(MergeTest, ThreeWorkersGatherForAFifthOfASecondThenBecomeOneOfTheNextLeve
 
 TEST_F(MergeTest, FullSquadMergesItsLowestPair) {
     BuildScene();
-    container->Init(Squad({0, 0, 1, 1, 2, 2, 3, 4, 5, 6, 7, 8}));
+    container->Init(SquadOf({0, 0, 1, 1, 2, 2, 3, 4, 5, 6, 7, 8}));
     ASSERT_TRUE(container->IsMergeExist());
     ASSERT_EQ(container->GetMergeableLevel(), 0);
 
@@ -252,7 +202,7 @@ TEST_F(MergeTest, FullSquadMergesItsLowestPair) {
 
 TEST_F(MergeTest, PairBelowTheTopLevelBecomesTopLevelAndNoHigher) {
     BuildScene();
-    container->Init(Squad({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 28, 28}));
+    container->Init(SquadOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 28, 28}));
     ASSERT_EQ(container->GetMergeableLevel(), 28);
     container->Merge();
     ASSERT_GT(FinishMerge(), 0);
@@ -267,7 +217,7 @@ TEST_F(MergeTest, PairBelowTheTopLevelBecomesTopLevelAndNoHigher) {
 
 TEST_F(MergeTest, FirstMergeIntoEachLevelIsReportedOnceAndRaisesMaxLevelWithAnOffer) {
     BuildScene();
-    container->Init(Squad({0, 0, 0, 0, 0, 0}));
+    container->Init(SquadOf({0, 0, 0, 0, 0, 0}));
 
     container->Merge();
     ASSERT_GT(FinishMerge(), 0);
@@ -303,7 +253,7 @@ TEST_P(MaxLevelTest, OnlyANewHighestLevelIsStoredAndOffered) {
     const MaxLevelCase& c = GetParam();
     if (c.stored) PlayerPrefs::SetInt("MaxLevel", *c.stored);
     BuildScene();
-    container->Init(Squad({c.mergedLevel, c.mergedLevel, c.mergedLevel}));
+    container->Init(SquadOf({c.mergedLevel, c.mergedLevel, c.mergedLevel}));
     container->Merge();
     ASSERT_GT(FinishMerge(), 0);
     EXPECT_EQ(offers, c.offered ? std::vector<int>{c.mergedLevel + 1} : std::vector<int>{});
@@ -321,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MergeTest, RivalMergeSendsNoAnalyticsAndShowsNoOffer) {
     BuildScene(false);
-    container->Init(Squad({3, 3, 3}));
+    container->Init(SquadOf({3, 3, 3}));
     container->Merge();
     ASSERT_GT(FinishMerge(), 0);
     EXPECT_EQ(Levels(), std::vector<int>{4});
@@ -336,7 +286,7 @@ TEST_F(MergeTest, RivalMergeSendsNoAnalyticsAndShowsNoOffer) {
 
 TEST_F(MergeTest, TopLevelWorkersAreRefused) {
     BuildScene();
-    container->Init(Squad({29, 29, 29}));
+    container->Init(SquadOf({29, 29, 29}));
     const std::vector<PlayerController*> tops = Workers();
     const std::vector<int> seats = Seats();
     ASSERT_FALSE(container->IsMergeExist());
@@ -371,7 +321,7 @@ class RequestTest : public MergeTest, public ::testing::WithParamInterface<Reque
 TEST_P(RequestTest, MergesWhatMayMergeAndRefusesTheRest) {
     const RequestCase& c = GetParam();
     BuildScene();
-    container->Init(Squad({0, 0, 0, 0, 1, 1}));
+    container->Init(SquadOf({0, 0, 0, 0, 1, 1}));
     const std::vector<PlayerController*> workers = Workers();
     const std::vector<int> seats = Seats();
     PlayerController* free = nullptr;
@@ -430,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MergeTest, MercenaryDoesNotMerge) {
     BuildScene();
-    container->Init(Squad({1, 1, 0}));
+    container->Init(SquadOf({1, 1, 0}));
     PlayerController* mercenary = container->NewWorkerSkill();
     ASSERT_NE(mercenary, nullptr);
     ASSERT_EQ(mercenary->GetLevel(), 2);
@@ -444,7 +394,7 @@ TEST_F(MergeTest, MercenaryDoesNotMerge) {
 
 TEST_F(MergeTest, SecondRequestDuringAMergeIsRefusedAndTheFirstFinishes) {
     BuildScene();
-    container->Init(Squad({0, 0, 0, 1, 1, 1}));
+    container->Init(SquadOf({0, 0, 0, 1, 1, 1}));
     const std::vector<PlayerController*> ones = {Workers()[3], Workers()[4], Workers()[5]};
     container->Merge();
     ASSERT_TRUE(merge->IsMerging());
@@ -475,7 +425,7 @@ TEST_F(MergeTest, SecondRequestDuringAMergeIsRefusedAndTheFirstFinishes) {
 
 TEST_F(MergeTest, WorkerDestroyedMidMergeStillYieldsTheMergedWorker) {
     BuildScene();
-    container->Init(Squad({0, 0, 0}));
+    container->Init(SquadOf({0, 0, 0}));
     const std::vector<PlayerController*> zeros = Workers();
     container->Merge();
     scene->RunFrames(3);
@@ -490,7 +440,7 @@ TEST_F(MergeTest, WorkerDestroyedMidMergeStillYieldsTheMergedWorker) {
 
 TEST_F(MergeTest, WorkerSeatedAgainMidMergeIsLeftToTheSquad) {
     BuildScene();
-    container->Init(Squad({0, 0, 0}));
+    container->Init(SquadOf({0, 0, 0}));
     const std::vector<PlayerController*> zeros = Workers();
     container->Merge();
     scene->RunFrames(2);
@@ -509,7 +459,7 @@ TEST_F(MergeTest, WorkerSeatedAgainMidMergeIsLeftToTheSquad) {
 
 TEST_F(MergeTest, ControllerDestroyedMidMergeEndsTheMergeAtOnce) {
     BuildScene();
-    container->Init(Squad({0, 0, 0}));
+    container->Init(SquadOf({0, 0, 0}));
     container->Merge();
     scene->RunFrames(2);
     scene->Destroy(merge);
@@ -526,7 +476,7 @@ TEST_F(MergeTest, ControllerDestroyedMidMergeEndsTheMergeAtOnce) {
 
 TEST_F(MergeTest, SceneUnloadedMidMergeKeepsTheMergedWorkerInTheSave) {
     BuildScene();
-    container->Init(Squad({4, 4, 4, 2}));
+    container->Init(SquadOf({4, 4, 4, 2}));
     container->Merge();
     scene->RunFrames(4);
     scene.reset();
@@ -535,7 +485,7 @@ TEST_F(MergeTest, SceneUnloadedMidMergeKeepsTheMergedWorkerInTheSave) {
 
 TEST_F(MergeTest, InactiveControllerMergesAtOnce) {
     BuildScene();
-    container->Init(Squad({0, 0, 0}));
+    container->Init(SquadOf({0, 0, 0}));
     merge->SetEnabled(false);
     container->Merge();
     EXPECT_FALSE(merge->IsMerging());

@@ -12,75 +12,26 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/RemoteConfigUtility.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/RemoteConfig.h"
 #include "platform/Scene.h"
-#include "platform/Text.h"
 #include "platform/Time.h"
 #include "race/TapManager.h"
-#include "workers/CharacterDebugger.h"
-#include "workers/CharacterManager.h"
-#include "workers/IPlayerPowerTable.h"
-#include "workers/IRopeController.h"
-#include "workers/PlayerAnimationController.h"
 #include "workers/PlayerController.h"
 #include "workers/PlayerDataListSo.h"
-#include "workers/PlayerMuscleController.h"
 #include "workers/PlayerSetter.h"
 #include "workers/SpawningAreaController.h"
 #include "workers/WorkerHooks.h"
-#include "workers/WorkerRenderer.h"
+
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
 
-class QuietRope : public IRopeController {
-public:
-    void SetKessaTarget(Transform*, Transform*) override {}
-};
-
-// A level table with hand-made player lines per segment.
-class LineTable : public Component, public IPlayerPowerTable {
-public:
-    std::map<int, std::vector<PlayerLineSerializable>> lines;
-    int segment = 1;
-
-    int GetCarSegmentLevel() const override { return segment; }
-    float GetPlayerPower(int carSegment, int playerLevel, bool& exist) const override {
-        exist = false;
-        const auto row = lines.find(carSegment);
-        if (row == lines.end()) return 0;
-        for (const PlayerLineSerializable& p : row->second)
-            if (p.playerLevel == playerLevel) {
-                exist = true;
-                return p.playerPower;
-            }
-        return 0;
-    }
-    float GetPlayerPower(int playerLevel, bool& exist) const override {
-        return GetPlayerPower(segment, playerLevel, exist);
-    }
-    std::vector<PlayerLineSerializable> GetCurrentPlayerLine() const override {
-        const auto row = lines.find(segment);
-        return row == lines.end() ? std::vector<PlayerLineSerializable>{} : row->second;
-    }
-    std::optional<PlayerLineSerializable> GetCurrentPlayer() const override {
-        const std::vector<PlayerLineSerializable> line = GetCurrentPlayerLine();
-        if (line.empty()) return std::nullopt;
-        return line.front();
-    }
-};
-
-SquadSerializable Squad(std::vector<int> levels) {
-    SquadSerializable record;
-    record.Characters = std::move(levels);
-    return record;
-}
+using namespace support;
 
 // One squad as the template builds it: three ropes, twelve standing areas (area i on rope i mod 3 at
 // position i div 3), the worker setter, a pool of workers and the roster, with the tap meter, the upgrade
@@ -88,13 +39,10 @@ SquadSerializable Squad(std::vector<int> levels) {
 class PlayerContainerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = std::make_shared<MemoryPrefStore>();
-        PlayerPrefs::Use(store);
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        store = UseFreshPrefsAndConfig();
         PlayerDataListSo::ResetShared();
         WorkerHooks::Clear();
-        ResetSingletons();
+        ResetGameSingletons();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);
             if (type == LogType::Warning) warnings.push_back(m);
@@ -103,22 +51,15 @@ protected:
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
         scene.reset();
-        ResetSingletons();
+        ResetGameSingletons();
         PlayerDataListSo::ResetShared();
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
-    }
-    static void ResetSingletons() {
-        TapManager::ResetInstance();
-        CurrencyManager::ResetInstance();
-        CharacterManager::ResetInstance();
+        ReleasePrefsAndConfig();
     }
 
     // A new scene over the same store; `isUser` makes it the player's squad.
     void BuildScene(int poolSize = GameConstants::TotalPlayerCount, bool isUser = true) {
         scene.reset();
-        ResetSingletons();
+        ResetGameSingletons();
         scene = std::make_unique<Scene>();
         tap = scene->CreateObject("TapManager")->AddComponent<TapManager>();
         scene->CreateObject("Incremental")->AddComponent<IncrementalManager>();
@@ -126,36 +67,13 @@ protected:
 
         GameObject* squad = scene->CreateObject("Squad");
         areas = squad->AddComponent<SpawningAreaController>();
-        ropes.clear();
-        for (int r = 0; r < SpawningAreaController::ROPE_COUNT; ++r)
-            ropes.push_back(
-                scene->CreateObject("Rope" + std::to_string(r), squad)->AddComponent<QuietRope>());
-        for (int i = 0; i < SpawningAreaController::AREA_COUNT; ++i) {
-            const int rope = i % SpawningAreaController::ROPE_COUNT;
-            GameObject* place =
-                scene->CreateObject("StandingArea_" + std::to_string(i), &ropes[rope]->GetGameObject());
-            place->GetTransform().SetLocalPosition({0, 0, -1.1f * static_cast<float>(i / 3)});
-            areas->AddStandingArea(i / 3, place, ropes[rope]);
-        }
+        ropes = AddRopesAndStandingAreas(*scene, *squad, *areas, 0);
         setter = squad->AddComponent<PlayerSetter>();
         GameObject* workers = scene->CreateObject("Workers", squad);
-        for (int i = 0; i < poolSize; ++i) BuildWorker(workers, i);
+        for (int i = 0; i < poolSize; ++i) AddPooledWorker(*scene, workers, i);
         container = squad->AddComponent<PlayerContainer>();
         container->Configure({{"savePref", isUser}});
         scene->Step();
-    }
-
-    void BuildWorker(GameObject* parent, int index) {
-        GameObject* object = scene->CreateObject("Worker_" + std::to_string(index), parent);
-        object->SetActive(false);
-        scene->CreateObject("Model", object)->AddComponent<WorkerRenderer>();
-        scene->CreateObject("KessaTarget", object);
-        GameObject* canvas = scene->CreateObject("DebugCanvas", object);
-        scene->CreateObject("Label", canvas)->AddComponent<Text>();
-        object->AddComponent<PlayerController>();
-        object->AddComponent<PlayerAnimationController>();
-        object->AddComponent<PlayerMuscleController>();
-        object->AddComponent<CharacterDebugger>();
     }
 
     void SetCataloguePower(int level, float power) {
@@ -312,7 +230,7 @@ TEST_F(PlayerContainerTest, SaveDictionaryReplacesOnlyTheLevels) {
 TEST_F(PlayerContainerTest, RivalRosterNeverSavesNorPays) {
     PlayerPrefs::SetString("player_pref", R"({"Characters": [7]})");
     BuildScene(12, false);
-    container->Init(Squad({1, 2}));
+    container->Init(SquadOf({1, 2}));
     scene->RunSeconds(5);
     EXPECT_EQ(PlayerPrefs::GetString("player_pref", ""), R"({"Characters": [7]})");
     EXPECT_EQ(currency->GetMoney(), 0u);
@@ -345,7 +263,7 @@ TEST_F(PlayerContainerTest, PaysEveryTwoSecondsWhenCalmAndEverySecondInRush) {
 
 TEST_F(PlayerContainerTest, IncomeResumesAfterTheSquadWasHidden) {
     BuildScene();
-    container->Init(Squad({1}));
+    container->Init(SquadOf({1}));
     container->GetGameObject().SetActive(false);
     scene->RunSeconds(3);
     EXPECT_EQ(currency->GetMoney(), 0u);
@@ -356,7 +274,7 @@ TEST_F(PlayerContainerTest, IncomeResumesAfterTheSquadWasHidden) {
 
 TEST_F(PlayerContainerTest, ActiveIncomesFeedTheWallet) {
     BuildScene();
-    container->Init(Squad({0, 1}));
+    container->Init(SquadOf({0, 1}));
     currency->ActiveWorkerIncomes = &PlayerContainer::UserActiveIncomes;
     EXPECT_EQ(PlayerContainer::UserActiveIncomes(), (std::vector<float>{2, 5}));
     EXPECT_EQ(currency->GetPerMoney(), 7);
@@ -369,7 +287,7 @@ TEST_F(PlayerContainerTest, BoughtWorkerTakesTheFrontSeatAndIsAnnouncedOnceAfter
     BuildScene();
     auto* table = scene->CreateObject("LevelTable")->AddComponent<LineTable>();
     table->lines[1] = {{2, 62}, {3, 156}, {4, 391}};
-    container->Init(Squad({2}));
+    container->Init(SquadOf({2}));
     int notices = 0;
     int spawnLevels = 0;
     container->OnPlayerSpawn.Add([&] { ++notices; });
@@ -394,7 +312,7 @@ TEST_F(PlayerContainerTest, BoughtWorkerTakesTheFrontSeatAndIsAnnouncedOnceAfter
 
 TEST_F(PlayerContainerTest, SeatsFollowTheRopesInUse) {
     BuildScene();
-    container->Init(Squad({0, 0, 0, 0, 0}));
+    container->Init(SquadOf({0, 0, 0, 0, 0}));
     EXPECT_EQ(Seats(), (std::vector<int>{1, 9, 6, 3, 0}));
 
     ropes[0]->GetGameObject().SetActive(false);
@@ -405,7 +323,7 @@ TEST_F(PlayerContainerTest, SeatsFollowTheRopesInUse) {
 
 TEST_F(PlayerContainerTest, FullPoolSpawnsNothingAndLeavesNoAreaTaken) {
     BuildScene(2);
-    container->Init(Squad({0, 0}));
+    container->Init(SquadOf({0, 0}));
     ASSERT_EQ(areas->GetBusyStandingAreaCount(), 2);
 
     EXPECT_EQ(container->SpawnCharacter(3), nullptr);
@@ -418,7 +336,7 @@ TEST_F(PlayerContainerTest, FullPoolSpawnsNothingAndLeavesNoAreaTaken) {
 
 TEST_F(PlayerContainerTest, FullSquadRefusesMoreWorkers) {
     BuildScene(13);
-    container->Init(Squad(std::vector<int>(12, 0)));
+    container->Init(SquadOf(std::vector<int>(12, 0)));
     EXPECT_FALSE(container->PlayerSpawnEnable());
     EXPECT_EQ(container->SpawnCharacter(1), nullptr);
     EXPECT_EQ(container->GetActivePlayers().size(), 12u);
@@ -426,7 +344,7 @@ TEST_F(PlayerContainerTest, FullSquadRefusesMoreWorkers) {
 
 TEST_F(PlayerContainerTest, SpawnLevelsOutsideTheRangeAreClamped) {
     BuildScene();
-    container->Init(Squad({0}));
+    container->Init(SquadOf({0}));
     container->SpawnCharacter(-4);
     container->SpawnCharacter(31);
     EXPECT_EQ(Levels(), (std::vector<int>{0, 0, 29}));
@@ -437,7 +355,7 @@ TEST_F(PlayerContainerTest, SpawnLevelsOutsideTheRangeAreClamped) {
 // with a merge pop and their entry disappears; a later new level takes the freed place in the map order.
 TEST_F(PlayerContainerTest, HighLevelSpawnPromotesTheLevelBelowTheNewStart) {
     BuildScene();
-    container->Init(Squad({0, 1, 1}));
+    container->Init(SquadOf({0, 1, 1}));
     const std::vector<PlayerController*> ones = {container->GetActivePlayers()[1],
                                                  container->GetActivePlayers()[2]};
 
@@ -454,7 +372,7 @@ TEST_F(PlayerContainerTest, HighLevelSpawnPromotesTheLevelBelowTheNewStart) {
 
 TEST_F(PlayerContainerTest, MergedWorkersAreNotHandedOutBeforeTheMergeHidesThem) {
     BuildScene();
-    container->Init(Squad({0, 0, 0}));
+    container->Init(SquadOf({0, 0, 0}));
     std::vector<PlayerController*> merging;
     container->MergeCharacters = [&](const std::vector<PlayerController*>& workers) {
         merging = workers;
@@ -485,7 +403,7 @@ class MergeAvailabilityTest : public PlayerContainerTest, public ::testing::With
 TEST_P(MergeAvailabilityTest, FollowsTheSquad) {
     const MergeCase& c = GetParam();
     BuildScene();
-    container->Init(Squad(c.levels));
+    container->Init(SquadOf(c.levels));
     std::vector<int> loaded = Levels();
     std::vector<int> expected = c.levels;
     std::sort(loaded.begin(), loaded.end());
@@ -511,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlayerContainerTest, MercenariesDoNotCountForMerges) {
     BuildScene();
-    container->Init(Squad({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
+    container->Init(SquadOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
     ASSERT_NE(container->NewWorkerSkill(), nullptr);
     EXPECT_EQ(container->GetActivePlayers().size(), 12u);
     EXPECT_FALSE(container->IsMergeExist());  // eleven base workers are not a full squad
@@ -519,7 +437,7 @@ TEST_F(PlayerContainerTest, MercenariesDoNotCountForMerges) {
 
 TEST_F(PlayerContainerTest, MergeHandsTheFirstThreeOfTheLevelToTheMergeController) {
     BuildScene();
-    container->Init(Squad({4, 4, 2, 4, 4}));
+    container->Init(SquadOf({4, 4, 2, 4, 4}));
     const std::vector<PlayerController*> fours = container->PlayerDic().front().second;
     std::vector<PlayerController*> merged;
     container->MergeCharacters = [&](const std::vector<PlayerController*>& workers) {
@@ -540,7 +458,7 @@ TEST_F(PlayerContainerTest, MergeHandsTheFirstThreeOfTheLevelToTheMergeControlle
 
 TEST_F(PlayerContainerTest, MergeMovesUpFromALevelWhoseEntryIsGone) {
     BuildScene();
-    container->Init(Squad({1, 1, 1}));
+    container->Init(SquadOf({1, 1, 1}));
     ASSERT_EQ(container->GetMergeableLevel(), 1);
     container->RemovePlayer(container->GetActivePlayers().front());
     container->SpawnCharacter(12);  // the two level-1 workers become level 2; entry 1 is removed
@@ -555,7 +473,7 @@ TEST_F(PlayerContainerTest, MergeMovesUpFromALevelWhoseEntryIsGone) {
 
 TEST_F(PlayerContainerTest, MergeWithoutEnoughWorkersOrControllerDoesNothing) {
     BuildScene();
-    container->Init(Squad({5}));
+    container->Init(SquadOf({5}));
     int calls = 0;
     container->MergeCharacters = [&](const std::vector<PlayerController*>&) { ++calls; };
     container->Merge();  // one worker, and no level above it to move up to
@@ -576,7 +494,7 @@ TEST_F(PlayerContainerTest, MergeWithoutEnoughWorkersOrControllerDoesNothing) {
 
 TEST_F(PlayerContainerTest, MercenaryIsTemporaryAndNeverSaved) {
     BuildScene();
-    container->Init(Squad({29, 3}));
+    container->Init(SquadOf({29, 3}));
     const std::vector<int> saved = Saved();
     const float plain = container->GetJustSquadPower();
 
@@ -601,7 +519,7 @@ TEST_F(PlayerContainerTest, RemovesAWorkerRecordedUnderAStandInLevel) {
     BuildScene();
     auto* table = scene->CreateObject("LevelTable")->AddComponent<LineTable>();
     table->lines[1] = {{0, 10}, {1, 25}, {2, 62}};
-    container->Init(Squad({0}));
+    container->Init(SquadOf({0}));
     PlayerController* standIn = container->SpawnCharacter(7);  // the line ends at 2
     ASSERT_NE(standIn, nullptr);
     ASSERT_EQ(standIn->GetLevel(), 2);
@@ -617,7 +535,7 @@ TEST_F(PlayerContainerTest, SegmentChangeReratesAndRecordsEveryWorkerAgain) {
     auto* table = scene->CreateObject("LevelTable")->AddComponent<LineTable>();
     table->lines[1] = {{0, 10}, {1, 25}, {2, 62}};
     table->lines[2] = {{2, 100}, {3, 200}};
-    container->Init(Squad({0, 2, 0}));
+    container->Init(SquadOf({0, 2, 0}));
     std::vector<float> announced;
     container->SetSquadControllerPower = [&](float power) { announced.push_back(power); };
 
@@ -639,7 +557,7 @@ TEST_F(PlayerContainerTest, PowerSumsKeepTheirPrecisionAndOrder) {
     BuildScene();
     SetCataloguePower(0, 16777216.0f);
     SetCataloguePower(1, 1.0f);
-    container->Init(Squad({0, 1, 1}));
+    container->Init(SquadOf({0, 1, 1}));
     // Double sums keep both ones; the single-precision base sum, in roster order, loses them.
     EXPECT_FLOAT_EQ(container->GetJustSquadPower(), 16777218.0f);
     EXPECT_FLOAT_EQ(container->GetSquadPower(), 16777218.0f);
@@ -652,7 +570,7 @@ TEST_F(PlayerContainerTest, PowerSumsKeepTheirPrecisionAndOrder) {
 TEST_F(PlayerContainerTest, PowerSumsSaturateInsteadOfOverflowing) {
     BuildScene();
     SetCataloguePower(0, 3.0e38f);
-    container->Init(Squad({0, 0, 0}));
+    container->Init(SquadOf({0, 0, 0}));
     EXPECT_EQ(container->GetJustSquadPower(), FLT_MAX);
     EXPECT_EQ(container->GetSquadPower(), FLT_MAX);
     EXPECT_EQ(container->GetBaseSquadPower(), FLT_MAX);
@@ -668,7 +586,7 @@ TEST_F(PlayerContainerTest, PlayerSquadAnnouncesItsPowerAndARivalHandsOverItsBas
         ++events;
         EXPECT_EQ(pool.size(), 12u);
     });
-    container->Init(Squad({0, 1}));
+    container->Init(SquadOf({0, 1}));
     ASSERT_FALSE(player.empty());
     EXPECT_FLOAT_EQ(player.back(), 35.0f);
     EXPECT_GE(events, 2);
@@ -677,7 +595,7 @@ TEST_F(PlayerContainerTest, PlayerSquadAnnouncesItsPowerAndARivalHandsOverItsBas
     std::vector<float> rival;
     container->SetSquadControllerPower = [&](float p) { rival.push_back(p); };
     container->SetIncrementalPower(3.0f);
-    container->Init(Squad({0, 1}));
+    container->Init(SquadOf({0, 1}));
     ASSERT_FALSE(rival.empty());
     EXPECT_FLOAT_EQ(rival.back(), 105.0f);
 }
@@ -687,7 +605,7 @@ TEST_F(PlayerContainerTest, PlayerSquadAnnouncesItsPowerAndARivalHandsOverItsBas
 
 TEST_F(PlayerContainerTest, StateListsEveryWorkerInRosterOrder) {
     BuildScene();
-    container->Init(Squad({1, 1, 1}));
+    container->Init(SquadOf({1, 1, 1}));
     container->NewWorkerSkill();
     const nlohmann::json state = container->GetStateJson();
     ASSERT_EQ(state["workers"].size(), 4u);

@@ -12,39 +12,26 @@
 #include <fmt/format.h>
 
 #include "core/DataManager.h"
-#include "core/RemoteConfigUtility.h"
 #include "platform/Log.h"
-#include "platform/MemoryPrefStore.h"
-#include "platform/PlayerPrefs.h"
 #include "platform/RemoteConfig.h"
 #include "platform/Scene.h"
-#include "workers/IPlayerPowerTable.h"
 #include "workers/PlayerController.h"
 #include "workers/PlayerMuscleController.h"
 #include "workers/SerialList.h"
 #include "workers/WorkerRenderer.h"
 
+#include "support/GameTestSupport.h"
+
 namespace heave {
 namespace {
 
-// A level table with hand-made player lines per segment.
-class TestLevelTable : public Component, public IPlayerPowerTable {
-public:
-    std::map<int, std::vector<PlayerLineSerializable>> lines;
-    int segment = 1;
+using namespace support;
 
-    int GetCarSegmentLevel() const override { return segment; }
-    float GetPlayerPower(int carSegment, int playerLevel, bool& exist) const override {
-        exist = false;
-        const auto row = lines.find(carSegment);
-        if (row == lines.end()) return 0;
-        for (const PlayerLineSerializable& p : row->second)
-            if (p.playerLevel == playerLevel) {
-                exist = true;
-                return p.playerPower;
-            }
-        return 0;
-    }
+// A level table with hand-made player lines per segment; a level missing from the line takes the power
+// of the line's first entry when below its last level, of its last entry otherwise.
+class TestLevelTable : public LineTable {
+public:
+    using LineTable::GetPlayerPower;
     float GetPlayerPower(int playerLevel, bool& exist) const override {
         const float power = GetPlayerPower(segment, playerLevel, exist);
         if (exist) return power;
@@ -52,23 +39,12 @@ public:
         if (line.empty()) return 0;
         return playerLevel < line.back().playerLevel ? line.front().playerPower : line.back().playerPower;
     }
-    std::vector<PlayerLineSerializable> GetCurrentPlayerLine() const override {
-        const auto row = lines.find(segment);
-        return row == lines.end() ? std::vector<PlayerLineSerializable>{} : row->second;
-    }
-    std::optional<PlayerLineSerializable> GetCurrentPlayer() const override {
-        const std::vector<PlayerLineSerializable> line = GetCurrentPlayerLine();
-        if (line.empty()) return std::nullopt;
-        return line.front();
-    }
 };
 
 class PlayerSetterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        UseFreshPrefsAndConfig();
         PlayerDataListSo::ResetShared();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);
@@ -77,9 +53,7 @@ protected:
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
         PlayerDataListSo::ResetShared();
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
+        ReleasePrefsAndConfig();
     }
 
     TestLevelTable* AddTable() {

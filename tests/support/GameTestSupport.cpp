@@ -1,0 +1,187 @@
+#include "support/GameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ComponentTypes.h"
+#include "app/SquadTemplate.h"
+#include "core/DelayManager.h"
+#include "core/GameManager.h"
+#include "core/RemoteConfigUtility.h"
+#include "economy/CurrencyManager.h"
+#include "levels/LevelManager.h"
+#include "levels/LevelTableManager.h"
+#include "platform/Json.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/RemoteConfig.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "race/SquadUserController.h"
+#include "race/TapManager.h"
+#include "rivals/RivalManager.h"
+#include "ui/UiManager.h"
+#include "workers/CharacterDebugger.h"
+#include "workers/CharacterManager.h"
+#include "workers/PlayerAnimationController.h"
+#include "workers/PlayerController.h"
+#include "workers/PlayerMuscleController.h"
+#include "workers/SpawningAreaController.h"
+#include "workers/WorkerHooks.h"
+#include "workers/WorkerRenderer.h"
+
+namespace heave::support {
+
+LogCapture::LogCapture()
+    : m_subscription(Log::MessageReceived.Add(
+          [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); })) {}
+
+LogCapture::~LogCapture() { Log::MessageReceived.Remove(m_subscription); }
+
+std::vector<std::string> LogCapture::Of(LogType type) const {
+    std::vector<std::string> out;
+    for (const auto& [text, t] : Lines)
+        if (t == type) out.push_back(text);
+    return out;
+}
+
+int LogCapture::Count(LogType type) const {
+    int n = 0;
+    for (const auto& line : Lines) n += line.second == type;
+    return n;
+}
+
+bool LogCapture::Contains(const std::string& part) const {
+    for (const auto& line : Lines)
+        if (line.first.find(part) != std::string::npos) return true;
+    return false;
+}
+
+std::shared_ptr<MemoryPrefStore> UseFreshPrefsAndConfig(const std::string& version) {
+    auto store = std::make_shared<MemoryPrefStore>();
+    PlayerPrefs::Use(store);
+    RemoteConfig::GetInstance().Clear();
+    RemoteConfigUtility::SetVersionOverride(version);
+    return store;
+}
+
+void ReleasePrefsAndConfig() {
+    RemoteConfigUtility::SetVersionOverride(std::nullopt);
+    RemoteConfig::GetInstance().Clear();
+    PlayerPrefs::Use(nullptr);
+}
+
+void RegisterGameComponentTypes() { RegisterComponentTypes(); }
+
+void ResetGameSingletons() {
+    DelayManager::ResetInstance();
+    TapManager::ResetInstance();
+    CurrencyManager::ResetInstance();
+    CharacterManager::ResetInstance();
+    LevelTableManager::ResetInstance();
+    GameManager::ResetInstance();
+    RivalManager::ResetInstance();
+    LevelManager::ResetInstance();
+    UiManager::ResetInstance();
+}
+
+void ClearSquadHooks() {
+    SquadUserController::ClearHooks();
+    WorkerHooks::Clear();
+}
+
+nlohmann::json PlayerSquadTemplate() {
+    std::optional<nlohmann::json> squad = AssemblePlayerSquad();
+    if (!squad) {
+        ADD_FAILURE() << "the player's squad templates cannot be read";
+        return nlohmann::json::object();
+    }
+    return *std::move(squad);
+}
+
+std::vector<QuietRope*> AddRopesAndStandingAreas(Scene& scene, GameObject& squad, SpawningAreaController& areas,
+                                                 float ropeSpacing) {
+    std::vector<QuietRope*> ropes;
+    for (int r = 0; r < SpawningAreaController::ROPE_COUNT; ++r)
+        ropes.push_back(scene.CreateObject("Rope" + std::to_string(r), &squad)->AddComponent<QuietRope>());
+    for (int i = 0; i < SpawningAreaController::AREA_COUNT; ++i) {
+        const int rope = i % SpawningAreaController::ROPE_COUNT;
+        GameObject* place = scene.CreateObject("StandingArea_" + std::to_string(i), &ropes[rope]->GetGameObject());
+        place->GetTransform().SetLocalPosition(
+            {ropeSpacing * static_cast<float>(rope), 0, -1.1f * static_cast<float>(i / 3)});
+        areas.AddStandingArea(i / 3, place, ropes[rope]);
+    }
+    return ropes;
+}
+
+GameObject* AddPooledWorker(Scene& scene, GameObject* parent, int index) {
+    GameObject* object = scene.CreateObject("Worker_" + std::to_string(index), parent);
+    object->SetActive(false);
+    scene.CreateObject("Model", object)->AddComponent<WorkerRenderer>();
+    scene.CreateObject("KessaTarget", object);
+    GameObject* canvas = scene.CreateObject("DebugCanvas", object);
+    scene.CreateObject("Label", canvas)->AddComponent<Text>();
+    object->AddComponent<PlayerController>();
+    object->AddComponent<PlayerAnimationController>();
+    object->AddComponent<PlayerMuscleController>();
+    object->AddComponent<CharacterDebugger>();
+    return object;
+}
+
+SquadSerializable SquadOf(std::vector<int> levels) {
+    SquadSerializable record;
+    record.Characters = std::move(levels);
+    return record;
+}
+
+float LineTable::GetPlayerPower(int carSegment, int playerLevel, bool& exist) const {
+    exist = false;
+    const auto row = lines.find(carSegment);
+    if (row == lines.end()) return 0;
+    for (const PlayerLineSerializable& p : row->second)
+        if (p.playerLevel == playerLevel) {
+            exist = true;
+            return p.playerPower;
+        }
+    return 0;
+}
+
+float LineTable::GetPlayerPower(int playerLevel, bool& exist) const {
+    return GetPlayerPower(segment, playerLevel, exist);
+}
+
+std::vector<PlayerLineSerializable> LineTable::GetCurrentPlayerLine() const {
+    const auto row = lines.find(segment);
+    return row == lines.end() ? std::vector<PlayerLineSerializable>{} : row->second;
+}
+
+std::optional<PlayerLineSerializable> LineTable::GetCurrentPlayer() const {
+    const std::vector<PlayerLineSerializable> line = GetCurrentPlayerLine();
+    if (line.empty()) return std::nullopt;
+    return line.front();
+}
+
+IncrementalData IncrementalRecord(DataType type, float start, float end, int times, float power, float multiplier,
+                                  int rewarded) {
+    IncrementalData data;
+    data.type = std::string(DataTypeName(type));
+    data.startValue = start;
+    data.endValue = end;
+    data.times = times;
+    data.power = power;
+    data.multiplierValue = multiplier;
+    data.rewardedIncreaseLevelCount = rewarded;
+    return data;
+}
+
+std::vector<IncrementalData> PlainIncrementalRecords() {
+    return {IncrementalRecord(DataType::Income, 1, 2, 100, 1.5f, 10),
+            IncrementalRecord(DataType::NewWorker, 1, 1, 100, 1.35f, 4),
+            IncrementalRecord(DataType::Power, 1, 3, 100, 1.45f, 6),
+            IncrementalRecord(DataType::Merge, 1, 1, 100, 1.4f, 10)};
+}
+
+bool ServeIncrementalTuning(const std::vector<IncrementalData>& records) {
+    const nlohmann::json config = {{"values", {{"incremental_datas_v1.0.0", Json::ToJson(IncrementalDataList{records})}}}};
+    return RemoteConfig::GetInstance().LoadFromText(config.dump());
+}
+
+}  // namespace heave::support

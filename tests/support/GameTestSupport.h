@@ -1,0 +1,125 @@
+#pragma once
+// Set-up that many game tests share: a log recorder, fresh prefs and remote config, the component types
+// and squad template the game scene is built from, the singletons and hooks to clear between tests, a
+// hand-built worker squad and the plain upgrade tuning.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "economy/IncrementalData.h"
+#include "platform/Event.h"
+#include "platform/Log.h"
+#include "platform/MemoryPrefStore.h"
+#include "platform/Scene.h"
+#include "workers/IPlayerPowerTable.h"
+#include "workers/IRopeController.h"
+#include "workers/SquadSerializable.h"
+
+namespace heave {
+
+class SpawningAreaController;
+
+namespace support {
+
+// ---------------------------------------------------------------------------------------------------
+// Log
+
+/// Records every log line raised while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> Of(LogType type) const;
+    std::vector<std::string> Errors() const { return Of(LogType::Error); }
+    int Count(LogType type) const;
+    bool Contains(const std::string& part) const;
+
+    std::vector<std::pair<std::string, LogType>> Lines;
+
+private:
+    Connection m_subscription;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Prefs and remote config
+
+/// A new in-memory prefs store in use, an empty remote config and the build version pinned to `version`.
+std::shared_ptr<MemoryPrefStore> UseFreshPrefsAndConfig(const std::string& version = "1.0.0");
+/// Undoes UseFreshPrefsAndConfig: no version override, an empty remote config, no prefs store.
+void ReleasePrefsAndConfig();
+
+// ---------------------------------------------------------------------------------------------------
+// The game scene
+
+/// Every component type the shipped templates may name, as the program registers them.
+void RegisterGameComponentTypes();
+/// Forgets every game manager singleton; call with no scene alive.
+void ResetGameSingletons();
+/// Clears the squad's and the workers' static hooks.
+void ClearSquadHooks();
+/// A `T` on a new object, configured before it wakes, as a template configures it.
+template <class T>
+T* AddConfigured(Scene& scene, const std::string& name, const nlohmann::json& settings) {
+    GameObject* object = scene.CreateObject(name);
+    object->SetActive(false);
+    T* component = object->AddComponent<T>();
+    component->Configure(settings);
+    object->SetActive(true);
+    return component;
+}
+/// The player's squad as the scene assembles it from the shipped templates; an empty object (and a test
+/// failure) when they cannot be read.
+nlohmann::json PlayerSquadTemplate();
+
+// ---------------------------------------------------------------------------------------------------
+// A hand-built worker squad
+
+/// A rope that ties nothing.
+class QuietRope : public IRopeController {
+public:
+    void SetKessaTarget(Transform*, Transform*) override {}
+};
+
+/// Three ropes under `squad` and twelve standing areas: area i on rope i mod 3, in row i div 3 (rows 1.1
+/// apart, ropes `ropeSpacing` apart across).
+std::vector<QuietRope*> AddRopesAndStandingAreas(Scene& scene, GameObject& squad, SpawningAreaController& areas,
+                                                 float ropeSpacing);
+/// A pooled worker as the template makes it: inactive, with its model, rope target, debug label and
+/// controllers.
+GameObject* AddPooledWorker(Scene& scene, GameObject* parent, int index);
+SquadSerializable SquadOf(std::vector<int> levels);
+
+/// A level table with hand-made player lines per segment; a level missing from the line has no power.
+class LineTable : public Component, public IPlayerPowerTable {
+public:
+    std::map<int, std::vector<PlayerLineSerializable>> lines;
+    int segment = 1;
+
+    int GetCarSegmentLevel() const override { return segment; }
+    float GetPlayerPower(int carSegment, int playerLevel, bool& exist) const override;
+    float GetPlayerPower(int playerLevel, bool& exist) const override;
+    std::vector<PlayerLineSerializable> GetCurrentPlayerLine() const override;
+    std::optional<PlayerLineSerializable> GetCurrentPlayer() const override;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Upgrade tuning
+
+IncrementalData IncrementalRecord(DataType type, float start, float end, int times, float power, float multiplier,
+                                  int rewarded = 1);
+/// Four plain records, a hundred levels each; Power runs from 1 by 0.02 per level.
+std::vector<IncrementalData> PlainIncrementalRecords();
+/// Serves `records` as this build's versioned tuning from the remote config; false when it was refused.
+bool ServeIncrementalTuning(const std::vector<IncrementalData>& records);
+
+}  // namespace support
+}  // namespace heave
