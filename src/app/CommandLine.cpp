@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* DESCRIPTION =
     "Heave: pull the heaviest vehicle down the road with a squad of up to twelve workers.\n"
-    "The window is not built yet: every run plays headless. Without --frames, --seconds or --script,\n"
-    "commands are read from the terminal (type `help`).";
+    "Without options it opens a window: click (or press space) to tap, click the panel to buy.\n"
+    "--headless alone reads commands from the terminal (type `help`).";
 
 std::string OneLine(std::string text) {
     for (char& c : text)
@@ -29,11 +29,16 @@ std::string DefaultSaveDir() {
     return ".heave";
 }
 
+bool WantsWindow(const Options& options) {
+    return !options.Headless && !options.Frames && !options.Seconds && options.ScriptFile.empty() &&
+           options.Screenshot.empty();
+}
+
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     Options options;
     CLI::App app(DESCRIPTION, "heave");
     app.set_version_flag("--version", Application::Version());
-    app.add_flag("--headless", options.Headless, "Run without a window (the only mode for now)");
+    app.add_flag("--headless", options.Headless, "Run without a window");
     auto* frames = app.add_option("--frames", options.Frames, "Run N frames, save, print the state")
                        ->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", options.Seconds, "Run S seconds of game time, save, print the state")
@@ -45,6 +50,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_option("--remote-config", options.RemoteConfigFile,
                    "Remote-configuration document {\"userTag\": ..., \"values\": {...}}");
     app.add_option("--script", options.ScriptFile, "Commands to run, one per line ('-' for standard input)");
+    app.add_option("--screenshot", options.Screenshot, "Draw the final frame off screen to this PNG file");
     app.add_option("--seed", options.Seed, "Seed of the random numbers (same seed, same run)");
     app.add_option("--fps", options.Fps, "Logic frames per second of the virtual clock")->check(CLI::Range(1, 1000));
     app.add_option("--time-scale", options.TimeScale, "Game time per real second")->check(CLI::Range(0.0f, 100.0f));

@@ -16,10 +16,14 @@ struct Options {
     std::string ResourcesDir;    // empty: found next to the program or in the source tree
     std::string RemoteConfigFile;
     std::string ScriptFile;      // "-" reads standard input
+    std::string Screenshot;      // PNG of the final frame, drawn off screen
     std::uint64_t Seed = 1;
     int Fps = 60;
     float TimeScale = 1.0f;
 };
+
+/// A window is opened unless the run is headless or driven by frames, seconds or a script.
+bool WantsWindow(const Options& options);
 
 /// What parsing the command line decided.
 struct CommandLineResult {

@@ -1,5 +1,6 @@
 #include "app/ComponentTypes.h"
 
+#include "camera/SquadCameraFollow.h"
 #include "core/App.h"
 #include "core/DelayManager.h"
 #include "core/GameEventHandler.h"
@@ -87,6 +88,7 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<SquadRivalController>("SquadRivalController");
     ComponentRegistry::Register<LevelManager>("LevelManager");
     ComponentRegistry::Register<GameWonScreen>("GameWonScreen");
+    ComponentRegistry::Register<SquadCameraFollow>("SquadCameraFollow");
     ComponentRegistry::Register<UiManager>("UiManager");
     ComponentRegistry::Register<ScreenMatchUpdater>("ScreenMatchUpdater");
     ComponentRegistry::Register<SkillFillImageComponent>("SkillFillImageComponent");

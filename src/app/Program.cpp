@@ -10,9 +10,14 @@
 #include "app/GameSession.h"
 #include "app/Script.h"
 #include "economy/IncrementalData.h"
+#include "platform/Renderer.h"
+#include "platform/Window.h"
+#include "race/RaceView.h"
 
 namespace heave {
 namespace {
+
+constexpr int SCREENSHOT_WIDTH = 540, SCREENSHOT_HEIGHT = 960;
 
 enum class Outcome { Continue, Stop, Fail };
 
@@ -68,6 +73,25 @@ void Converse(GameSession& session, std::istream& in, std::ostream& out, std::os
 
 void OnStopSignal(int signal) { GameSession::RequestStop(signal); }
 
+/// The game's own marks (workers, vehicles, rank labels) over the engine's drawing.
+void AddGameMarks(Renderer& renderer) { renderer.AddMarkSource(&RaceView::Collect); }
+
+/// Plays in a window until it is closed; the session saves as it goes and when it ends.
+int PlayInWindow(GameSession& session, std::ostream& err) {
+    Renderer renderer;
+    AddGameMarks(renderer);
+    Window window(renderer);
+    WindowOptions options;
+    options.keyPressPoint = {GameSession::TAP_X, GameSession::TAP_Y};
+    options.keepRunning = [] { return GameSession::StopSignal() == 0; };
+    std::string error;
+    if (!window.Run(session.GetScene(), options, error)) {
+        err << "heave: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -96,13 +120,18 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
         }
     }
     const bool timed = options.Frames || options.Seconds;
-    const bool conversation = options.ScriptFile.empty() && !timed;
+    const bool window = WantsWindow(options);
+    const bool conversation = options.ScriptFile.empty() && !timed && !window && options.Screenshot.empty();
 
     GameSession::ClearStop();
     GameSession session(options);
     if (!session.Start()) {
         err << "heave: the scene could not be built (see the log in the save folder)\n";
         return 1;
+    }
+    if (window) {
+        const int code = PlayInWindow(session, err);
+        if (code != 0) return code;
     }
     if (options.Frames) session.RunFrames(*options.Frames);
     if (options.Seconds) session.RunSeconds(*options.Seconds);
@@ -113,6 +142,14 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
     }
     if (conversation && GameSession::StopSignal() == 0) Converse(session, in, out, err, &in == &std::cin && isatty(0));
     if (timed) out << session.State().dump() << '\n';
+    if (!options.Screenshot.empty()) {
+        Renderer renderer;
+        AddGameMarks(renderer);
+        if (!renderer.SavePng(session.GetScene(), SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, options.Screenshot)) {
+            err << "heave: the screenshot " << options.Screenshot << " could not be written\n";
+            return 1;
+        }
+    }
 
     if (!session.Save()) err << "heave: the save could not be written (see the log in the save folder)\n";
     if (int signal = GameSession::StopSignal()) {

@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include <set>
+
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
@@ -304,6 +308,34 @@ TEST_F(ProgramTest, PastTheLastLevelTheGameIsWon) {
     const std::vector<std::string> screens = state["screens"];
     EXPECT_NE(std::find(screens.begin(), screens.end(), "GameWonScreen"), screens.end()) << state["screens"];
     EXPECT_EQ(state["levelIndex"], 1000) << "the level index stays at the end of the game";
+}
+
+// A scripted minute of play, drawn off screen: the picture shows the road and the squads, and the
+// panel's prices are drawn as text.
+TEST_F(ProgramTest, ScreenshotOfAScriptedMinute) {
+    std::string script = "autotap on\n";
+    for (int second = 0; second < 60; ++second) script += "buy NewWorker\nbuy Power\nbuy Income\nseconds 1\n";
+    const fs::path picture = m_dir / "minute.png";
+    RunResult result = RunScript(script, {"--screenshot", picture.string()});
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    SDL_Surface* loaded = IMG_Load(picture.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    auto pixel = [image](int x, int y) {
+        return static_cast<const Uint32*>(image->pixels)[y * (image->pitch / 4) + x];
+    };
+    std::set<Uint32> whole, panel;
+    for (int y = 0; y < image->h; y += 2)
+        for (int x = 0; x < image->w; x += 2) {
+            whole.insert(pixel(x, y));
+            if (y > image->h * 4 / 5) panel.insert(pixel(x, y));
+        }
+    EXPECT_GE(whole.size(), 8u) << "neither blank nor uniform";
+    // Anti-aliased glyphs bring many shades; flat button and road colours bring few.
+    EXPECT_GE(panel.size(), 20u) << "the panel's texts are drawn";
+    SDL_FreeSurface(image);
 }
 
 // The scene template of the game with a small panel added: one button that works, one that is locked.

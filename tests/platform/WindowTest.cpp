@@ -1,0 +1,130 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/RectTransform.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+#include "platform/UiSystem.h"
+#include "platform/Window.h"
+
+#ifdef HEAVE_HAS_SDL
+#include <SDL.h>
+#endif
+
+namespace heave {
+namespace {
+
+#ifdef HEAVE_HAS_SDL
+
+TEST(WindowLayoutTest, LetterboxKeepsThePortraitShapeCentred) {
+    struct Case {
+        int windowWidth, windowHeight;
+        PictureBox expected;
+    };
+    const Case cases[] = {
+        {540, 960, {0, 0, 540, 960}},      // the picture's own size
+        {1080, 960, {270, 0, 540, 960}},   // wide: bars left and right
+        {540, 1200, {0, 120, 540, 960}},   // tall: bars above and below
+        {270, 480, {0, 0, 270, 480}},      // smaller, same shape
+        {0, 960, {0, 0, 0, 0}},            // minimised
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Window::Letterbox(c.windowWidth, c.windowHeight, 540, 960), c.expected)
+            << c.windowWidth << " x " << c.windowHeight;
+}
+
+TEST(WindowLayoutTest, WindowPixelsBecomeScreenPointsFromTheBottomLeft) {
+    const PictureBox box{270, 0, 540, 960};
+    Vector2 p;
+    ASSERT_TRUE(Window::ToScreen(box, 270, 959, p));
+    EXPECT_EQ(p, Vector2(0.5f, 0.5f));
+    ASSERT_TRUE(Window::ToScreen(box, 809, 0, p));
+    EXPECT_EQ(p, Vector2(539.5f, 959.5f));
+    EXPECT_FALSE(Window::ToScreen(box, 100, 400, p)) << "a press on the bar is nobody's";
+    EXPECT_FALSE(Window::ToScreen(box, 810, 400, p));
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void TearDown() override { SDL_SetHint(SDL_HINT_VIDEODRIVER, ""); }
+};
+
+TEST_F(WindowTest, WithoutADisplayRunReturnsAClearError) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "no-such-display");
+    Scene scene;
+    Renderer renderer;
+    Window window(renderer);
+    std::string error;
+    EXPECT_FALSE(window.Run(scene, WindowOptions{}, error));
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_EQ(scene.GetClock().FrameCount, 0);
+}
+
+TEST_F(WindowTest, PlaysTheSceneAndTurnsClicksIntoPresses) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // no GL probing: keeps the leak checker quiet
+    Scene scene;
+    scene.CreateObject("EventSystem")->AddComponent<UiSystem>();
+    auto* canvas = scene.CreateObject("Screens");
+    canvas->AddComponent<Canvas>();
+    auto* buttonObject = scene.CreateObject("Go", canvas);
+    auto* rect = buttonObject->AddComponent<RectTransform>();
+    rect->SetAnchor({0, 0});
+    rect->SetPivot({0, 0});
+    rect->SetSizeDelta({400, 400});  // the lower-left 200 x 200 window pixels at 540 x 960
+    buttonObject->AddComponent<Image>();
+    int clicks = 0;
+    buttonObject->AddComponent<Button>()->onClick.Add([&clicks] { ++clicks; });
+    scene.Step();
+
+    Renderer renderer;
+    Window window(renderer);
+    WindowOptions options;
+    options.framesPerSecond = 1000;  // keeps the test short
+    int loops = 0;
+    options.keepRunning = [&loops] {
+        ++loops;
+        if (loops == 3) {
+            SDL_Event press{};
+            press.type = SDL_MOUSEBUTTONDOWN;
+            press.button.button = SDL_BUTTON_LEFT;
+            press.button.x = 100;
+            press.button.y = 860;  // 100 px above the bottom edge
+            SDL_PushEvent(&press);
+            SDL_Event release = press;
+            release.type = SDL_MOUSEBUTTONUP;
+            SDL_PushEvent(&release);
+        }
+        if (loops == 30) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return loops < 100;
+    };
+    std::string error;
+    if (!window.Run(scene, options, error)) GTEST_SKIP() << "no dummy video driver: " << error;
+    EXPECT_EQ(clicks, 1);
+    EXPECT_GT(scene.GetClock().FrameCount, 1);
+    EXPECT_LE(loops, 31) << "the quit event closed the window";
+}
+
+#else
+
+TEST(WindowTest, ReportsThatThisBuildHasNoWindow) {
+    Scene scene;
+    Renderer renderer;
+    Window window(renderer);
+    std::string error;
+    EXPECT_FALSE(window.Run(scene, WindowOptions{}, error));
+    EXPECT_FALSE(error.empty());
+}
+
+#endif
+
+}  // namespace
+}  // namespace heave
