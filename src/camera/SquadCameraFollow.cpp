@@ -3,20 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/TemplateJson.h"
 #include "platform/Transform.h"
 #include "workers/CharacterManager.h"
 
 namespace heave {
 
 void SquadCameraFollow::Configure(const nlohmann::json& data) {
-    const auto it = data.find("offset");
-    if (it == data.end()) return;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number()) {
-        Log::Warning("SquadCameraFollow on '{}': \"offset\" is not [x, y, z]; keeping the default", GetGameObject().Name());
-        return;
-    }
-    Offset = Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+    if (auto offset = TemplateJson::ReadVector3(data, "offset", *this)) Offset = *offset;
 }
 
 void SquadCameraFollow::LateUpdate() {

@@ -13,30 +13,18 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/RopeSolver.h"
 #include "platform/Scene.h"
+#include "platform/TemplateJson.h"
 #include "race/SquadUserController.h"
 #include "rivals/RivalManager.h"
 #include "workers/CharacterManager.h"
 #include "workers/WorkerHooks.h"
 
 namespace heave {
-namespace {
-
-void ReadName(const nlohmann::json& data, const char* key, std::string& into) {
-    const auto it = data.find(key);
-    if (it == data.end()) return;
-    if (it->is_string())
-        into = it->get<std::string>();
-    else
-        Log::Warning("LevelManager: \"{}\" is not an object name; ignored", key);
-}
-
-}  // namespace
-
 LevelManager::LevelManager() : _totalRivalCount(TOTAL_RIVAL_COUNT) {}
 
 void LevelManager::Configure(const nlohmann::json& data) {
-    ReadName(data, "targetRivalPos", m_targetRivalPosName);
-    ReadName(data, "ropeUpdater", m_ropeUpdaterName);
+    if (auto name = TemplateJson::ReadString(data, "targetRivalPos", *this)) m_targetRivalPosName = *name;
+    if (auto name = TemplateJson::ReadString(data, "ropeUpdater", *this)) m_ropeUpdaterName = *name;
 }
 
 // ---- levels --------------------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
-#include "platform/UiJson.h"
+#include "platform/TemplateJson.h"
 
 namespace heave {
 
@@ -38,8 +38,8 @@ void Button::Awake() {
 }
 
 void Button::Configure(const nlohmann::json& data) {
-    if (auto v = UiJson::ReadBool(data, "interactable", *this)) m_interactable = *v;
-    if (auto v = UiJson::ReadString(data, "targetGraphic", *this)) m_targetGraphicName = *v;
+    if (auto v = TemplateJson::ReadBool(data, "interactable", *this)) m_interactable = *v;
+    if (auto v = TemplateJson::ReadString(data, "targetGraphic", *this)) m_targetGraphicName = *v;
 }
 
 }  // namespace heave

@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/TemplateJson.h"
 #include "platform/Transform.h"
 
 namespace heave {
@@ -20,28 +21,13 @@ namespace {
 // (and far off the screen).
 constexpr float MinDepth = 1e-6f;
 
-bool IsFiniteNumber(const nlohmann::json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
-}
-
-void WarnBad(const Component& owner, const char* key, const char* expected) {
-    Log::Warning("Camera on '{}': '{}' is not {}; keeping the current value", owner.GetGameObject().Name(),
-                 key, expected);
-}
+using TemplateJson::IsFiniteNumber;
 
 std::optional<float> ReadPositive(const nlohmann::json& data, const char* key, const Component& owner) {
     auto it = data.find(key);
     if (it == data.end()) return std::nullopt;
     if (IsFiniteNumber(*it) && it->get<float>() > 0) return it->get<float>();
-    WarnBad(owner, key, "a number > 0");
-    return std::nullopt;
-}
-
-std::optional<bool> ReadBool(const nlohmann::json& data, const char* key, const Component& owner) {
-    auto it = data.find(key);
-    if (it == data.end()) return std::nullopt;
-    if (it->is_boolean()) return it->get<bool>();
-    WarnBad(owner, key, "true or false");
+    TemplateJson::WarnBadValue(key, owner, "a number > 0");
     return std::nullopt;
 }
 
@@ -53,7 +39,7 @@ std::optional<Color> ReadColor(const nlohmann::json& data, const char* key, cons
         v.is_array() && (v.size() == 3 || v.size() == 4) &&
         std::all_of(v.begin(), v.end(), [](const nlohmann::json& c) { return IsFiniteNumber(c); });
     if (!ok) {
-        WarnBad(owner, key, "an [r, g, b] or [r, g, b, a] colour");
+        TemplateJson::WarnBadValue(key, owner, "an [r, g, b] or [r, g, b, a] colour");
         return std::nullopt;
     }
     return Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
@@ -127,12 +113,12 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
 
 void Camera::Configure(const nlohmann::json& data) {
     if (!data.is_object()) return;
-    if (auto v = ReadBool(data, "main", *this)) m_isMain = *v;
+    if (auto v = TemplateJson::ReadBool(data, "main", *this)) m_isMain = *v;
     if (auto v = ReadPositive(data, "fieldOfView", *this)) {
         if (*v < 180)
             SetFieldOfView(*v);
         else
-            WarnBad(*this, "fieldOfView", "an angle below 180 degrees");
+            TemplateJson::WarnBadValue("fieldOfView", *this, "an angle below 180 degrees");
     }
     const auto nearPlane = ReadPositive(data, "nearClipPlane", *this);
     const auto farPlane = ReadPositive(data, "farClipPlane", *this);
@@ -141,9 +127,9 @@ void Camera::Configure(const nlohmann::json& data) {
         if (n < f)
             SetClipPlanes(n, f);
         else
-            WarnBad(*this, "nearClipPlane", "nearer than farClipPlane");
+            TemplateJson::WarnBadValue("nearClipPlane", *this, "nearer than farClipPlane");
     }
-    if (auto v = ReadBool(data, "orthographic", *this)) m_orthographic = *v;
+    if (auto v = TemplateJson::ReadBool(data, "orthographic", *this)) m_orthographic = *v;
     if (auto v = ReadPositive(data, "orthographicSize", *this)) m_orthographicSize = *v;
     if (auto it = data.find("clearFlags"); it != data.end()) {
         if (*it == "Skybox")
@@ -151,7 +137,7 @@ void Camera::Configure(const nlohmann::json& data) {
         else if (*it == "SolidColor")
             m_clearFlags = CameraClearFlags::SolidColor;
         else
-            WarnBad(*this, "clearFlags", "\"Skybox\" or \"SolidColor\"");
+            TemplateJson::WarnBadValue("clearFlags", *this, "\"Skybox\" or \"SolidColor\"");
     }
     if (auto v = ReadColor(data, "backgroundColor", *this)) m_backgroundColor = *v;
 }

@@ -7,7 +7,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Input.h"
-#include "platform/UiJson.h"
+#include "platform/TemplateJson.h"
 
 namespace heave {
 
@@ -71,13 +71,13 @@ float Canvas::ScaleFactor() const {
 }
 
 void Canvas::Configure(const nlohmann::json& data) {
-    if (auto v = UiJson::ReadInt(data, "sortOrder", *this)) m_sortOrder = *v;
-    if (auto v = UiJson::ReadBool(data, "overrideSorting", *this)) m_overrideSorting = *v;
-    if (auto v = UiJson::ReadVector2(data, "referenceResolution", *this)) {
+    if (auto v = TemplateJson::ReadInt(data, "sortOrder", *this)) m_sortOrder = *v;
+    if (auto v = TemplateJson::ReadBool(data, "overrideSorting", *this)) m_overrideSorting = *v;
+    if (auto v = TemplateJson::ReadVector2(data, "referenceResolution", *this)) {
         if (v->x > 0 && v->y > 0) m_referenceResolution = *v;
-        else UiJson::WarnBadValue("referenceResolution", *this, "a positive size");
+        else TemplateJson::WarnBadValue("referenceResolution", *this, "a positive size");
     }
-    if (auto v = UiJson::ReadFloat(data, "matchWidthOrHeight", *this)) SetMatchWidthOrHeight(*v);
+    if (auto v = TemplateJson::ReadFloat(data, "matchWidthOrHeight", *this)) SetMatchWidthOrHeight(*v);
 }
 
 }  // namespace heave

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/GameObject.h"
-#include "platform/UiJson.h"
+#include "platform/TemplateJson.h"
 
 namespace heave {
 namespace {
@@ -48,10 +48,10 @@ bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject& object) {
 }
 
 void CanvasGroup::Configure(const nlohmann::json& data) {
-    if (auto v = UiJson::ReadFloat(data, "alpha", *this)) SetAlpha(*v);
-    if (auto v = UiJson::ReadBool(data, "interactable", *this)) m_interactable = *v;
-    if (auto v = UiJson::ReadBool(data, "blocksRaycasts", *this)) m_blocksRaycasts = *v;
-    if (auto v = UiJson::ReadBool(data, "ignoreParentGroups", *this)) m_ignoreParentGroups = *v;
+    if (auto v = TemplateJson::ReadFloat(data, "alpha", *this)) SetAlpha(*v);
+    if (auto v = TemplateJson::ReadBool(data, "interactable", *this)) m_interactable = *v;
+    if (auto v = TemplateJson::ReadBool(data, "blocksRaycasts", *this)) m_blocksRaycasts = *v;
+    if (auto v = TemplateJson::ReadBool(data, "ignoreParentGroups", *this)) m_ignoreParentGroups = *v;
 }
 
 }  // namespace heave

@@ -7,37 +7,11 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/TemplateJson.h"
 #include "platform/Transform.h"
 
 namespace heave {
 namespace {
-
-bool IsFiniteNumber(const nlohmann::json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
-}
-
-void WarnBad(const Component& owner, const char* key, const char* expected) {
-    Log::Warning("Collider on '{}': '{}' is not {}; keeping the current value", owner.GetGameObject().Name(),
-                 key, expected);
-}
-
-std::optional<float> ReadFloat(const nlohmann::json& data, const char* key, const Component& owner) {
-    auto it = data.find(key);
-    if (it == data.end()) return std::nullopt;
-    if (IsFiniteNumber(*it)) return it->get<float>();
-    WarnBad(owner, key, "a number");
-    return std::nullopt;
-}
-
-std::optional<Vector3> ReadVector3(const nlohmann::json& data, const char* key, const Component& owner) {
-    auto it = data.find(key);
-    if (it == data.end()) return std::nullopt;
-    const nlohmann::json& v = *it;
-    if (v.is_array() && v.size() == 3 && IsFiniteNumber(v[0]) && IsFiniteNumber(v[1]) && IsFiniteNumber(v[2]))
-        return Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-    WarnBad(owner, key, "an [x, y, z] vector");
-    return std::nullopt;
-}
 
 float Axis(Vector3 v, int k) {
     return k == 0 ? v.x : k == 1 ? v.y : v.z;
@@ -75,7 +49,7 @@ void Collider::Configure(const nlohmann::json& data) {
     if (it->is_number_integer())
         SetLayer(it->get<int>());
     else
-        WarnBad(*this, "layer", "an integer 0..31");
+        TemplateJson::WarnBadValue("layer", *this, "an integer 0..31");
 }
 
 // The box is tested in its own local space, where it is axis-aligned. The local ray is the affine image
@@ -122,8 +96,8 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit* hit) co
 void BoxCollider::Configure(const nlohmann::json& data) {
     if (!data.is_object()) return;
     Collider::Configure(data);
-    if (auto v = ReadVector3(data, "center", *this)) Center = *v;
-    if (auto v = ReadVector3(data, "size", *this)) Size = *v;
+    if (auto v = TemplateJson::ReadVector3(data, "center", *this)) Center = *v;
+    if (auto v = TemplateJson::ReadVector3(data, "size", *this)) Size = *v;
 }
 
 bool SphereCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit* hit) const {
@@ -150,12 +124,12 @@ bool SphereCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit* hit)
 void SphereCollider::Configure(const nlohmann::json& data) {
     if (!data.is_object()) return;
     Collider::Configure(data);
-    if (auto v = ReadVector3(data, "center", *this)) Center = *v;
-    if (auto v = ReadFloat(data, "radius", *this)) {
+    if (auto v = TemplateJson::ReadVector3(data, "center", *this)) Center = *v;
+    if (auto v = TemplateJson::ReadFloat(data, "radius", *this)) {
         if (*v >= 0)
             Radius = *v;
         else
-            WarnBad(*this, "radius", "a number >= 0");
+            TemplateJson::WarnBadValue("radius", *this, "a number >= 0");
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/UiJson.h"
+#include "platform/TemplateJson.h"
 #include "platform/UiSystem.h"
 
 namespace heave {
@@ -20,8 +20,8 @@ void Graphic::SetAlpha(float alpha) { m_color.a = Channel(alpha); }
 bool Graphic::IsDrawn() const { return Enabled() && UiSystem::IsShown(GetGameObject()); }
 
 void Graphic::Configure(const nlohmann::json& data) {
-    if (auto v = UiJson::ReadColor(data, "color", *this)) SetColor(*v);
-    if (auto v = UiJson::ReadBool(data, "raycastTarget", *this)) m_raycastTarget = *v;
+    if (auto v = TemplateJson::ReadColor(data, "color", *this)) SetColor(*v);
+    if (auto v = TemplateJson::ReadBool(data, "raycastTarget", *this)) m_raycastTarget = *v;
 }
 
 }  // namespace heave

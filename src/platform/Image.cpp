@@ -7,7 +7,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/UiJson.h"
+#include "platform/TemplateJson.h"
 
 namespace heave {
 
@@ -73,17 +73,17 @@ void Image::SetFillOrigin(FillOrigin origin) {
 
 void Image::Configure(const nlohmann::json& data) {
     Graphic::Configure(data);
-    if (auto v = UiJson::ReadString(data, "picture", *this)) m_picture = *v;
-    if (auto v = UiJson::ReadFloat(data, "fillAmount", *this)) SetFillAmount(*v);
-    if (auto v = UiJson::ReadString(data, "fillMethod", *this)) {
+    if (auto v = TemplateJson::ReadString(data, "picture", *this)) m_picture = *v;
+    if (auto v = TemplateJson::ReadFloat(data, "fillAmount", *this)) SetFillAmount(*v);
+    if (auto v = TemplateJson::ReadString(data, "fillMethod", *this)) {
         if (auto method = ParseFillMethod(*v)) SetFillMethod(*method);
-        else UiJson::WarnBadValue("fillMethod", *this, "Horizontal, Vertical or Radial360");
+        else TemplateJson::WarnBadValue("fillMethod", *this, "Horizontal, Vertical or Radial360");
     }
-    if (auto v = UiJson::ReadString(data, "fillOrigin", *this)) {
+    if (auto v = TemplateJson::ReadString(data, "fillOrigin", *this)) {
         if (auto origin = ParseFillOrigin(*v)) SetFillOrigin(*origin);
-        else UiJson::WarnBadValue("fillOrigin", *this, "Bottom, Right, Top or Left");
+        else TemplateJson::WarnBadValue("fillOrigin", *this, "Bottom, Right, Top or Left");
     }
-    if (auto v = UiJson::ReadBool(data, "fillClockwise", *this)) m_fillClockwise = *v;
+    if (auto v = TemplateJson::ReadBool(data, "fillClockwise", *this)) m_fillClockwise = *v;
 }
 
 }  // namespace heave

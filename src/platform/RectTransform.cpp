@@ -8,7 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
-#include "platform/UiJson.h"
+#include "platform/TemplateJson.h"
 
 namespace heave {
 namespace {
@@ -137,12 +137,12 @@ void RectTransform::SetScreenPosition(Vector2 screenPoint) {
 }
 
 void RectTransform::Configure(const nlohmann::json& data) {
-    if (auto v = UiJson::ReadVector2(data, "anchor", *this)) SetAnchor(*v);
-    if (auto v = UiJson::ReadVector2(data, "anchorMin", *this)) m_anchorMin = *v;
-    if (auto v = UiJson::ReadVector2(data, "anchorMax", *this)) m_anchorMax = *v;
-    if (auto v = UiJson::ReadVector2(data, "pivot", *this)) m_pivot = *v;
-    if (auto v = UiJson::ReadVector2(data, "sizeDelta", *this)) m_sizeDelta = *v;
-    if (auto v = UiJson::ReadVector2(data, "anchoredPosition", *this)) m_anchoredPosition = *v;
+    if (auto v = TemplateJson::ReadVector2(data, "anchor", *this)) SetAnchor(*v);
+    if (auto v = TemplateJson::ReadVector2(data, "anchorMin", *this)) m_anchorMin = *v;
+    if (auto v = TemplateJson::ReadVector2(data, "anchorMax", *this)) m_anchorMax = *v;
+    if (auto v = TemplateJson::ReadVector2(data, "pivot", *this)) m_pivot = *v;
+    if (auto v = TemplateJson::ReadVector2(data, "sizeDelta", *this)) m_sizeDelta = *v;
+    if (auto v = TemplateJson::ReadVector2(data, "anchoredPosition", *this)) m_anchoredPosition = *v;
 }
 
 }  // namespace heave

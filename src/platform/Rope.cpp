@@ -10,6 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/TemplateJson.h"
 #include "platform/Transform.h"
 
 namespace heave {
@@ -20,24 +21,15 @@ constexpr int MaxParticles = 1000;
 constexpr int MaxIterations = 200;
 constexpr int DefaultParticles = 20;
 
-bool IsFiniteNumber(const nlohmann::json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
-}
-
-void WarnBad(const Component& owner, const char* key, const char* expected) {
-    Log::Warning("Rope on '{}': '{}' is not {}; keeping the current value", owner.GetGameObject().Name(), key,
-                 expected);
-}
-
 std::optional<float> ReadFloat(const nlohmann::json& data, const char* key, const Component& owner, float lo,
                                float hi, const char* expected) {
     auto it = data.find(key);
     if (it == data.end()) return std::nullopt;
-    if (IsFiniteNumber(*it)) {
+    if (TemplateJson::IsFiniteNumber(*it)) {
         const float v = it->get<float>();
         if (v >= lo && v <= hi) return v;
     }
-    WarnBad(owner, key, expected);
+    TemplateJson::WarnBadValue(key, owner, expected);
     return std::nullopt;
 }
 
@@ -47,17 +39,7 @@ std::optional<int> ReadInt(const nlohmann::json& data, const char* key, const Co
     if (it == data.end()) return std::nullopt;
     if (it->is_number_integer() && it->get<long long>() >= lo && it->get<long long>() <= hi)
         return it->get<int>();
-    WarnBad(owner, key, expected);
-    return std::nullopt;
-}
-
-std::optional<Vector3> ReadVector3(const nlohmann::json& data, const char* key, const Component& owner) {
-    auto it = data.find(key);
-    if (it == data.end()) return std::nullopt;
-    const nlohmann::json& v = *it;
-    if (v.is_array() && v.size() == 3 && IsFiniteNumber(v[0]) && IsFiniteNumber(v[1]) && IsFiniteNumber(v[2]))
-        return Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-    WarnBad(owner, key, "an [x, y, z] vector");
+    TemplateJson::WarnBadValue(key, owner, expected);
     return std::nullopt;
 }
 
@@ -290,13 +272,13 @@ void Rope::ResolveTargetNames() {
 
 void Rope::ConfigureAttachments(const nlohmann::json& list) {
     if (!list.is_array()) {
-        WarnBad(*this, "attachments", "a list");
+        TemplateJson::WarnBadValue("attachments", *this, "a list");
         return;
     }
     m_attachments.clear();
     for (const nlohmann::json& entry : list) {
         if (!entry.is_object()) {
-            WarnBad(*this, "attachments", "a list of objects");
+            TemplateJson::WarnBadValue("attachments", *this, "a list of objects");
             continue;
         }
         auto particle = ReadInt(entry, "particle", *this, -MaxParticles, MaxParticles, "a particle index");
@@ -319,7 +301,7 @@ void Rope::Configure(const nlohmann::json& data) {
     if (auto v = ReadInt(data, "iterations", *this, 1, MaxIterations, "an integer 1..200")) SetIterations(*v);
     if (auto v = ReadFloat(data, "stiffness", *this, 0.001f, 1, "a number in (0, 1]")) SetStiffness(*v);
     if (auto v = ReadFloat(data, "damping", *this, 0, 0.999f, "a number in [0, 1)")) SetDamping(*v);
-    if (auto v = ReadVector3(data, "gravity", *this)) SetGravity(*v);
+    if (auto v = TemplateJson::ReadVector3(data, "gravity", *this)) SetGravity(*v);
     if (auto it = data.find("attachments"); it != data.end()) ConfigureAttachments(*it);
     if (m_awake) {
         ResolveTargetNames();

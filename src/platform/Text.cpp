@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/UiJson.h"
+#include "platform/TemplateJson.h"
 
 namespace heave {
 namespace {
@@ -25,11 +25,11 @@ void Text::SetFontSize(float size) { m_fontSize = std::isnan(size) || size < 1 ?
 
 void Text::Configure(const nlohmann::json& data) {
     Graphic::Configure(data);
-    if (auto v = UiJson::ReadString(data, "text", *this)) m_text = *v;
-    if (auto v = UiJson::ReadFloat(data, "fontSize", *this)) SetFontSize(*v);
-    if (auto v = UiJson::ReadString(data, "alignment", *this)) {
+    if (auto v = TemplateJson::ReadString(data, "text", *this)) m_text = *v;
+    if (auto v = TemplateJson::ReadFloat(data, "fontSize", *this)) SetFontSize(*v);
+    if (auto v = TemplateJson::ReadString(data, "alignment", *this)) {
         if (auto a = ParseTextAlignment(*v)) m_alignment = *a;
-        else UiJson::WarnBadValue("alignment", *this, "an alignment such as MiddleCenter");
+        else TemplateJson::WarnBadValue("alignment", *this, "an alignment such as MiddleCenter");
     }
 }
 

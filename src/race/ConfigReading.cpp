@@ -7,13 +7,11 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/TemplateJson.h"
 
 namespace heave::RaceConfig {
-namespace {
 
-bool IsFiniteNumber(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
-
-}  // namespace
+using TemplateJson::IsFiniteNumber;
 
 GameObject* FindNear(GameObject& self, const std::string& name) {
     if (name.empty()) return nullptr;

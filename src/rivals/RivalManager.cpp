@@ -12,27 +12,16 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
+#include "platform/TemplateJson.h"
 #include "rivals/RivalBehaviourController.h"
 
 namespace heave {
-namespace {
-
-void ReadName(const nlohmann::json& data, const char* key, std::string& into) {
-    const auto it = data.find(key);
-    if (it == data.end()) return;
-    if (it->is_string())
-        into = it->get<std::string>();
-    else
-        Log::Warning("RivalManager: \"{}\" is not a name", key);
-}
-
-}  // namespace
 
 // ---- set-up --------------------------------------------------------------------------------------------
 
 void RivalManager::Configure(const nlohmann::json& data) {
-    ReadName(data, "rivalTemplate", m_rivalTemplateName);
-    ReadName(data, "levelParent", m_levelParentName);
+    if (auto name = TemplateJson::ReadString(data, "rivalTemplate", *this)) m_rivalTemplateName = *name;
+    if (auto name = TemplateJson::ReadString(data, "levelParent", *this)) m_levelParentName = *name;
     if (const auto it = data.find("rivalObject"); it != data.end()) {
         if (it->is_object()) {
             m_rivalAsset = *it;

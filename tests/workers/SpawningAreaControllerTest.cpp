@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ComponentTypes.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -173,15 +175,7 @@ TEST_F(SpawningAreaControllerTest, AnAreaOnASwitchedOffRopeReadsInactive) {
 // The squad template: twelve areas in index order, area i on rope i % 3 at position i / 3, the first
 // positions in front, and a pool of workers that can fill every seat while a merge is in flight.
 TEST(PlayerSquadTemplateTest, AreasFollowTheRopeLayoutAndThePoolCoversTheSquad) {
-    RegisterUiComponentTypes();
-    ComponentRegistry::Register<SpawningAreaController>("SpawningAreaController");
-    ComponentRegistry::Register<PlayerSetter>("PlayerSetter");
-    ComponentRegistry::Register<PlayerController>("PlayerController");
-    ComponentRegistry::Register<PlayerAnimationController>("PlayerAnimationController");
-    ComponentRegistry::Register<PlayerMuscleController>("PlayerMuscleController");
-    ComponentRegistry::Register<TrailController>("TrailController");
-    ComponentRegistry::Register<CharacterDebugger>("CharacterDebugger");
-    ComponentRegistry::Register<WorkerRenderer>("WorkerRenderer");
+    RegisterComponentTypes();
     const std::optional<std::string> text = Resources::LoadText("templates/player_squad");
     ASSERT_TRUE(text.has_value());
     const std::optional<nlohmann::json> squadTemplate = Json::ParseObject(*text);

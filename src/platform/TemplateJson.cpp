@@ -1,4 +1,4 @@
-#include "platform/UiJson.h"
+#include "platform/TemplateJson.h"
 
 #include <cxxabi.h>
 
@@ -13,7 +13,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 
-namespace heave::UiJson {
+namespace heave::TemplateJson {
 namespace {
 
 std::string ShortTypeName(const Component& c) {
@@ -30,8 +30,6 @@ const nlohmann::json* Find(const nlohmann::json& data, const char* key) {
     auto it = data.find(key);
     return it == data.end() ? nullptr : &*it;
 }
-
-bool IsFiniteNumber(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
 
 std::optional<float> HexByte(const std::string& s, std::size_t at) {
     int value = 0;
@@ -61,9 +59,11 @@ std::optional<Color> ParseHex(const std::string& s) {
 
 }  // namespace
 
+bool IsFiniteNumber(const nlohmann::json& value) { return value.is_number() && std::isfinite(value.get<double>()); }
+
 void WarnBadValue(const char* key, const Component& owner, const char* expected) {
-    Log::Warning("UI template: '{}' of {} on '{}' is not {}; keeping the current value", key,
-                 ShortTypeName(owner), owner.GetGameObject().Name(), expected);
+    Log::Warning("{} on '{}': '{}' is not {}; keeping the current value", ShortTypeName(owner),
+                 owner.GetGameObject().Name(), key, expected);
 }
 
 std::optional<float> ReadFloat(const nlohmann::json& data, const char* key, const Component& owner) {
@@ -116,6 +116,17 @@ std::optional<Vector2> ReadVector2(const nlohmann::json& data, const char* key, 
     return Vector2((*v)[0].get<float>(), (*v)[1].get<float>());
 }
 
+std::optional<Vector3> ReadVector3(const nlohmann::json& data, const char* key, const Component& owner) {
+    const nlohmann::json* v = Find(data, key);
+    if (!v) return std::nullopt;
+    if (!v->is_array() || v->size() != 3 || !IsFiniteNumber((*v)[0]) || !IsFiniteNumber((*v)[1]) ||
+        !IsFiniteNumber((*v)[2])) {
+        WarnBadValue(key, owner, "an [x, y, z] vector");
+        return std::nullopt;
+    }
+    return Vector3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>());
+}
+
 std::optional<Color> ReadColor(const nlohmann::json& data, const char* key, const Component& owner) {
     const nlohmann::json* v = Find(data, key);
     if (!v) return std::nullopt;
@@ -132,4 +143,4 @@ std::optional<Color> ReadColor(const nlohmann::json& data, const char* key, cons
     return std::nullopt;
 }
 
-}  // namespace heave::UiJson
+}  // namespace heave::TemplateJson
