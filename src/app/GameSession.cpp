@@ -7,6 +7,7 @@
 #include "app/ComponentTypes.h"
 #include "app/GameState.h"
 #include "app/GameWiring.h"
+#include "app/Templates.h"
 #include "core/GameManager.h"
 #include "economy/Cost.h"
 #include "economy/CurrencyManager.h"
@@ -28,42 +29,6 @@
 #include "platform/SqlitePrefStore.h"
 
 namespace heave {
-namespace {
-
-constexpr int MAX_INCLUDE_DEPTH = 8;
-
-/// Replaces every {"include": "templates/name"} in the layout by that template, so screens and squads
-/// keep their own files. A template that cannot be read is logged and left out.
-void ExpandIncludes(nlohmann::json& node, int depth) {
-    if (node.is_array()) {
-        for (auto it = node.begin(); it != node.end();) {
-            if (it->is_object() && it->contains("include")) {
-                const nlohmann::json& name = (*it)["include"];
-                std::optional<nlohmann::json> included;
-                if (!name.is_string() || depth >= MAX_INCLUDE_DEPTH) {
-                    Log::Error("Scene template: include {} refused", name.dump());
-                } else if (std::optional<std::string> text = Resources::LoadText(name.get<std::string>())) {
-                    std::string reason;
-                    included = Json::ParseObject(*text, &reason);
-                    if (!included) Log::Error("Scene template {} cannot be used: {}", name.get<std::string>(), reason);
-                }
-                if (!included) {
-                    it = node.erase(it);
-                    continue;
-                }
-                *it = std::move(*included);
-                ExpandIncludes(*it, depth + 1);
-            } else {
-                ExpandIncludes(*it, depth);
-            }
-            ++it;
-        }
-    } else if (node.is_object()) {
-        for (auto& [key, value] : node.items()) ExpandIncludes(value, depth);
-    }
-}
-
-}  // namespace
 
 GameSession::GameSession(const Options& options) : m_options(options) {}
 
@@ -130,14 +95,13 @@ bool GameSession::Start() {
         GameManager* manager = GameManager::TryInstance();
         return manager ? manager->GetLevel() : -1;
     };
-    const std::optional<std::string> text = Resources::LoadText(SCENE_TEMPLATE);
-    std::string reason;
-    std::optional<nlohmann::json> layout = text ? Json::ParseObject(*text, &reason) : std::nullopt;
-    if (layout) ExpandIncludes(*layout, 0);
-    if (!layout || !layout->contains("objects") || !(*layout)["objects"].is_array()) {
-        Log::Error("Scene template {} cannot be used{}{}", SCENE_TEMPLATE, reason.empty() ? "" : ": ", reason);
+    std::optional<nlohmann::json> layout = LoadTemplate(SCENE_TEMPLATE);
+    if (!layout) return false;
+    if (!layout->contains("objects") || !(*layout)["objects"].is_array()) {
+        Log::Error("Scene template {} has no \"objects\" list", SCENE_TEMPLATE);
         return false;
     }
+    ExpandIncludes(*layout);
     try {
         for (const nlohmann::json& object : (*layout)["objects"]) m_scene->Instantiate(object);
         WireGame(*m_scene);

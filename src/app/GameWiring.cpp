@@ -1,6 +1,6 @@
 #include "app/GameWiring.h"
 
-#include "app/SquadTemplate.h"
+#include "app/Templates.h"
 
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"

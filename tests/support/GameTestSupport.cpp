@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ComponentTypes.h"
-#include "app/SquadTemplate.h"
+#include "app/Templates.h"
 #include "core/DelayManager.h"
 #include "core/GameManager.h"
 #include "core/RemoteConfigUtility.h"

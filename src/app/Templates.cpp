@@ -1,4 +1,4 @@
-#include "app/SquadTemplate.h"
+#include "app/Templates.h"
 
 #include <string>
 
@@ -9,12 +9,33 @@
 namespace heave {
 namespace {
 
-std::optional<nlohmann::json> LoadTemplate(const std::string& name) {
-    const std::optional<std::string> text = Resources::LoadText(name);
-    std::string reason;
-    std::optional<nlohmann::json> layout = text ? Json::ParseObject(*text, &reason) : std::nullopt;
-    if (!layout) Log::Error("Squad template {} cannot be used{}{}", name, reason.empty() ? "" : ": ", reason);
-    return layout;
+constexpr int MAX_INCLUDE_DEPTH = 8;
+
+void ExpandIncludes(nlohmann::json& node, int depth) {
+    if (node.is_array()) {
+        for (auto it = node.begin(); it != node.end();) {
+            if (!it->is_object() || !it->contains("include")) {
+                ExpandIncludes(*it, depth);
+                ++it;
+                continue;
+            }
+            const nlohmann::json& name = (*it)["include"];
+            std::optional<nlohmann::json> included;
+            if (!name.is_string() || depth >= MAX_INCLUDE_DEPTH)
+                Log::Error("Scene template: include {} refused", name.dump());
+            else
+                included = LoadTemplate(name.get<std::string>());
+            if (!included) {
+                it = node.erase(it);
+                continue;
+            }
+            *it = std::move(*included);
+            ExpandIncludes(*it, depth + 1);
+            ++it;
+        }
+    } else if (node.is_object()) {
+        for (auto& [key, value] : node.items()) ExpandIncludes(value, depth);
+    }
 }
 
 void AddComponentsTo(nlohmann::json& object, const std::string& name, const nlohmann::json& components) {
@@ -30,6 +51,16 @@ nlohmann::json ArrayAt(const nlohmann::json& document, const char* key) {
 }
 
 }  // namespace
+
+std::optional<nlohmann::json> LoadTemplate(const std::string& name) {
+    const std::optional<std::string> text = Resources::LoadText(name);
+    std::string reason;
+    std::optional<nlohmann::json> layout = text ? Json::ParseObject(*text, &reason) : std::nullopt;
+    if (!layout) Log::Error("Template {} cannot be used{}{}", name, reason.empty() ? "" : ": ", reason);
+    return layout;
+}
+
+void ExpandIncludes(nlohmann::json& node) { ExpandIncludes(node, 0); }
 
 std::optional<nlohmann::json> AssemblePlayerSquad() {
     std::optional<nlohmann::json> squad = LoadTemplate("templates/player_squad");
