@@ -11,7 +11,9 @@
 
 namespace heave {
 namespace {
-Scene* s_active = nullptr;
+// Living scenes, oldest first. Scenes may end in any order (a test replacing its scene makes the new one
+// before the old one goes), so the active one is the newest still alive, never a remembered pointer.
+std::vector<Scene*> s_living;
 constexpr double TimeEpsilon = 1e-9;
 }  // namespace
 
@@ -37,7 +39,7 @@ namespace {
 std::uint64_t s_phase = 0;  // increases at every sequence phase; a wait never ends in the phase that began it
 }
 
-Scene::Scene() : m_previousActive(s_active) { s_active = this; }
+Scene::Scene() { s_living.push_back(this); }
 
 Scene::~Scene() {
     m_tearingDown = true;
@@ -56,10 +58,10 @@ Scene::~Scene() {
     m_tasks.clear();
     m_components.clear();
     m_objects.clear();
-    if (s_active == this) s_active = m_previousActive;
+    std::erase(s_living, this);
 }
 
-Scene* Scene::Active() { return s_active; }
+Scene* Scene::Active() { return s_living.empty() ? nullptr : s_living.back(); }
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));

@@ -111,7 +111,6 @@ private:
     int m_activationSuspended = 0;
     int m_resumeDepth = 0;
     bool m_tearingDown = false;
-    Scene* m_previousActive = nullptr;
 };
 
 }  // namespace heave

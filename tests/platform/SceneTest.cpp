@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,22 @@ TEST_F(SceneTest, LifecycleRunsInEngineOrder) {
     scene.Step();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}))
         << "a destroyed component gets no more updates";
+}
+
+// Scenes may end in any order: a replaced scene (the new one made before the old one goes) must never
+// leave the active scene pointing at a dead one.
+TEST(SceneActiveTest, TheActiveSceneIsTheNewestLivingOneWhateverOrderScenesEnd) {
+    EXPECT_EQ(Scene::Active(), nullptr);
+    auto first = std::make_unique<Scene>();
+    auto second = std::make_unique<Scene>();
+    EXPECT_EQ(Scene::Active(), second.get());
+    first.reset();  // the older one ends first
+    EXPECT_EQ(Scene::Active(), second.get());
+    auto third = std::make_unique<Scene>();
+    second = std::move(third);  // the replaced scene ends after its successor was made
+    EXPECT_EQ(Scene::Active(), second.get());
+    second.reset();
+    EXPECT_EQ(Scene::Active(), nullptr);
 }
 
 TEST_F(SceneTest, InactiveObjectWakesWhenFirstActivated) {
