@@ -30,8 +30,16 @@
 #include "race/TapManager.h"
 #include "skills/FillImageWText.h"
 #include "skills/SkillFillImageComponent.h"
+#include "ui/ButtonAnimator.h"
+#include "ui/EarningTextEffect.h"
 #include "ui/GameWonScreen.h"
+#include "ui/HoveringTextCanvasController.h"
+#include "ui/MoneyText.h"
+#include "ui/ResourceAnimationController.h"
 #include "ui/ScreenMatchUpdater.h"
+#include "ui/TextEffectController.h"
+#include "ui/TopBarCanvasController.h"
+#include "ui/TypeText.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterAnimation.h"
 #include "workers/CharacterController.h"
@@ -91,8 +99,16 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<SquadCameraFollow>("SquadCameraFollow");
     ComponentRegistry::Register<UiManager>("UiManager");
     ComponentRegistry::Register<ScreenMatchUpdater>("ScreenMatchUpdater");
+    ComponentRegistry::Register<TopBarCanvasController>("TopBarCanvasController");
     ComponentRegistry::Register<SkillFillImageComponent>("SkillFillImageComponent");
     ComponentRegistry::Register<FillImageWText>("FillImageWText");
+    ComponentRegistry::Register<MoneyText>("MoneyText");
+    ComponentRegistry::Register<TextEffectController>("TextEffectController");
+    ComponentRegistry::Register<HoveringTextCanvasController>("HoveringTextCanvasController");
+    ComponentRegistry::Register<ButtonAnimator>("ButtonAnimator");
+    ComponentRegistry::Register<ResourceAnimationController>("ResourceAnimationController");
+    ComponentRegistry::Register<EarningTextEffect>("EarningTextEffect");
+    ComponentRegistry::Register<TypeText>("TypeText");
 }
 
 }  // namespace heave

@@ -7,20 +7,26 @@
 #include "economy/IncrementalButtonSetter.h"
 #include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
+#include "economy/NumberConverter.h"
 #include "levels/LevelManager.h"
 #include "race/SquadUserController.h"
 #include "rivals/RivalManager.h"
 #include "platform/Scene.h"
 #include "race/TapManager.h"
 #include "ui/GameWonScreen.h"
+#include "ui/HoveringTextCanvasController.h"
+#include "ui/TextEffectController.h"
+#include "ui/TopBarCanvasController.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerContainer.h"
+#include "workers/WorkerHooks.h"
 
 namespace heave {
 namespace {
 
 Connection s_squadSpawned;
+Connection s_topBarSquadSpawned;
 
 IncrementalCanvasController* UpgradePanel() {
     UiManager* ui = UiManager::TryInstance();
@@ -51,6 +57,12 @@ void WireEconomy(Scene& scene) {
     }
     if (IncrementalManager* upgrades = scene.FindObjectOfType<IncrementalManager>())
         upgrades->RefreshUpgradeButtons = &RefreshUpgradePanel;
+    if (CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>())
+        wallet->StartMoneyTween = [] {
+            UiManager* ui = UiManager::TryInstance();
+            if (TopBarCanvasController* topBar = ui ? ui->GetUi<TopBarCanvasController>() : nullptr) topBar->SetTween();
+        };
+    IncrementalButtonSetter::FormatMoney = &NumberConverter::ConvertToKMB_Format;
 
     IncrementalButtonSetter::IsMergeExist = [] {
         PlayerContainer* roster = PlayerRoster();
@@ -77,6 +89,33 @@ void WireEconomy(Scene& scene) {
             if (PlayerContainer* still = target.Get()) still->OnPlayerSpawn.Remove(connection);
         });
     };
+}
+
+void RefreshTopBarIncome() {
+    UiManager* ui = UiManager::TryInstance();
+    if (TopBarCanvasController* topBar = ui ? ui->GetUi<TopBarCanvasController>() : nullptr)
+        topBar->OnUpgrade(DataType::Income);
+}
+
+// The bar's income is the roster's; a squad appearing, a bought worker arriving late or a merge finishing
+// changes it without an upgrade or tap event, so the bar follows the roster's power changes too.
+void WireTopBarToRoster() {
+    RefreshTopBarIncome();
+    if (PlayerContainer* roster = PlayerRoster())
+        roster->OnSquadPowerChanged.Add([](const std::vector<PlayerController*>&) { RefreshTopBarIncome(); });
+}
+
+// Money rising over paying workers, and the wallet's "Not Enough Money" notice.
+void WireFloatingTexts(Scene& scene) {
+    WorkerHooks::DisplayIncomeText = [](double amount, Vector3 worldPosition, float bonusIncome) {
+        if (TextEffectController* texts = TextEffectController::TryInstance())
+            texts->Display(amount, worldPosition, bonusIncome);
+    };
+    if (CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>())
+        wallet->ShowHoveringText = [](const std::string& text) {
+            if (HoveringTextCanvasController* notice = HoveringTextCanvasController::Instance())
+                notice->PlayAnimation(text);
+        };
 }
 
 void WireRoster() {
@@ -112,18 +151,26 @@ void WireGame(Scene& scene) {
     WireStartup(scene);
     WireRace(scene);
     WireEconomy(scene);
+    WireFloatingTexts(scene);
     // Squads are spawned after this runs: wire each roster as it appears.
     CharacterManager::OnCharacterSpawn.Remove(s_squadSpawned);
     s_squadSpawned = CharacterManager::OnCharacterSpawn.Add([](IUserSquad*) { WireRoster(); });
+    CharacterManager::OnCharacterSpawn.Remove(s_topBarSquadSpawned);
+    s_topBarSquadSpawned = CharacterManager::OnCharacterSpawn.Add([](IUserSquad*) { WireTopBarToRoster(); });
 }
 
 void UnwireGame() {
+    WorkerHooks::DisplayIncomeText = nullptr;
     SquadUserController::ClearHooks();
     CharacterManager::OnCharacterSpawn.Remove(s_squadSpawned);
     s_squadSpawned = {};
+    CharacterManager::OnCharacterSpawn.Remove(s_topBarSquadSpawned);
+    s_topBarSquadSpawned = {};
     IncrementalButtonSetter::IsMergeExist = nullptr;
     IncrementalButtonSetter::PlayerSpawnEnable = nullptr;
     IncrementalButtonSetter::SpawnCharacter = nullptr;
+    IncrementalButtonSetter::FormatMoney = nullptr;
+    // The wallet's StartMoneyTween and ShowHoveringText are its own members and go with the scene.
     IncrementalCanvasController::SubscribeCharacterSpawn = nullptr;
     IncrementalCanvasController::SubscribePlayerSpawn = nullptr;
 }

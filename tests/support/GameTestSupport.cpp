@@ -1,6 +1,7 @@
 #include "support/GameTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/ComponentTypes.h"
 #include "app/Templates.h"
@@ -182,6 +183,22 @@ std::vector<IncrementalData> PlainIncrementalRecords() {
 bool ServeIncrementalTuning(const std::vector<IncrementalData>& records) {
     const nlohmann::json config = {{"values", {{"incremental_datas_v1.0.0", Json::ToJson(IncrementalDataList{records})}}}};
     return RemoteConfig::GetInstance().LoadFromText(config.dump());
+}
+
+ShippedGame::ShippedGame(const std::string& name)
+    : m_saveDir(std::filesystem::temp_directory_path() / ("heave-" + name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(m_saveDir);
+    Options options;
+    options.Headless = true;
+    options.SaveDir = m_saveDir.string();
+    options.ResourcesDir = HEAVE_SOURCE_RESOURCES;
+    m_session = std::make_unique<GameSession>(options);
+}
+
+ShippedGame::~ShippedGame() {
+    m_session.reset();  // saves on the way out
+    std::error_code ignored;
+    std::filesystem::remove_all(m_saveDir, ignored);
 }
 
 }  // namespace heave::support

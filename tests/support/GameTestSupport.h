@@ -1,8 +1,9 @@
 #pragma once
 // Set-up that many game tests share: a log recorder, fresh prefs and remote config, the component types
 // and squad template the game scene is built from, the singletons and hooks to clear between tests, a
-// hand-built worker squad and the plain upgrade tuning.
+// hand-built worker squad, the plain upgrade tuning and the whole shipped game.
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameSession.h"
 #include "economy/IncrementalData.h"
 #include "platform/Event.h"
 #include "platform/Log.h"
@@ -120,6 +122,25 @@ IncrementalData IncrementalRecord(DataType type, float start, float end, int tim
 std::vector<IncrementalData> PlainIncrementalRecords();
 /// Serves `records` as this build's versioned tuning from the remote config; false when it was refused.
 bool ServeIncrementalTuning(const std::vector<IncrementalData>& records);
+
+// ---------------------------------------------------------------------------------------------------
+// The whole game
+
+/// The game as shipped (the source tree's resources), headless, saving into a temporary folder that is
+/// removed with it. `name` keeps the folders of different tests apart.
+class ShippedGame {
+public:
+    explicit ShippedGame(const std::string& name);
+    ~ShippedGame();
+    ShippedGame(const ShippedGame&) = delete;
+    ShippedGame& operator=(const ShippedGame&) = delete;
+
+    GameSession& Session() { return *m_session; }
+
+private:
+    std::filesystem::path m_saveDir;
+    std::unique_ptr<GameSession> m_session;
+};
 
 }  // namespace support
 }  // namespace heave
