@@ -30,6 +30,7 @@ std::string DefaultSaveDir() {
 }
 
 bool WantsWindow(const Options& options) {
+    if (options.Window) return true;
     return !options.Headless && !options.Frames && !options.Seconds && options.ScriptFile.empty() &&
            options.Screenshot.empty();
 }
@@ -38,7 +39,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     Options options;
     CLI::App app(DESCRIPTION, "heave");
     app.set_version_flag("--version", Application::Version());
-    app.add_flag("--headless", options.Headless, "Run without a window");
+    auto* headless = app.add_flag("--headless", options.Headless, "Run without a window");
+    app.add_flag("--window", options.Window,
+                 "Open the window even with --frames, --seconds or --script, which then run at its pace")
+        ->excludes(headless);
     auto* frames = app.add_option("--frames", options.Frames, "Run N frames, save, print the state")
                        ->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", options.Seconds, "Run S seconds of game time, save, print the state")
@@ -50,7 +54,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_option("--remote-config", options.RemoteConfigFile,
                    "Remote-configuration document {\"userTag\": ..., \"values\": {...}}");
     app.add_option("--script", options.ScriptFile, "Commands to run, one per line ('-' for standard input)");
-    app.add_option("--screenshot", options.Screenshot, "Draw the final frame off screen to this PNG file");
+    app.add_option("--screenshot", options.Screenshot,
+                   "Write the final frame to this PNG file (drawn off screen; with --window, the window's picture)");
     app.add_option("--seed", options.Seed, "Seed of the random numbers (same seed, same run)");
     app.add_option("--fps", options.Fps, "Logic frames per second of the virtual clock")->check(CLI::Range(1, 1000));
     app.add_option("--time-scale", options.TimeScale, "Game time per real second")->check(CLI::Range(0.0f, 100.0f));

@@ -10,6 +10,7 @@ namespace heave {
 
 struct Options {
     bool Headless = false;
+    bool Window = false;  // a window even for a timed or scripted run
     std::optional<std::int64_t> Frames;
     std::optional<double> Seconds;
     std::string SaveDir;         // empty: the default save folder
@@ -22,7 +23,8 @@ struct Options {
     float TimeScale = 1.0f;
 };
 
-/// A window is opened unless the run is headless or driven by frames, seconds or a script.
+/// A window is opened when asked for, or unless the run is headless or driven by frames, seconds, a
+/// script or a screenshot.
 bool WantsWindow(const Options& options);
 
 /// What parsing the command line decided.

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -76,20 +78,79 @@ void OnStopSignal(int signal) { GameSession::RequestStop(signal); }
 /// The game's own marks (workers, vehicles, rank labels) over the engine's drawing.
 void AddGameMarks(Renderer& renderer) { renderer.AddMarkSource(&RaceView::Collect); }
 
-/// Plays in a window until it is closed; the session saves as it goes and when it ends.
-int PlayInWindow(GameSession& session, std::ostream& err) {
+/// Runs script commands between the window's frames: the commands that wait (frames, seconds) hold the
+/// script while the window steps the game, the others run at once, as they would headless.
+class ScriptPlayer {
+public:
+    ScriptPlayer(GameSession& session, std::vector<ScriptCommand> commands, std::ostream& out, std::ostream& err)
+        : m_session(session), m_commands(std::move(commands)), m_out(out), m_err(err) {}
+
+    /// Before each frame of the window: true while the script wants that frame.
+    bool BeforeFrame() {
+        const Clock& clock = m_session.GetScene().GetClock();
+        if (m_framesLeft > 0) {
+            --m_framesLeft;
+            return true;
+        }
+        // As headless: the frame that starts the wait, then frames until the clock reaches the target.
+        if (m_until) {
+            if (clock.Time < *m_until - 1e-6) return true;
+            m_until.reset();
+        }
+        while (m_next < m_commands.size()) {
+            const ScriptCommand& command = m_commands[m_next++];
+            if (command.Type == ScriptCommand::Kind::Frames) {
+                if (command.Count <= 0) continue;
+                m_framesLeft = command.Count - 1;
+                return true;
+            }
+            if (command.Type == ScriptCommand::Kind::Seconds) {
+                if (command.Seconds <= 0) continue;
+                if (clock.TimeScale <= 0) {  // a stopped clock: real seconds, as headless
+                    m_framesLeft = static_cast<std::int64_t>(command.Seconds / clock.FrameTime + 0.5);
+                    if (m_framesLeft-- <= 0) continue;
+                    return true;
+                }
+                m_until = clock.Time + command.Seconds;
+                return true;
+            }
+            const Outcome outcome = Execute(m_session, command, m_out, m_err);
+            if (outcome == Outcome::Fail) m_failed = true;
+            if (outcome != Outcome::Continue) return false;
+        }
+        return false;
+    }
+
+    bool Failed() const { return m_failed; }
+
+private:
+    GameSession& m_session;
+    std::vector<ScriptCommand> m_commands;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    std::size_t m_next = 0;
+    std::int64_t m_framesLeft = 0;
+    std::optional<double> m_until;
+    bool m_failed = false;
+};
+
+/// Plays in a window until it is closed (or `player`'s script ends); the session saves as it goes and
+/// when it ends. `picture`: where the window's last picture goes (empty: nowhere).
+int PlayInWindow(GameSession& session, ScriptPlayer* player, const std::string& picture, std::ostream& err) {
     Renderer renderer;
     AddGameMarks(renderer);
     Window window(renderer);
     WindowOptions options;
     options.keyPressPoint = {GameSession::TAP_X, GameSession::TAP_Y};
     options.keepRunning = [] { return GameSession::StopSignal() == 0; };
+    if (player) options.beforeStep = [player] { return player->BeforeFrame(); };
+    options.finalPicture = picture;
     std::string error;
     if (!window.Run(session.GetScene(), options, error)) {
         err << "heave: " << error << '\n';
         return 1;
     }
-    return 0;
+    return player && player->Failed() ? 2 : 0;
 }
 
 }  // namespace
@@ -130,19 +191,30 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
         return 1;
     }
     if (window) {
-        const int code = PlayInWindow(session, err);
+        // A timed or scripted run plays its commands in the window; a plain one plays until closed.
+        std::optional<ScriptPlayer> player;
+        if (timed || !options.ScriptFile.empty()) {
+            std::vector<ScriptCommand> commands;
+            if (options.Frames) commands.push_back({.Type = ScriptCommand::Kind::Frames, .Count = *options.Frames});
+            if (options.Seconds)
+                commands.push_back({.Type = ScriptCommand::Kind::Seconds, .Seconds = *options.Seconds});
+            commands.insert(commands.end(), script.Commands.begin(), script.Commands.end());
+            player.emplace(session, std::move(commands), out, err);
+        }
+        const int code = PlayInWindow(session, player ? &*player : nullptr, options.Screenshot, err);
         if (code != 0) return code;
-    }
-    if (options.Frames) session.RunFrames(*options.Frames);
-    if (options.Seconds) session.RunSeconds(*options.Seconds);
-    for (const ScriptCommand& command : script.Commands) {
-        const Outcome outcome = Execute(session, command, out, err);
-        if (outcome == Outcome::Fail) return 2;
-        if (outcome == Outcome::Stop) break;
+    } else {
+        if (options.Frames) session.RunFrames(*options.Frames);
+        if (options.Seconds) session.RunSeconds(*options.Seconds);
+        for (const ScriptCommand& command : script.Commands) {
+            const Outcome outcome = Execute(session, command, out, err);
+            if (outcome == Outcome::Fail) return 2;
+            if (outcome == Outcome::Stop) break;
+        }
     }
     if (conversation && GameSession::StopSignal() == 0) Converse(session, in, out, err, &in == &std::cin && isatty(0));
     if (timed) out << session.State().dump() << '\n';
-    if (!options.Screenshot.empty()) {
+    if (!options.Screenshot.empty() && !window) {
         Renderer renderer;
         AddGameMarks(renderer);
         if (!renderer.SavePng(session.GetScene(), SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, options.Screenshot)) {

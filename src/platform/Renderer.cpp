@@ -16,6 +16,7 @@ bool Renderer::SavePng(const Scene&, int, int, const std::string& path) {
     return false;
 }
 void Renderer::Draw(const Scene&, SDL_Renderer*, int, int) {}
+void Renderer::ReleaseTarget(SDL_Renderer*) {}
 void Renderer::DrawWorld(const Scene&, Frame&) {}
 void Renderer::DrawUi(const Scene&, Frame&) {}
 void Renderer::DrawText(Frame&, const std::string&, float, float, float, float, float, int, Color) {}
@@ -55,7 +56,9 @@ constexpr Color GRASS{0.36f, 0.62f, 0.30f, 1};
 constexpr Color ROAD{0.42f, 0.42f, 0.45f, 1};
 constexpr Color LANE_MARK{0.95f, 0.95f, 0.90f, 1};
 constexpr Color COLLIDER{0.55f, 0.58f, 0.65f, 1};
-constexpr Color ROPE{0.86f, 0.70f, 0.45f, 1};
+constexpr Color METER_LOW{1.0f, 0.85f, 0.25f, 1};
+constexpr Color METER_FULL{1.0f, 0.3f, 0.1f, 1};
+constexpr Color ROPE{0.62f, 0.45f, 0.22f, 1};
 // How far ahead the ground and the road are drawn, and in what steps (shorter steps clip better).
 constexpr float VIEW_DEPTH = 250.0f;
 constexpr float STRIP_STEP = 2.0f;
@@ -147,6 +150,7 @@ struct Renderer::Frame {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+    ReleaseTarget(m_textTarget);
     for (auto& [size, font] : m_fonts)
         if (font) TTF_CloseFont(font);
     if (m_ttfReady) TTF_Quit();
@@ -204,6 +208,7 @@ bool Renderer::SavePng(const Scene& scene, int width, int height, const std::str
     }
     Draw(scene, target, width, height);
     SDL_RenderPresent(target);
+    ReleaseTarget(target);
     const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
     if (!saved) Log::Error("Cannot save {}: {}", path, IMG_GetError());
     SDL_DestroyRenderer(target);
@@ -217,6 +222,12 @@ void Renderer::Draw(const Scene& scene, SDL_Renderer* target, int width, int hei
     const int screenWidth = Screen::Width();
     const int screenHeight = Screen::Height();
     Screen::SetSize(width, height);
+
+    if (target != m_textTarget) {
+        ReleaseTarget(m_textTarget);
+        m_textTarget = target;
+    }
+    ++m_pictures;
 
     Frame frame;
     frame.target = target;
@@ -236,6 +247,7 @@ void Renderer::Draw(const Scene& scene, SDL_Renderer* target, int width, int hei
 
     if (frame.camera) DrawWorld(scene, frame);
     DrawUi(scene, frame);
+    ForgetOldTexts();
 
     Screen::SetSize(screenWidth, screenHeight);
 }
@@ -254,24 +266,32 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
     const float laneWidth = 2 * halfWidth / static_cast<float>(lanes);
 
     const Vector3 eye = frame.camera->GetGameObject().GetTransform().Position();
-    const float zStart = std::floor((eye.z - STRIP_STEP) / STRIP_STEP) * STRIP_STEP;
-    for (float z = zStart; z < eye.z + VIEW_DEPTH; z += STRIP_STEP) {
+    // The ground up to the horizon in one fill; big world quads are costly to draw in software.
+    SDL_FPoint horizon;
+    float horizonDepth = 0;
+    if (frame.Project({eye.x, 0, eye.z + 1e5f}, horizon, horizonDepth)) {
+        const float top = std::clamp(horizon.y, 0.0f, static_cast<float>(frame.height));
+        frame.FillRect(0, top, static_cast<float>(frame.width), static_cast<float>(frame.height) - top, GRASS);
+    }
+    // The road in steps along its length: the software rasteriser works through each triangle's bounding
+    // box, so short pieces cost less than one long sliver. Lane marks are dashes every other step.
+    const float zFar = eye.z + VIEW_DEPTH;
+    for (float z = std::floor((eye.z - STRIP_STEP) / STRIP_STEP) * STRIP_STEP; z < zFar; z += STRIP_STEP) {
         const float z1 = z + STRIP_STEP;
-        frame.FillWorldQuad({-400, 0, z}, {400, 0, z}, {400, 0, z1}, {-400, 0, z1}, GRASS);
-        frame.FillWorldQuad({-halfWidth, 0, z}, {halfWidth, 0, z}, {halfWidth, 0, z1}, {-halfWidth, 0, z1}, ROAD);
-        // Edge lines all along, lane marks as dashes every other step.
+        if (!frame.FillWorldQuad({-halfWidth, 0, z}, {halfWidth, 0, z}, {halfWidth, 0, z1}, {-halfWidth, 0, z1}, ROAD))
+            continue;  // behind the camera
         for (float x : {-halfWidth, halfWidth - 0.15f})
             frame.FillWorldQuad({x, 0.01f, z}, {x + 0.15f, 0.01f, z}, {x + 0.15f, 0.01f, z1}, {x, 0.01f, z1},
                                 LANE_MARK);
-        if (static_cast<long>(std::lround(z / STRIP_STEP)) % 2 == 0)
-            for (int lane = 1; lane < lanes; ++lane) {
-                const float x = -halfWidth + laneWidth * static_cast<float>(lane) - 0.08f;
-                frame.FillWorldQuad({x, 0.01f, z}, {x + 0.16f, 0.01f, z}, {x + 0.16f, 0.01f, z1}, {x, 0.01f, z1},
-                                    LANE_MARK);
-            }
+        if (static_cast<long>(std::lround(z / STRIP_STEP)) % 2 != 0) continue;
+        for (int lane = 1; lane < lanes; ++lane) {
+            const float x = -halfWidth + laneWidth * static_cast<float>(lane) - 0.08f;
+            frame.FillWorldQuad({x, 0.01f, z}, {x + 0.16f, 0.01f, z}, {x + 0.16f, 0.01f, z1}, {x, 0.01f, z1},
+                                LANE_MARK);
+        }
     }
 
-    // Boxes and ropes, far ones first.
+    // Solids and ropes, far ones first.
     struct Item {
         float depth;
         std::function<void()> draw;
@@ -279,35 +299,95 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
     std::vector<Item> items;
     const Vector3 light = Vector3{0.4f, 1.0f, -0.3f}.Normalized();
 
-    auto addBox = [&](Vector3 center, Quaternion rotation, Vector3 half, Color color) {
+    // A convex solid as its faces: only those turned toward the eye are drawn, lit by one light.
+    struct Face {
+        std::vector<Vector3> corners;
+        Vector3 normal;
+        Color color;
+    };
+    auto addSolid = [&](Vector3 center, std::vector<Face> faces) {
         SDL_FPoint p;
         float depth = 0;
         if (!frame.Project(center, p, depth)) return;
-        items.push_back({depth, [&frame, center, rotation, half, color, eye, light] {
-            const Vector3 axes[3] = {rotation * Vector3{half.x, 0, 0}, rotation * Vector3{0, half.y, 0},
-                                     rotation * Vector3{0, 0, half.z}};
-            for (int axis = 0; axis < 3; ++axis)
-                for (float sign : {-1.0f, 1.0f}) {
-                    const Vector3 normal = axes[axis].Normalized() * sign;
-                    const Vector3 faceCenter = center + axes[axis] * sign;
-                    if (Vector3::Dot(normal, faceCenter - eye) >= 0) continue;  // faces away
-                    const Vector3& u = axes[(axis + 1) % 3];
-                    const Vector3& v = axes[(axis + 2) % 3];
-                    const float brightness = 0.55f + 0.45f * std::max(0.0f, Vector3::Dot(normal, light));
-                    frame.FillWorldQuad(faceCenter - u - v, faceCenter + u - v, faceCenter + u + v, faceCenter - u + v,
-                                        Shade(color, brightness));
+        items.push_back({depth, [&frame, faces = std::move(faces), eye, light] {
+            for (const Face& face : faces) {
+                Vector3 middle;
+                for (const Vector3& c : face.corners) middle = middle + c;
+                middle = middle * (1.0f / static_cast<float>(face.corners.size()));
+                if (Vector3::Dot(face.normal, middle - eye) >= 0) continue;  // faces away
+                std::vector<SDL_FPoint> points(face.corners.size());
+                bool visible = true;
+                for (std::size_t i = 0; i < face.corners.size() && visible; ++i) {
+                    float d = 0;
+                    visible = frame.Project(face.corners[i], points[i], d);
                 }
+                if (!visible) continue;
+                const float brightness = 0.65f + 0.35f * std::max(0.0f, Vector3::Dot(face.normal, light));
+                frame.FillPolygon(points, Shade(face.color, brightness));
+            }
         }});
+    };
+    auto addBox = [&](Vector3 center, Quaternion rotation, Vector3 half, Color color) {
+        const Vector3 axes[3] = {rotation * Vector3{half.x, 0, 0}, rotation * Vector3{0, half.y, 0},
+                                 rotation * Vector3{0, 0, half.z}};
+        std::vector<Face> faces;
+        for (int axis = 0; axis < 3; ++axis)
+            for (float sign : {-1.0f, 1.0f}) {
+                const Vector3 faceCenter = center + axes[axis] * sign;
+                const Vector3& u = axes[(axis + 1) % 3];
+                const Vector3& v = axes[(axis + 2) % 3];
+                faces.push_back({{faceCenter - u - v, faceCenter + u - v, faceCenter + u + v, faceCenter - u + v},
+                                 axes[axis].Normalized() * sign, color});
+            }
+        addSolid(center, std::move(faces));
+    };
+    // A wheel as a prism about its local x axis, with a bar across each side that turns with it.
+    auto addWheel = [&](const SceneMark& mark) {
+        constexpr int SIDES = 12;
+        const Vector3 axle = mark.rotation * Vector3{mark.size.x * 0.5f, 0, 0};
+        const Vector3 axis = axle.Normalized();
+        const float radius = mark.size.y * 0.5f;
+        std::vector<Vector3> rim(SIDES);
+        for (int i = 0; i < SIDES; ++i) {
+            const float a = static_cast<float>(i) * 2 * Mathf::Pi / SIDES;
+            rim[static_cast<std::size_t>(i)] = mark.rotation * Vector3{0, std::cos(a) * radius, std::sin(a) * radius};
+        }
+        const Color light2 = Color::Lerp(mark.color, Color::White(), 0.35f);
+        std::vector<Face> faces;
+        for (int i = 0; i < SIDES; ++i) {
+            const Vector3 a = rim[static_cast<std::size_t>(i)], b = rim[static_cast<std::size_t>((i + 1) % SIDES)];
+            const Vector3 c = mark.position;
+            faces.push_back({{c + a - axle, c + b - axle, c + b + axle, c + a + axle}, ((a + b) * 0.5f).Normalized(),
+                             i % 2 == 0 ? mark.color : light2});
+        }
+        for (float sign : {-1.0f, 1.0f}) {
+            const Vector3 side = mark.position + axle * sign;
+            std::vector<Vector3> cap;
+            for (const Vector3& r : rim) cap.push_back(side + r);
+            faces.push_back({cap, axis * sign, mark.color});
+            // The bar lies a hair outside the side so that it is drawn over it.
+            const Vector3 out = side + axis * (sign * 0.01f);
+            const Vector3 along = rim[0] * 0.85f, across = rim[SIDES / 4] * 0.18f;
+            faces.push_back({{out - along - across, out + along - across, out + along + across, out - along + across},
+                             axis * sign, light2});
+        }
+        addSolid(mark.position, std::move(faces));
     };
 
     for (const BoxCollider* box : scene.FindObjectsOfType<BoxCollider>()) {
-        if (!box->Enabled()) continue;
+        if (!m_showColliders || !box->Enabled()) continue;
         const Transform& t = box->GetGameObject().GetTransform();
         addBox(t.TransformPoint(box->Center), t.Rotation(), Vector3::Scale(box->Size, t.LossyScale()) * 0.5f, COLLIDER);
     }
     const std::size_t colliderCount = items.size();
-    for (const SceneMark& mark : marks)
-        addBox(mark.position + Vector3{0, mark.size.y * 0.5f, 0}, Quaternion::Identity(), mark.size * 0.5f, mark.color);
+    for (const SceneMark& mark : marks) {
+        if (mark.shape == SceneMark::Shape::Wheel) {
+            addWheel(mark);
+            continue;
+        }
+        addBox(mark.position + mark.rotation * Vector3{0, mark.size.y * 0.5f, 0}, mark.rotation, mark.size * 0.5f,
+               mark.color);
+    }
 
     for (const Rope* rope : scene.FindObjectsOfType<Rope>()) {
         if (!rope->Enabled()) continue;
@@ -322,14 +402,20 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
         }
         if (points.size() < 2) continue;
         const float depth = depthSum / static_cast<float>(points.size());
-        items.push_back({depth, [&frame, points] {
-            const SDL_Color c = ToSdl(ROPE);
-            SDL_SetRenderDrawColor(frame.target, c.r, c.g, c.b, c.a);
-            std::vector<SDL_FPoint> shifted = points;
-            for (const SDL_FPoint offset : {SDL_FPoint{0, 0}, SDL_FPoint{1, 0}, SDL_FPoint{0, 1}}) {
-                for (std::size_t i = 0; i < points.size(); ++i)
-                    shifted[i] = {points[i].x + offset.x, points[i].y + offset.y};
-                SDL_RenderDrawLinesF(frame.target, shifted.data(), static_cast<int>(shifted.size()));
+        // A band a few pixels wide, as thin lines vanish on a large picture.
+        const float halfWidth = std::max(1.0f, static_cast<float>(frame.height) / 400.0f);
+        items.push_back({depth, [&frame, points, halfWidth] {
+            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                const SDL_FPoint a = points[i], b = points[i + 1];
+                const float dx = b.x - a.x, dy = b.y - a.y;
+                const float length = std::sqrt(dx * dx + dy * dy);
+                if (length < 1e-3f) continue;
+                const float nx = -dy / length * halfWidth, ny = dx / length * halfWidth;
+                // Segments overlap by half a width so the band has no gaps at its bends.
+                const float ex = dx / length * halfWidth * 0.5f, ey = dy / length * halfWidth * 0.5f;
+                frame.FillPolygon({{a.x + nx - ex, a.y + ny - ey}, {b.x + nx + ex, b.y + ny + ey},
+                                   {b.x - nx + ex, b.y - ny + ey}, {a.x - nx - ex, a.y - ny - ey}},
+                                  ROPE);
             }
         }});
     }
@@ -343,16 +429,28 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
 
     // Labels float above their marks, over everything in the world.
     const float labelSize = static_cast<float>(frame.height) / 36.0f;
+    const auto shadowed = [&](const std::string& text, float size, float x, float y, Color color) {
+        const float w = size * 8;
+        DrawText(frame, text, size, x - w * 0.5f + 2, y + 2, w, size * 1.4f,
+                 static_cast<int>(TextAlignment::MiddleCenter), {0, 0, 0, 0.6f * color.a});
+        DrawText(frame, text, size, x - w * 0.5f, y, w, size * 1.4f, static_cast<int>(TextAlignment::MiddleCenter),
+                 color);
+    };
     for (const SceneMark& mark : marks) {
-        if (mark.label.empty()) continue;
+        if (mark.label.empty() && mark.badge.empty() && mark.meter < 0) continue;
         SDL_FPoint p;
         float depth = 0;
         if (!frame.Project(mark.position + Vector3{0, mark.size.y + 0.6f, 0}, p, depth)) continue;
-        const float w = labelSize * 6;
-        DrawText(frame, mark.label, labelSize, p.x - w * 0.5f + 2, p.y - labelSize + 2, w, labelSize * 1.4f,
-                 static_cast<int>(TextAlignment::MiddleCenter), {0, 0, 0, 0.6f});
-        DrawText(frame, mark.label, labelSize, p.x - w * 0.5f, p.y - labelSize, w, labelSize * 1.4f,
-                 static_cast<int>(TextAlignment::MiddleCenter), mark.labelColor);
+        const float top = p.y - labelSize;
+        if (!mark.label.empty()) shadowed(mark.label, labelSize, p.x, top, mark.labelColor);
+        if (mark.meter >= 0) {
+            const float w = labelSize * 3.2f, h = std::max(3.0f, labelSize * 0.28f);
+            const float left = p.x - w * 0.5f, barTop = top + labelSize * 1.45f;
+            frame.FillRect(left - 1, barTop - 1, w + 2, h + 2, {0, 0, 0, 0.55f});
+            const float share = Mathf::Clamp01(std::isfinite(mark.meter) ? mark.meter : 0);
+            frame.FillRect(left, barTop, w * share, h, Color::Lerp(METER_LOW, METER_FULL, share));
+        }
+        if (!mark.badge.empty()) shadowed(mark.badge, labelSize * 0.8f, p.x, top - labelSize * 1.1f, mark.badgeColor);
     }
 }
 
@@ -448,32 +546,68 @@ void Renderer::DrawUi(const Scene& scene, Frame& frame) {
     }
 }
 
-void Renderer::DrawText(Frame& frame, const std::string& text, float pixelSize, float left, float top, float width,
-                        float height, int alignment, Color color) {
-    if (text.empty() || color.a <= 0 || !std::isfinite(pixelSize)) return;
-    TTF_Font* font = Font(static_cast<int>(std::lround(std::clamp(pixelSize, 1.0f, 512.0f))));
-    if (!font) return;
-    const int column = alignment % 3;  // left, centre, right
-    const int row = alignment / 3;     // upper, middle, lower
+SDL_Texture* Renderer::TextTexture(const std::string& text, int pixelSize, unsigned wrap, int column, int& w,
+                                   int& h) {
+    std::string key = fmt::format("{}|{}|{}|", pixelSize, wrap, column);
+    key += text;
+    if (auto it = m_texts.find(key); it != m_texts.end()) {
+        it->second.lastUsed = m_pictures;
+        w = it->second.width;
+        h = it->second.height;
+        return it->second.texture;
+    }
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return nullptr;
     TTF_SetFontWrappedAlign(font, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
                                   : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_RIGHT);
-    const Uint32 wrap = width >= 1 && width < 16384 ? static_cast<Uint32>(width) : 0;
+    // White glyphs, tinted when drawn: one texture serves every colour and fade of the text.
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
-    if (!surface) return;  // e.g. text that is not valid UTF-8: nothing to draw
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(frame.target, surface);
-    if (texture) {
-        const SDL_Color c = ToSdl(color);
-        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(texture, c.a);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        const float tw = static_cast<float>(surface->w), th = static_cast<float>(surface->h);
-        const SDL_FRect dst{left + (width - tw) * 0.5f * static_cast<float>(column),
-                            top + (height - th) * 0.5f * static_cast<float>(row), tw, th};
-        SDL_RenderCopyF(frame.target, texture, nullptr, &dst);
-        SDL_DestroyTexture(texture);
-    }
+    if (!surface) return nullptr;  // e.g. text that is not valid UTF-8: nothing to draw
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_textTarget, surface);
+    w = surface->w;
+    h = surface->h;
     SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    m_texts[std::move(key)] = {texture, w, h, m_pictures};
+    return texture;
+}
+
+void Renderer::ForgetOldTexts() {
+    // A text unused for a second (a changing amount, a closed screen) is dropped.
+    constexpr std::uint64_t KEEP_PICTURES = 60;
+    std::erase_if(m_texts, [this](const auto& entry) {
+        if (entry.second.lastUsed + KEEP_PICTURES >= m_pictures) return false;
+        SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
+}
+
+void Renderer::ReleaseTarget(SDL_Renderer* target) {
+    if (!target || target != m_textTarget) return;
+    for (auto& [key, cached] : m_texts) SDL_DestroyTexture(cached.texture);
+    m_texts.clear();
+    m_textTarget = nullptr;
+}
+
+void Renderer::DrawText(Frame& frame, const std::string& text, float pixelSize, float left, float top, float width,
+                        float height, int alignment, Color color) {
+    if (text.empty() || color.a <= 0 || !std::isfinite(pixelSize)) return;
+    const int column = alignment % 3;  // left, centre, right
+    const int row = alignment / 3;     // upper, middle, lower
+    const unsigned wrap = width >= 1 && width < 16384 ? static_cast<unsigned>(width) : 0;
+    int tw = 0, th = 0;
+    SDL_Texture* texture =
+        TextTexture(text, static_cast<int>(std::lround(std::clamp(pixelSize, 1.0f, 512.0f))), wrap, column, tw, th);
+    if (!texture) return;
+    const SDL_Color c = ToSdl(color);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    const SDL_FRect dst{left + (width - static_cast<float>(tw)) * 0.5f * static_cast<float>(column),
+                        top + (height - static_cast<float>(th)) * 0.5f * static_cast<float>(row),
+                        static_cast<float>(tw), static_cast<float>(th)};
+    SDL_RenderCopyF(frame.target, texture, nullptr, &dst);
 }
 
 }  // namespace heave

@@ -6,6 +6,7 @@
 // The engine layer knows no game types, so the game hands its own shapes (workers, vehicles, rank
 // labels) in through mark sources; everything else the renderer finds in the scene by itself.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,21 +15,35 @@
 #include "platform/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace heave {
 
 class Scene;
 
-/// One shape the game wants drawn in the world: a box standing on `position` (its bottom centre), and
-/// an optional label floating above it.
+/// One shape the game wants drawn in the world, with an optional label floating above it.
 struct SceneMark {
+    enum class Shape {
+        /// A box standing on `position` (its bottom centre), turned by `rotation`.
+        Box,
+        /// A wheel centred on `position`, turning about its local x axis: `size.x` is its width and
+        /// `size.y` its diameter. Its rim is drawn in two tones so that the turning shows.
+        Wheel,
+    };
+    Shape shape = Shape::Box;
     Vector3 position;
     /// Width (x), height (y) and length (z) in world units.
     Vector3 size{1, 1, 1};
+    Quaternion rotation = Quaternion::Identity();
     Color color = Color::White();
     std::string label;
     Color labelColor = Color::White();
+    /// A short word over the label, in its own colour (empty: none).
+    std::string badge;
+    Color badgeColor = Color::White();
+    /// A bar under the label filled to this share (0 … 1); negative: no bar.
+    float meter = -1;
 };
 
 using MarkSource = std::function<void(const Scene&, std::vector<SceneMark>&)>;
@@ -44,6 +59,8 @@ public:
 
     /// Adds shapes of the game's own to every picture.
     void AddMarkSource(MarkSource source);
+    /// Draws the enabled box colliders as grey boxes under the game's shapes (to see what a press can hit).
+    void SetShowColliders(bool show) { m_showColliders = show; }
     /// A missing or unreadable font logs one error; texts are then skipped.
     void SetFontPath(std::string path);
 
@@ -54,6 +71,8 @@ public:
     /// Draws the scene and its UI into `target` at `width` x `height` pixels. The screen size the layout
     /// reads is set to that size while drawing and put back afterwards.
     void Draw(const Scene& scene, SDL_Renderer* target, int width, int height);
+    /// Lets go of what was kept for `target` (drawn texts). Call it before destroying a target drawn into.
+    void ReleaseTarget(SDL_Renderer* target);
 
 private:
     struct Frame;
@@ -63,11 +82,25 @@ private:
                   float height, int alignment, Color color);
     TTF_Font* Font(int pixelSize);
 
+    // Drawn texts are kept between pictures: most texts stay the same from one frame to the next.
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        std::uint64_t lastUsed = 0;  // the picture it was last drawn in
+    };
+    SDL_Texture* TextTexture(const std::string& text, int pixelSize, unsigned wrap, int column, int& w, int& h);
+    void ForgetOldTexts();
+
     std::vector<MarkSource> m_markSources;
+    std::map<std::string, CachedText> m_texts;
+    SDL_Renderer* m_textTarget = nullptr;
+    std::uint64_t m_pictures = 0;
     std::string m_fontPath = DEFAULT_FONT;
     std::map<int, TTF_Font*> m_fonts;
     bool m_fontFailed = false;
     bool m_ttfReady = false;
+    bool m_showColliders = false;
 };
 
 }  // namespace heave

@@ -22,6 +22,7 @@ bool Window::Run(Scene&, const WindowOptions&, std::string& error) {
 #include <cmath>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/Input.h"
 #include "platform/Renderer.h"
@@ -34,6 +35,26 @@ namespace {
 // At most this many scene frames catch up per drawn picture: after a long stall (a dragged window, a
 // debugger) the game slows down instead of racing through the backlog.
 constexpr int MAX_CATCH_UP = 5;
+
+bool SavePicture(SDL_Renderer* target, const PictureBox& box, const std::string& path, std::string& error) {
+    if (box.width <= 0 || box.height <= 0) {
+        error = fmt::format("Cannot save {}: the window shows no picture", path);
+        Log::Error(error);
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, box.width, box.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The viewport is the picture, so the read rectangle is relative to it.
+    const SDL_Rect whole{0, 0, box.width, box.height};
+    bool saved = surface && SDL_RenderReadPixels(target, &whole, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                                                 surface->pitch) == 0;
+    if (saved) saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!saved) {
+        error = fmt::format("Cannot save {}: {}", path, SDL_GetError());
+        Log::Error(error);
+    }
+    if (surface) SDL_FreeSurface(surface);
+    return saved;
+}
 
 }  // namespace
 
@@ -119,6 +140,17 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
     double pending = frameSeconds;  // the first picture shows a stepped scene
     PointerState& pointer = scene.GetPointer();
 
+    const auto drawPicture = [&] {
+        SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+        SDL_RenderSetViewport(target, nullptr);
+        SDL_RenderClear(target);
+        if (box.width > 0) {
+            const SDL_Rect viewport{box.x, box.y, box.width, box.height};
+            SDL_RenderSetViewport(target, &viewport);
+            m_renderer->Draw(scene, target, box.width, box.height);
+        }
+    };
+
     for (bool running = true; running;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -160,32 +192,37 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
         pending += static_cast<double>(now - last) / ticksPerSecond;
         last = now;
         int steps = 0;
-        while (pending >= frameSeconds && steps < MAX_CATCH_UP) {
+        while (running && pending >= frameSeconds && steps < MAX_CATCH_UP) {
+            if (options.beforeStep && !options.beforeStep()) {
+                running = false;
+                break;
+            }
             scene.Step();
             pending -= frameSeconds;
             ++steps;
         }
         if (steps == MAX_CATCH_UP) pending = std::min(pending, frameSeconds);
 
-        SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
-        SDL_RenderSetViewport(target, nullptr);
-        SDL_RenderClear(target);
-        if (box.width > 0) {
-            const SDL_Rect viewport{box.x, box.y, box.width, box.height};
-            SDL_RenderSetViewport(target, &viewport);
-            m_renderer->Draw(scene, target, box.width, box.height);
-        }
+        drawPicture();
         SDL_RenderPresent(target);
 
         const double ahead = frameSeconds - pending;
         if (ahead > 0.002) SDL_Delay(static_cast<Uint32>(ahead * 1000.0));
     }
 
+    // The picture as the player last saw it: drawn once more and read back before it is presented.
+    bool saved = true;
+    if (!options.finalPicture.empty()) {
+        drawPicture();
+        saved = SavePicture(target, box, options.finalPicture, error);
+    }
+
+    m_renderer->ReleaseTarget(target);
     SDL_DestroyRenderer(target);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     Screen::SetSize(screenWidth, screenHeight);
-    return true;
+    return saved;
 }
 
 }  // namespace heave

@@ -31,6 +31,11 @@ struct WindowOptions {
     Vector2 keyPressPoint{0.5f, 0.62f};
     /// Asked once per loop; false ends the run as closing the window would (a stop signal, a script).
     std::function<bool()> keepRunning;
+    /// Asked before every step of the scene, after the window's input reached the pointer; false ends
+    /// the run before that step (a script that drives the window and has ended).
+    std::function<bool()> beforeStep;
+    /// When set, the window's last picture is written to this PNG file as the window closes.
+    std::string finalPicture;
 };
 
 class Window {
@@ -39,7 +44,8 @@ public:
 
     /// Opens the window and plays `scene` until the window is closed or keepRunning says stop; then
     /// closes it and returns true. False when no window can be opened (no display, for one), with the
-    /// reason in `error` and in the log; the scene is not stepped then.
+    /// reason in `error` and in the log; the scene is not stepped then. False too when the final picture
+    /// could not be written (the run itself happened), with the reason in `error`.
     bool Run(Scene& scene, const WindowOptions& options, std::string& error);
 
     /// The portrait picture inside a window of `windowWidth` x `windowHeight`: x, y (top-left, pixels

@@ -1,7 +1,8 @@
 #pragma once
-// What the race looks like to the desktop view: a box per worker (bigger and warmer with its level,
-// tinted while its squad rushes), a box per shown vehicle (longer with its type), and each squad's rank
-// over it (gold for the player's). A mark source for Renderer.
+// What the race looks like to the desktop view: each worker a body and a head (bigger with its level, its
+// colour by level, leaning and leaving a streak while its squad rushes), each shown vehicle a chassis, a
+// cabin and turning wheels (bigger with its type, blue for the player), and each squad's rank over it
+// (gold for the player's) with the player's tap meter. A mark source for Renderer.
 
 #include <vector>
 

@@ -204,8 +204,8 @@ TEST_F(RendererTest, MarkSourcesAddTheGamesShapesAndLabels) {
 
     Renderer marked;
     marked.AddMarkSource([](const Scene&, std::vector<SceneMark>& marks) {
-        marks.push_back({{-3, 0, 2}, {1, 2, 1}, {1, 0, 0, 1}, "1th", Color::White()});
-        marks.push_back({{std::nanf(""), 0, 0}, {1, 1, 1}, {0, 1, 0, 1}, "", Color::White()});  // ignored
+        marks.push_back({.position = {-3, 0, 2}, .size = {1, 2, 1}, .color = {1, 0, 0, 1}, .label = "1th"});
+        marks.push_back({.position = {std::nanf(""), 0, 0}, .color = {0, 1, 0, 1}});  // ignored
     });
     ASSERT_TRUE(marked.SavePng(scene, 540, 960, m_path));
     const Picture after = Picture::Load(m_path);
@@ -215,6 +215,97 @@ TEST_F(RendererTest, MarkSourcesAddTheGamesShapesAndLabels) {
         if ((p >> 16) > 0x80 && ((p >> 8) & 0xFF) < 0x30 && (p & 0xFF) < 0x30) ++reddish;
     EXPECT_GT(reddish, 100u);
     EXPECT_NE(before.pixels, after.pixels);
+}
+
+// A wheel's side carries a bar that turns with it, so a turned wheel is a different picture; the tap
+// meter under a label fills with its share.
+TEST_F(RendererTest, WheelsShowTheirTurnAndMetersTheirShare) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/true, /*withText=*/false);
+    scene.Find("Box")->SetActive(false);
+    const auto pictureWith = [&](float wheelDegrees, float meter) {
+        Renderer renderer;
+        renderer.AddMarkSource([wheelDegrees, meter](const Scene&, std::vector<SceneMark>& marks) {
+            // Seen from the camera's left, so that its outer side faces the camera.
+            marks.push_back({.shape = SceneMark::Shape::Wheel,
+                             .position = {-2, 1, 2},
+                             .size = {0.5f, 2, 2},
+                             .rotation = Quaternion::Euler(wheelDegrees, 0, 0),
+                             .color = {0.2f, 0.2f, 0.2f, 1}});
+            marks.push_back({.position = {2, 0, 2}, .size = {0.1f, 1, 0.1f}, .color = Color::Clear(), .meter = meter});
+        });
+        EXPECT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+        return Picture::Load(m_path);
+    };
+    const Picture level = pictureWith(0, 0);
+    const Picture turned = pictureWith(45, 0);
+    const Picture full = pictureWith(0, 1);
+    ASSERT_EQ(level.width, 540);
+    ASSERT_EQ(turned.width, 540);
+    ASSERT_EQ(full.width, 540);
+    EXPECT_NE(level.pixels, turned.pixels) << "the turn shows";
+    std::size_t changed = 0, orange = 0;
+    for (std::size_t i = 0; i < level.pixels.size(); ++i) {
+        if (level.pixels[i] != full.pixels[i]) ++changed;
+        const Uint32 p = full.pixels[i];
+        if ((p >> 16) > 0xE0 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x40) ++orange;
+    }
+    EXPECT_GT(changed, 0u) << "a full meter differs from an empty one";
+    EXPECT_GT(orange, 20u) << "a full meter is drawn in its hot colour";
+}
+
+// One renderer drawing picture after picture into the same target keeps its texts; a changed text must
+// still show as changed, exactly as a fresh renderer draws it.
+TEST_F(RendererTest, KeptTextsNeverShowAStaleString) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/false);
+    const auto draw = [](Renderer& renderer, const Scene& s) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
+        std::vector<Uint32> pixels;
+        if (target) {
+            for (int i = 0; i < 3; ++i) renderer.Draw(s, target, 540, 960);
+            SDL_RenderPresent(target);
+            const auto* first = static_cast<const Uint32*>(surface->pixels);
+            pixels.assign(first, first + static_cast<std::size_t>(surface->h * surface->pitch / 4));
+            renderer.ReleaseTarget(target);
+            SDL_DestroyRenderer(target);
+        }
+        SDL_FreeSurface(surface);
+        return pixels;
+    };
+    Renderer kept;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(target, nullptr);
+    kept.Draw(scene, target, 540, 960);  // "Power 120" is now kept
+    scene.Find("Label")->GetComponent<Text>()->SetText("Power 121");
+    kept.Draw(scene, target, 540, 960);
+    SDL_RenderPresent(target);
+    const auto* first = static_cast<const Uint32*>(surface->pixels);
+    const std::vector<Uint32> afterChange(first, first + static_cast<std::size_t>(surface->h * surface->pitch / 4));
+    kept.ReleaseTarget(target);
+    SDL_DestroyRenderer(target);
+    SDL_FreeSurface(surface);
+
+    Renderer fresh;
+    EXPECT_EQ(afterChange, draw(fresh, scene));
+    scene.Find("Label")->GetComponent<Text>()->SetText("Power 120");
+    EXPECT_NE(afterChange, draw(fresh, scene)) << "the two strings draw differently";
+}
+
+TEST_F(RendererTest, CollidersAreDrawnOnlyWhenAskedFor) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/true, /*withText=*/false);
+    Renderer renderer;
+    ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+    const Picture hidden = Picture::Load(m_path);
+    renderer.SetShowColliders(true);
+    ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+    const Picture shown = Picture::Load(m_path);
+    ASSERT_EQ(hidden.width, 540);
+    ASSERT_EQ(shown.width, 540);
+    EXPECT_NE(hidden.pixels, shown.pixels);
 }
 
 #else

@@ -202,13 +202,13 @@ TEST(PlayerSquadTemplateTest, AreasFollowTheRopeLayoutAndThePoolCoversTheSquad) 
         EXPECT_EQ(area->PositionIndex, i / 3) << "area " << i;
         EXPECT_EQ(area->StandingPosition->Parent()->Name(), "Rope" + std::to_string(i % 3)) << "area " << i;
         if (i >= 3) {
-            // Later positions stand further back along the same rope.
-            const Transform* front = controller->GetStandingArea(i - 3)->GetStandingTransform();
-            EXPECT_LT(area->GetStandingTransform()->Position().z, front->Position().z) << "area " << i;
-            EXPECT_FLOAT_EQ(area->GetStandingTransform()->Position().x, front->Position().x) << "area " << i;
+            // Later positions stand further from the vehicle (which follows behind) along the same rope.
+            const Transform* nearer = controller->GetStandingArea(i - 3)->GetStandingTransform();
+            EXPECT_GT(area->GetStandingTransform()->Position().z, nearer->Position().z) << "area " << i;
+            EXPECT_FLOAT_EQ(area->GetStandingTransform()->Position().x, nearer->Position().x) << "area " << i;
         }
     }
-    // The roster's seat order fills rope 0 front to back, then rope 1, then rope 2.
+    // The roster's seat order fills rope 0 from the vehicle outward, then rope 1, then rope 2.
     for (int k = 0; k < 12; ++k) {
         const StandingArea* seat =
             controller->GetStandingArea(SpawningAreaController::SEAT_ORDER[static_cast<std::size_t>(k)]);

@@ -1,0 +1,56 @@
+#pragma once
+// The game as it plays at its busiest, for benchmarks: a headless session with the player's full squad
+// of twelve rushing and a rival on the road, saving into a temporary folder removed with it.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/GameSession.h"
+#include "economy/IncrementalData.h"
+#include "platform/Log.h"
+
+namespace heave::bench {
+
+class BusyGame {
+public:
+    BusyGame()
+        : m_saveDir(std::filesystem::temp_directory_path() / ("heave-bench-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(m_saveDir);
+        Log::SetConsoleEnabled(false);
+        Options options;
+        options.Headless = true;
+        options.SaveDir = m_saveDir.string();
+        m_session = std::make_unique<GameSession>(options);
+        if (!m_session->Start()) {
+            m_session.reset();
+            return;
+        }
+        m_session->RunFrames(2);
+        m_session->AddMoney(1e6);
+        for (int i = 0; i < 11; ++i) {
+            m_session->Buy(DataType::NewWorker);
+            m_session->RunFrames(30);  // each new worker walks to its seat before the next is bought
+        }
+        m_session->SetAutoTap(true);
+        m_session->RunSeconds(3);
+    }
+    ~BusyGame() {
+        m_session.reset();
+        Log::SetConsoleEnabled(true);
+        std::filesystem::remove_all(m_saveDir);
+    }
+    BusyGame(const BusyGame&) = delete;
+    BusyGame& operator=(const BusyGame&) = delete;
+
+    /// Null when the scene could not be built.
+    GameSession* Session() { return m_session.get(); }
+
+private:
+    std::filesystem::path m_saveDir;
+    std::unique_ptr<GameSession> m_session;
+};
+
+}  // namespace heave::bench

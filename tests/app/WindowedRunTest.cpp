@@ -1,0 +1,151 @@
+// The game played through its window: a script driving the window plays the very same game as headless,
+// and the window's own picture of a scripted minute shows the race and its texts.
+//
+// The picture test needs a real display: the build's test command runs it under a virtual X server
+// (HEAVE_DISPLAY_TESTS=1); elsewhere it is skipped.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "app/Program.h"
+
+namespace heave {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("heave-windowed-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+        fs::remove_all(m_dir);
+    }
+
+    struct Result {
+        int code = 0;
+        std::string out, err;
+        std::vector<nlohmann::json> States() const {
+            std::vector<nlohmann::json> states;
+            std::istringstream in(out);
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
+            return states;
+        }
+    };
+
+    Result Run(const std::string& saveName, std::vector<std::string> args, const std::string& script) const {
+        const fs::path file = m_dir / (saveName + ".txt");
+        std::ofstream(file) << script;
+        args.insert(args.end(), {"--save-dir", (m_dir / saveName).string(), "--script", file.string()});
+        std::istringstream in;
+        std::ostringstream out, err;
+        Result result;
+        result.code = RunHeave(args, in, out, err);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+
+    fs::path m_dir;
+};
+
+#ifdef HEAVE_HAS_SDL
+
+// The window paces the frames by the clock on the wall; the game must not notice.
+TEST_F(WindowedRunTest, AScriptPlaysTheSameGameInTheWindowAsHeadless) {
+    const std::string script =
+        "autotap on\nseconds 2.5\nstate\nmoney 40\nbuy NewWorker\nbuy Power\nframes 45\ntap\nframes 1\nstate\n";
+    const Result headless = Run("headless", {"--headless"}, script);
+    ASSERT_EQ(headless.code, 0) << headless.err;
+
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // a window without a display
+    const Result windowed = Run("windowed", {"--window"}, script);
+    if (windowed.code == 1 && windowed.err.find("window") != std::string::npos)
+        GTEST_SKIP() << "no window here: " << windowed.err;
+    ASSERT_EQ(windowed.code, 0) << windowed.err;
+
+    const auto expected = headless.States();
+    const auto actual = windowed.States();
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "state " << i;
+    EXPECT_EQ(expected[1]["upgrades"]["NewWorker"]["level"], 1) << "the purchases happened";
+    EXPECT_EQ(expected[1]["upgrades"]["Power"]["level"], 1);
+}
+
+TEST_F(WindowedRunTest, AFailingScriptClosesTheWindowWithTheScriptsExitCode) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    const Result result = Run("failing", {"--window"}, "frames 3\nclick NoSuchButton\nframes 600\nstate\n");
+    if (result.code == 1 && result.err.find("window") != std::string::npos)
+        GTEST_SKIP() << "no window here: " << result.err;
+    EXPECT_EQ(result.code, 2);
+    EXPECT_NE(result.err.find("NoSuchButton"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.States().empty()) << "the script stopped at the bad line";
+}
+
+// What the player sees after a minute of scripted play: the road, both squads with their ropes and
+// vehicles, the top bar and the upgrade panel with their texts.
+TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
+    const char* enabled = std::getenv("HEAVE_DISPLAY_TESTS");
+    if (!enabled || std::string(enabled) != "1") GTEST_SKIP() << "runs under the virtual X server only";
+    std::string script = "autotap on\n";
+    for (int second = 0; second < 60; ++second) script += "buy NewWorker\nbuy Power\nbuy Income\nbuy Merge\nseconds 1\n";
+    script += "state\n";
+    const fs::path picture = m_dir / "minute.png";
+    const Result result = Run("minute", {"--window", "--screenshot", picture.string()}, script);
+    ASSERT_EQ(result.code, 0) << result.err;
+    ASSERT_EQ(result.States().size(), 1u);
+    EXPECT_GE(result.States()[0]["workers"].size(), 2u) << "the squad grew in that minute";
+
+    SDL_Surface* loaded = IMG_Load(picture.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    const auto at = [image](int x, int y) {
+        const auto* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * 4;
+        return SDL_Color{p[0], p[1], p[2], p[3]};
+    };
+    std::set<Uint32> whole, top, bottom;
+    int blue = 0, red = 0, rope = 0;
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x) {
+            const SDL_Color c = at(x, y);
+            const Uint32 key = (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
+            whole.insert(key);
+            if (y < image->h / 8) top.insert(key);
+            if (y > image->h * 4 / 5) bottom.insert(key);
+            if (c.b > c.r + 80 && c.b > c.g + 40) ++blue;  // the player's vehicle
+            if (c.r > c.g + 100 && c.r > c.b + 100) ++red;  // the rival's vehicle
+            if (c.r > c.g + 20 && c.g > c.b + 30 && c.r < 200 && c.r > 110) ++rope;
+        }
+    SDL_FreeSurface(image);
+    EXPECT_GE(whole.size(), 30u) << "neither blank nor uniform";
+    EXPECT_GE(top.size(), 20u) << "the top bar's texts are drawn";
+    EXPECT_GE(bottom.size(), 20u) << "the panel's texts are drawn";
+    EXPECT_GT(blue, 500) << "the player's vehicle is in view";
+    EXPECT_GT(red, 500) << "the rival's vehicle is in view";
+    EXPECT_GT(rope, 50) << "the ropes are drawn";
+}
+
+#endif
+
+}  // namespace
+}  // namespace heave
