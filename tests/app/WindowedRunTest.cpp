@@ -1,8 +1,10 @@
-// The game played through its window: a script driving the window plays the very same game as headless,
-// and the window's own picture of a scripted minute shows the race and its texts.
+// The game played through its window: the mouse alone plays it, a script driving the window plays the
+// very same game as headless, and the window's own picture of a scripted minute shows the race and its
+// texts.
 //
 // The picture test needs a real display: the build's test command runs it under a virtual X server
 // (HEAVE_DISPLAY_TESTS=1); elsewhere it is skipped.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,15 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "app/GameSession.h"
 #include "app/Program.h"
+#include "platform/GameObject.h"
+#include "platform/RectTransform.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+#include "platform/Window.h"
+#include "race/TapManager.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -98,6 +108,68 @@ TEST_F(WindowedRunTest, AFailingScriptClosesTheWindowWithTheScriptsExitCode) {
     EXPECT_EQ(result.code, 2);
     EXPECT_NE(result.err.find("NoSuchButton"), std::string::npos) << result.err;
     EXPECT_TRUE(result.States().empty()) << "the script stopped at the bad line";
+}
+
+// A player with only the mouse: clicks on the road tap the squad into rush, clicks on the panel's
+// buttons buy every upgrade, and three bought workers merge into a stronger one.
+TEST_F(WindowedRunTest, TheMouseAlonePlaysTheGame) {
+    support::ShippedGame game("windowed-mouse");
+    GameSession& session = game.Session();
+    ASSERT_TRUE(session.Start());
+    session.AddMoney(100000);
+    Scene& scene = session.GetScene();
+
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    Renderer renderer;
+    Window window(renderer);
+    WindowOptions options;
+    options.framesPerSecond = 1000;  // keeps the test short; the game steps the same either way
+    const auto click = [](float x, float y) {  // window pixels, top-left origin
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.x = static_cast<Sint32>(x);
+        press.button.y = static_cast<Sint32>(y);
+        SDL_PushEvent(&press);
+        SDL_Event release = press;
+        release.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&release);
+    };
+    const auto clickButton = [&](const char* name) {
+        const GameObject* button = scene.Find(name);
+        if (!button) return false;
+        const Vector2 centre = RectTransform::ScreenRectOf(*button).Center();
+        click(centre.x, static_cast<float>(Screen::Height()) - centre.y);
+        return true;
+    };
+    // One purchase every second and a half, the road tapped four times a second throughout.
+    const std::vector<const char*> purchases = {"NewWorkerButton", "NewWorkerButton", "NewWorkerButton",
+                                                "MergeButton",     "IncomeButton",    "PowerButton"};
+    int frame = 0;
+    bool rushed = false, everyButtonFound = true;
+    options.beforeStep = [&] {
+        ++frame;
+        if (frame % 15 == 0)
+            click(GameSession::TAP_X * static_cast<float>(Screen::Width()),
+                  (1 - GameSession::TAP_Y) * static_cast<float>(Screen::Height()));
+        if (frame % 90 == 0 && frame / 90 <= static_cast<int>(purchases.size()))
+            everyButtonFound = clickButton(purchases[static_cast<std::size_t>(frame / 90 - 1)]) && everyButtonFound;
+        if (const TapManager* tap = TapManager::TryInstance()) rushed = rushed || tap->StateIs(TapStates::RushMode);
+        return frame < 90 * 9;
+    };
+    std::string error;
+    if (!window.Run(scene, options, error)) GTEST_SKIP() << "no dummy video driver: " << error;
+
+    EXPECT_TRUE(everyButtonFound);
+    EXPECT_TRUE(rushed) << "tapping the road filled the meter";
+    const nlohmann::json state = session.State();
+    for (const char* type : {"Income", "Power", "NewWorker", "Merge"})
+        EXPECT_GE(state["upgrades"][type]["level"].get<int>(), 1) << type << " was bought with a click";
+    // Four workers of the first level (levels count from 0), three of them merged into one of the next.
+    int strongest = 0;
+    for (const auto& worker : state["workers"]) strongest = std::max(strongest, worker["level"].get<int>());
+    EXPECT_EQ(strongest, 1) << "the merge made a stronger worker: " << state["workers"].dump();
+    EXPECT_EQ(state["workers"].size(), 2u);
 }
 
 // What the player sees after a minute of scripted play: the road, both squads with their ropes and
