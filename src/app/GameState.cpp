@@ -21,6 +21,7 @@
 #include "platform/UiSystem.h"
 #include "race/TapManager.h"
 #include "ui/CanvasController.h"
+#include "ui/TopBarCanvasController.h"
 #include "ui/UiManager.h"
 
 namespace heave {
@@ -94,6 +95,9 @@ nlohmann::json BuildGameState(Scene& scene) {
     state["buttons"] = panel ? panel->GetButtonLooksJson() : nlohmann::json(nullptr);
     UiManager* ui = scene.FindObjectOfType<UiManager>();
     state["screens"] = ui ? nlohmann::json(ui->EnabledScreenNames()) : nlohmann::json::array();
+    const TopBarCanvasController* topBar = scene.FindObjectOfType<TopBarCanvasController>();
+    state["topBar"] = topBar ? nlohmann::json{{"money", topBar->GetMoneyText()}, {"income", topBar->GetIncomeText()}}
+                             : nlohmann::json(nullptr);
     return state;
 }
 
