@@ -35,6 +35,8 @@ namespace {
 // At most this many scene frames catch up per drawn picture: after a long stall (a dragged window, a
 // debugger) the game slows down instead of racing through the backlog.
 constexpr int MAX_CATCH_UP = 5;
+// The widest picture a software-drawn window draws at full size.
+constexpr int SOFTWARE_PICTURE_WIDTH = 720;
 
 bool SavePicture(SDL_Renderer* target, const PictureBox& box, const std::string& path, std::string& error) {
     if (box.width <= 0 || box.height <= 0) {
@@ -140,15 +142,37 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
     double pending = frameSeconds;  // the first picture shows a stepped scene
     PointerState& pointer = scene.GetPointer();
 
+    // Drawing in software costs in proportion to the picture's area: a large software window draws a
+    // smaller picture and stretches it, so it keeps its pace.
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_Texture* reduced = nullptr;
+    int reducedWidth = 0, reducedHeight = 0;
     const auto drawPicture = [&] {
         SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
         SDL_RenderSetViewport(target, nullptr);
         SDL_RenderClear(target);
-        if (box.width > 0) {
-            const SDL_Rect viewport{box.x, box.y, box.width, box.height};
-            SDL_RenderSetViewport(target, &viewport);
-            m_renderer->Draw(scene, target, box.width, box.height);
+        if (box.width <= 0) return;
+        const SDL_Rect viewport{box.x, box.y, box.width, box.height};
+        if (software && box.width > SOFTWARE_PICTURE_WIDTH) {
+            const int w = SOFTWARE_PICTURE_WIDTH;
+            const int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(box.height) * w / box.width)));
+            if (!reduced || reducedWidth != w || reducedHeight != h) {
+                if (reduced) SDL_DestroyTexture(reduced);
+                reduced = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+                reducedWidth = w;
+                reducedHeight = h;
+            }
+            if (reduced && SDL_SetRenderTarget(target, reduced) == 0) {
+                m_renderer->Draw(scene, target, w, h);
+                SDL_SetRenderTarget(target, nullptr);
+                SDL_RenderSetViewport(target, &viewport);
+                SDL_RenderCopy(target, reduced, nullptr, nullptr);
+                return;
+            }
         }
+        SDL_RenderSetViewport(target, &viewport);
+        m_renderer->Draw(scene, target, box.width, box.height);
     };
 
     for (bool running = true; running;) {
@@ -218,6 +242,7 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
     }
 
     m_renderer->ReleaseTarget(target);
+    if (reduced) SDL_DestroyTexture(reduced);
     SDL_DestroyRenderer(target);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

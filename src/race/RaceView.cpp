@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -23,8 +25,10 @@ namespace {
 
 constexpr Color PLAYER_LABEL{1.0f, 0.84f, 0.2f, 1};
 constexpr Color RIVAL_LABEL{1, 1, 1, 1};
-constexpr Color VEHICLE{0.85f, 0.2f, 0.2f, 1};
-constexpr Color PLAYER_VEHICLE{0.2f, 0.45f, 0.9f, 1};
+constexpr Color TRUNK{0.45f, 0.30f, 0.18f, 1};
+constexpr Color LEAVES{0.18f, 0.45f, 0.20f, 1};
+constexpr Color LEAVES_LIGHT{0.30f, 0.60f, 0.25f, 1};
+constexpr Color TANK{0.85f, 0.85f, 0.88f, 1};
 constexpr Color RUSH_BADGE{1.0f, 0.45f, 0.15f, 1};
 constexpr Color TRAIL{1.0f, 0.6f, 0.2f, 0.45f};
 constexpr Color SKIN{0.96f, 0.78f, 0.62f, 1};
@@ -44,6 +48,20 @@ bool Rushing(const SquadController* squad) {
 
 }  // namespace
 
+int VehicleKind(int type) { return (std::max(type, 1) - 1) % 4; }
+
+Color VehiclePaint(int type, bool player) {
+    // Each league's vehicle its own shade: the player's in blues, the rivals' in reds.
+    static constexpr std::array<Color, 6> PLAYER{{{0.20f, 0.45f, 0.90f, 1}, {0.15f, 0.60f, 0.85f, 1},
+                                                  {0.30f, 0.35f, 0.85f, 1}, {0.10f, 0.55f, 0.65f, 1},
+                                                  {0.35f, 0.50f, 0.95f, 1}, {0.20f, 0.30f, 0.70f, 1}}};
+    static constexpr std::array<Color, 6> RIVAL{{{0.85f, 0.20f, 0.20f, 1}, {0.90f, 0.35f, 0.15f, 1},
+                                                 {0.75f, 0.15f, 0.30f, 1}, {0.85f, 0.25f, 0.10f, 1},
+                                                 {0.95f, 0.30f, 0.30f, 1}, {0.70f, 0.20f, 0.15f, 1}}};
+    const auto& palette = player ? PLAYER : RIVAL;
+    return palette[static_cast<std::size_t>((std::max(type, 1) - 1) / 4 % static_cast<int>(palette.size()))];
+}
+
 Color WorkerColor(int level) {
     static constexpr std::array<Color, 12> RAMP{{
         {0.40f, 0.85f, 1.00f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.30f, 0.55f, 0.95f, 1}, {0.35f, 0.85f, 0.55f, 1},
@@ -54,7 +72,41 @@ Color WorkerColor(int level) {
     return RAMP[static_cast<std::size_t>(index % static_cast<int>(RAMP.size()))];
 }
 
+void AddRoadside(const Scene& scene, std::vector<SceneMark>& marks) {
+    const Camera* camera = Camera::Main();
+    if (!camera || &camera->GetGameObject().GetScene() != &scene) return;
+    const float eyeZ = camera->GetTransform().Position().z;
+    if (!std::isfinite(eyeZ)) return;
+    constexpr float SPACING = 9.0f, AHEAD = 150.0f;
+    const auto first = static_cast<long long>(std::floor(eyeZ / SPACING));
+    const auto last = static_cast<long long>(std::floor((eyeZ + AHEAD) / SPACING));
+    for (long long k = first; k <= last; ++k)
+        for (int side = -1; side <= 1; side += 2) {
+            // Where each tree stands follows from its place alone, so the same road always looks the same.
+            std::uint64_t h = static_cast<std::uint64_t>(k) * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(side + 7);
+            h ^= h >> 31;
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 29;
+            const float u = static_cast<float>(h & 0xFFFF) / 65535.0f;
+            const float v = static_cast<float>((h >> 16) & 0xFFFF) / 65535.0f;
+            const float height = 1.0f + v * 0.8f;
+            SceneMark trunk;
+            trunk.onRoad = false;
+            trunk.position = {static_cast<float>(side) * (7.5f + u * 5.0f), 0, static_cast<float>(k) * SPACING + v * 4.0f};
+            trunk.size = {0.35f, height, 0.35f};
+            trunk.color = TRUNK;
+            SceneMark crown = trunk;
+            crown.position.y = height;
+            crown.size = Vector3{1.6f, 1.8f, 1.6f} * (0.8f + u * 0.5f);
+            crown.color = Color::Lerp(LEAVES, LEAVES_LIGHT, v);
+            marks.push_back(trunk);
+            marks.push_back(crown);
+        }
+}
+
 void Collect(const Scene& scene, std::vector<SceneMark>& marks) {
+    AddRoadside(scene, marks);
+
     for (const PlayerController* worker : scene.FindObjectsOfType<PlayerController>()) {
         if (!worker->Initted()) continue;  // pooled workers stand nowhere
         const int level = std::max(worker->GetLevel(), 1);
@@ -99,19 +151,37 @@ void Collect(const Scene& scene, std::vector<SceneMark>& marks) {
         const Transform& t = bodyObject ? bodyObject->GetTransform() : vehicle->GetTransform();
         const float scale = std::max(t.LossyScale().y, 0.1f);
         const auto* squad = SquadOf(vehicle->GetGameObject());
-        const Color paint = dynamic_cast<const SquadUserController*>(squad) ? PLAYER_VEHICLE : VEHICLE;
-        // The body's point is its middle: a chassis around it and a cabin on its back half.
+        const int type = std::clamp(static_cast<int>(vehicle->Model()), 1, 24);
+        const bool player = dynamic_cast<const SquadUserController*>(squad) != nullptr;
+        const Color paint = VehiclePaint(type, player);
+        // The body's point is its middle: a chassis around it, then what the kind of vehicle carries.
         SceneMark chassis;
         chassis.rotation = t.Rotation();
         chassis.size = Vector3{1.8f, 0.6f, 3.4f} * scale;
         chassis.position = t.Position() - t.Rotation() * Vector3{0, chassis.size.y * 0.5f, 0};
         chassis.color = paint;
-        SceneMark cabin = chassis;
-        cabin.size = Vector3{1.5f, 0.75f, 1.5f} * scale;
-        cabin.position = chassis.position + t.Rotation() * Vector3{0, chassis.size.y, -0.75f * scale};
-        cabin.color = Color::Lerp(paint, Color::White(), 0.3f);
         marks.push_back(chassis);
-        marks.push_back(cabin);
+        const auto onTop = [&](Vector3 size, float z, Color color) {
+            SceneMark part = chassis;
+            part.size = size * scale;
+            part.position = chassis.position + t.Rotation() * Vector3{0, chassis.size.y, z * scale};
+            part.color = color;
+            marks.push_back(part);
+        };
+        const Color light = Color::Lerp(paint, Color::White(), 0.3f);
+        const Color dark = Color::Lerp(paint, Color::Black(), 0.35f);
+        switch (VehicleKind(type)) {
+            case 0: onTop({1.5f, 0.75f, 1.5f}, -0.75f, light); break;  // a pickup: cabin at the back
+            case 1: onTop({1.7f, 0.9f, 3.0f}, 0, light); break;         // a van: one long box
+            case 2:                                                      // a truck: cab ahead, cargo behind
+                onTop({1.6f, 0.8f, 1.0f}, 1.1f, light);
+                onTop({1.8f, 1.0f, 2.2f}, -0.55f, dark);
+                break;
+            default:  // a tanker: cab ahead, a long low tank behind
+                onTop({1.6f, 0.8f, 1.0f}, 1.1f, light);
+                onTop({1.5f, 0.9f, 2.3f}, -0.5f, Color::Lerp(paint, TANK, 0.6f));
+                break;
+        }
         for (const Ref<Rotator>& wheelRef : vehicle->Rotators) {
             const Rotator* wheel = wheelRef.Get();
             if (!wheel || !wheel->GetGameObject().ActiveInHierarchy()) continue;

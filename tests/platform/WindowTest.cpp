@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #ifdef HEAVE_HAS_SDL
 #include <SDL.h>
+#include <SDL_image.h>
 #endif
 
 namespace heave {
@@ -111,6 +113,70 @@ TEST_F(WindowTest, PlaysTheSceneAndTurnsClicksIntoPresses) {
     EXPECT_EQ(clicks, 1);
     EXPECT_GT(scene.GetClock().FrameCount, 1);
     EXPECT_LE(loops, 31) << "the quit event closed the window";
+}
+
+// A large window drawn in software shows a smaller picture stretched to fill it: the saved picture has
+// the window's size, the button drawn in the lower-left corner is where it is pressed, and pressing it
+// still works.
+TEST_F(WindowTest, ALargeSoftwareWindowStretchesItsPictureAndKeepsClicksInPlace) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    Scene scene;
+    scene.CreateObject("EventSystem")->AddComponent<UiSystem>();
+    auto* canvas = scene.CreateObject("Screens");
+    canvas->AddComponent<Canvas>();
+    auto* buttonObject = scene.CreateObject("Go", canvas);
+    auto* rect = buttonObject->AddComponent<RectTransform>();
+    rect->SetAnchor({0, 0});
+    rect->SetPivot({0, 0});
+    rect->SetSizeDelta({400, 400});  // the lower-left 400 x 400 window pixels at 1080 x 1920
+    buttonObject->AddComponent<Image>()->SetColor({1, 0, 0, 1});
+    int clicks = 0;
+    buttonObject->AddComponent<Button>()->onClick.Add([&clicks] { ++clicks; });
+    scene.Step();
+
+    const std::string path = (std::filesystem::temp_directory_path() / "heave-window-large.png").string();
+    Renderer renderer;
+    Window window(renderer);
+    WindowOptions options;
+    options.width = 1080;
+    options.height = 1920;
+    options.framesPerSecond = 1000;
+    options.finalPicture = path;
+    int loops = 0;
+    options.keepRunning = [&loops] {
+        if (++loops == 3) {
+            SDL_Event press{};
+            press.type = SDL_MOUSEBUTTONDOWN;
+            press.button.button = SDL_BUTTON_LEFT;
+            press.button.x = 380;
+            press.button.y = 1900;  // inside the button, near its upper-right corner
+            SDL_PushEvent(&press);
+            SDL_Event release = press;
+            release.type = SDL_MOUSEBUTTONUP;
+            SDL_PushEvent(&release);
+        }
+        return loops < 10;
+    };
+    std::string error;
+    if (!window.Run(scene, options, error)) GTEST_SKIP() << "no dummy video driver: " << error;
+    EXPECT_EQ(clicks, 1);
+
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->w, 1080);
+    EXPECT_EQ(picture->h, 1920);
+    const auto red = [picture](int x, int y) {
+        const auto* p = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch + x * 4;
+        return p[0] > 200 && p[1] < 60 && p[2] < 60;
+    };
+    EXPECT_TRUE(red(20, 1900)) << "the button's corner";
+    EXPECT_TRUE(red(380, 1540)) << "its far corner, stretched back to window pixels";
+    EXPECT_FALSE(red(420, 1480)) << "beyond the button";
+    SDL_FreeSurface(picture);
+    std::filesystem::remove(path);
 }
 
 #else
