@@ -54,6 +54,33 @@ TEST(WindowLayoutTest, WindowPixelsBecomeScreenPointsFromTheBottomLeft) {
 class WindowTest : public ::testing::Test {
 protected:
     void TearDown() override { SDL_SetHint(SDL_HINT_VIDEODRIVER, ""); }
+
+    // A red button of `size` canvas units in the lower-left corner that counts its clicks.
+    static void AddCornerButton(Scene& scene, float size, int& clicks) {
+        scene.CreateObject("EventSystem")->AddComponent<UiSystem>();
+        auto* canvas = scene.CreateObject("Screens");
+        canvas->AddComponent<Canvas>();
+        auto* buttonObject = scene.CreateObject("Go", canvas);
+        auto* rect = buttonObject->AddComponent<RectTransform>();
+        rect->SetAnchor({0, 0});
+        rect->SetPivot({0, 0});
+        rect->SetSizeDelta({size, size});
+        buttonObject->AddComponent<Image>()->SetColor({1, 0, 0, 1});
+        buttonObject->AddComponent<Button>()->onClick.Add([&clicks] { ++clicks; });
+        scene.Step();
+    }
+    // A left click at a window pixel, taken by the window's next look at its events.
+    static void PushClick(int x, int y) {
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.x = x;
+        press.button.y = y;
+        SDL_PushEvent(&press);
+        SDL_Event release = press;
+        release.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&release);
+    }
 };
 
 TEST_F(WindowTest, WithoutADisplayRunReturnsAClearError) {
@@ -70,18 +97,8 @@ TEST_F(WindowTest, WithoutADisplayRunReturnsAClearError) {
 TEST_F(WindowTest, PlaysTheSceneAndTurnsClicksIntoPresses) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // no GL probing: keeps the leak checker quiet
     Scene scene;
-    scene.CreateObject("EventSystem")->AddComponent<UiSystem>();
-    auto* canvas = scene.CreateObject("Screens");
-    canvas->AddComponent<Canvas>();
-    auto* buttonObject = scene.CreateObject("Go", canvas);
-    auto* rect = buttonObject->AddComponent<RectTransform>();
-    rect->SetAnchor({0, 0});
-    rect->SetPivot({0, 0});
-    rect->SetSizeDelta({400, 400});  // the lower-left 200 x 200 window pixels at 540 x 960
-    buttonObject->AddComponent<Image>();
     int clicks = 0;
-    buttonObject->AddComponent<Button>()->onClick.Add([&clicks] { ++clicks; });
-    scene.Step();
+    AddCornerButton(scene, 400, clicks);  // the lower-left 200 x 200 window pixels at 540 x 960
 
     Renderer renderer;
     Window window(renderer);
@@ -90,17 +107,7 @@ TEST_F(WindowTest, PlaysTheSceneAndTurnsClicksIntoPresses) {
     int loops = 0;
     options.keepRunning = [&loops] {
         ++loops;
-        if (loops == 3) {
-            SDL_Event press{};
-            press.type = SDL_MOUSEBUTTONDOWN;
-            press.button.button = SDL_BUTTON_LEFT;
-            press.button.x = 100;
-            press.button.y = 860;  // 100 px above the bottom edge
-            SDL_PushEvent(&press);
-            SDL_Event release = press;
-            release.type = SDL_MOUSEBUTTONUP;
-            SDL_PushEvent(&release);
-        }
+        if (loops == 3) PushClick(100, 860);  // 100 px above the bottom edge
         if (loops == 30) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
@@ -121,18 +128,8 @@ TEST_F(WindowTest, PlaysTheSceneAndTurnsClicksIntoPresses) {
 TEST_F(WindowTest, ALargeSoftwareWindowStretchesItsPictureAndKeepsClicksInPlace) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     Scene scene;
-    scene.CreateObject("EventSystem")->AddComponent<UiSystem>();
-    auto* canvas = scene.CreateObject("Screens");
-    canvas->AddComponent<Canvas>();
-    auto* buttonObject = scene.CreateObject("Go", canvas);
-    auto* rect = buttonObject->AddComponent<RectTransform>();
-    rect->SetAnchor({0, 0});
-    rect->SetPivot({0, 0});
-    rect->SetSizeDelta({400, 400});  // the lower-left 400 x 400 window pixels at 1080 x 1920
-    buttonObject->AddComponent<Image>()->SetColor({1, 0, 0, 1});
     int clicks = 0;
-    buttonObject->AddComponent<Button>()->onClick.Add([&clicks] { ++clicks; });
-    scene.Step();
+    AddCornerButton(scene, 400, clicks);  // the lower-left 400 x 400 window pixels at 1080 x 1920
 
     const std::string path = (std::filesystem::temp_directory_path() / "heave-window-large.png").string();
     Renderer renderer;
@@ -144,17 +141,7 @@ TEST_F(WindowTest, ALargeSoftwareWindowStretchesItsPictureAndKeepsClicksInPlace)
     options.finalPicture = path;
     int loops = 0;
     options.keepRunning = [&loops] {
-        if (++loops == 3) {
-            SDL_Event press{};
-            press.type = SDL_MOUSEBUTTONDOWN;
-            press.button.button = SDL_BUTTON_LEFT;
-            press.button.x = 380;
-            press.button.y = 1900;  // inside the button, near its upper-right corner
-            SDL_PushEvent(&press);
-            SDL_Event release = press;
-            release.type = SDL_MOUSEBUTTONUP;
-            SDL_PushEvent(&release);
-        }
+        if (++loops == 3) PushClick(380, 1900);  // inside the button, near its upper-right corner
         return loops < 10;
     };
     std::string error;
