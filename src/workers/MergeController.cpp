@@ -225,6 +225,8 @@ void MergeController::BeginGathering(const std::vector<PlayerController*>& worke
     _elapsed = 0;
     _mergeLevel = workers.front()->GetLevel();
     PlayerContainer* container = m_playerContainer.Get();
+    // Saved as merged from the start: a save during the gathering keeps the merge's outcome.
+    container->SetPendingMergeLevel(_mergeLevel + 1);
     container->SetFreePlayers(workers);
 
     _gathering.clear();
@@ -297,6 +299,7 @@ void MergeController::FinishMerge(bool interrupted) {
         return;
     }
     container->LockSpawn(false);
+    container->SetPendingMergeLevel(std::nullopt);  // the spawn below saves the real worker
     _newCharLevel = _mergeLevel + 1;
 
     // The target may have been taken meanwhile (a re-seat of the squad); the roster then picks another.

@@ -195,6 +195,7 @@ void PlayerContainer::SaveDict() {
             if (const PlayerController* w = worker.Get(); w && !w->IsMercenary())
                 record.Characters.push_back(entry.Level);
     }
+    if (_pendingMergeLevel) record.Characters.push_back(*_pendingMergeLevel);
     const std::string text = DataManager::ToJson(record);
     if (text.empty()) {
         m_logger.LogError("The squad could not be written; the stored squad is kept");

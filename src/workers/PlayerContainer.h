@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,10 @@ public:
     void RemovePlayer(PlayerController* worker);
     /// Merge only: out of the roster but still visible (the merge hides them), then saved.
     void SetFreePlayers(const std::vector<PlayerController*>& workers);
+    /// The worker a merge in flight will make (its level), saved with the roster until it is spawned or
+    /// the merge gives up: a save taken mid-merge then holds the merged worker, never three fewer.
+    /// Empty: no merge in flight.
+    void SetPendingMergeLevel(std::optional<int> level) { _pendingMergeLevel = level; }
     /// A rival squad back to the pool: RemovePlayer for each, no save.
     void SetFreeRivalPlayers(const std::vector<PlayerController*>& workers);
     /// Hands the workers of the merge level to the merge controller. Callers check IsMergeExist first.
@@ -233,6 +238,7 @@ private:
     CoroutineHandle _spawnNotice;
     CoroutineHandle _income;
     bool _incomeStarted = false;
+    std::optional<int> _pendingMergeLevel;
 
     // Load state: a stored text that could not be read (or was repaired) is not rewritten by the load.
     bool _storedRecordUnreadable = false;

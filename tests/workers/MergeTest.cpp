@@ -136,10 +136,11 @@ TEST_F(MergeTest, ThreeWorkersGatherForAFifthOfASecondThenBecomeOneOfTheNextLeve
 
     container->Merge();
 
-    // Out of the roster and the save at once, still visible, grip points hidden; area 3 held for the result.
+    // Out of the roster at once, still visible, grip points hidden; area 3 held for the result. The save
+    // already holds the merged worker: a hard stop now must not cost the player three workers.
     ASSERT_TRUE(merge->IsMerging());
     EXPECT_EQ(Levels(), std::vector<int>{2});
-    EXPECT_EQ(Saved(), std::vector<int>{2});
+    EXPECT_EQ(Saved(), (std::vector<int>{2, 1}));
     EXPECT_EQ(merge->MergingWorkers(), zeros);
     StandingArea* target = areas->GetStandingArea(3);
     EXPECT_EQ(merge->GetTargetArea(), target);
@@ -481,6 +482,22 @@ TEST_F(MergeTest, SceneUnloadedMidMergeKeepsTheMergedWorkerInTheSave) {
     scene->RunFrames(4);
     scene.reset();
     EXPECT_EQ(Saved(), (std::vector<int>{2, 5}));
+}
+
+// A save taken by anything mid-merge (the per-second save before a crash) holds the merge's outcome.
+TEST_F(MergeTest, ASaveMidMergeHoldsTheMergedWorker) {
+    BuildScene();
+    container->Init(SquadOf({3, 3, 3}));
+    container->Merge();
+    scene->RunFrames(3);
+    ASSERT_TRUE(merge->IsMerging());
+    EXPECT_EQ(Saved(), std::vector<int>{4});
+
+    // A roster change mid-merge saves again, still with the merged worker.
+    container->SpawnCharacter(0);
+    EXPECT_EQ(Saved(), (std::vector<int>{0, 4}));
+    FinishMerge();
+    EXPECT_EQ(Saved(), (std::vector<int>{0, 4}));
 }
 
 TEST_F(MergeTest, InactiveControllerMergesAtOnce) {
