@@ -50,6 +50,15 @@ GameObject* GameObject::FindChild(const std::string& name) const {
     return nullptr;
 }
 
+GameObject* GameObject::FindNearest(const std::string& name) {
+    if (name.empty()) return nullptr;
+    for (GameObject* scope = this; scope; scope = scope->m_parent) {
+        if (scope->m_name == name) return scope;
+        if (GameObject* found = scope->FindChild(name)) return found;
+    }
+    return nullptr;
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->m_gameObject = this;
     Component* raw = component.get();

@@ -37,6 +37,10 @@ public:
     /// Re-parents, keeping the world position when `keepWorld` is true. Null makes it a root object.
     void SetParent(GameObject* parent, bool keepWorld = true);
     GameObject* FindChild(const std::string& name) const;
+    /// The object called `name` nearest to this one: this object or one under it, else its parent or one
+    /// under that, and so on up. Nearest first, so that two squads under one parent never find each
+    /// other's parts. Null for an empty name or none found.
+    GameObject* FindNearest(const std::string& name);
 
     /// Adds a component. On an active object it wakes at once (Awake, then OnEnable).
     template <class T, class... A>

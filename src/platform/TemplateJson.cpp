@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 
@@ -59,7 +60,11 @@ std::optional<Color> ParseHex(const std::string& s) {
 
 }  // namespace
 
-bool IsFiniteNumber(const nlohmann::json& value) { return value.is_number() && std::isfinite(value.get<double>()); }
+bool IsFiniteNumber(const nlohmann::json& value) {
+    // Past the float range the conversion every reader makes would not be defined.
+    return value.is_number() && std::isfinite(value.get<double>()) &&
+           std::fabs(value.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
 
 void WarnBadValue(const char* key, const Component& owner, const char* expected) {
     Log::Warning("{} on '{}': '{}' is not {}; keeping the current value", ShortTypeName(owner),
@@ -141,6 +146,65 @@ std::optional<Color> ReadColor(const nlohmann::json& data, const char* key, cons
     }
     WarnBadValue(key, owner, "a colour ([r, g, b, a] or \"#RRGGBBAA\")");
     return std::nullopt;
+}
+
+namespace {
+
+template <class T>
+bool Into(std::optional<T> value, T& into) {
+    if (!value) return false;
+    into = std::move(*value);
+    return true;
+}
+
+}  // namespace
+
+bool Read(const nlohmann::json& data, const char* key, float& into, const Component& owner) {
+    return Into(ReadFloat(data, key, owner), into);
+}
+bool Read(const nlohmann::json& data, const char* key, int& into, const Component& owner) {
+    return Into(ReadInt(data, key, owner), into);
+}
+bool Read(const nlohmann::json& data, const char* key, bool& into, const Component& owner) {
+    return Into(ReadBool(data, key, owner), into);
+}
+bool Read(const nlohmann::json& data, const char* key, std::string& into, const Component& owner) {
+    return Into(ReadString(data, key, owner), into);
+}
+
+bool Read(const nlohmann::json& data, const char* key, std::vector<std::string>& into, const Component& owner) {
+    const nlohmann::json* v = Find(data, key);
+    if (!v) return false;
+    if (!v->is_array()) {
+        WarnBadValue(key, owner, "a list of names");
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const nlohmann::json& entry : *v) {
+        if (entry.is_string())
+            names.push_back(entry.get<std::string>());
+        else
+            WarnBadValue(key, owner, "a list of names (an entry is skipped)");
+    }
+    into = std::move(names);
+    return true;
+}
+
+std::optional<Vector3> ParseVector3(const nlohmann::json& value) {
+    if (value.is_array()) {
+        if (value.size() != 3 || !IsFiniteNumber(value[0]) || !IsFiniteNumber(value[1]) || !IsFiniteNumber(value[2]))
+            return std::nullopt;
+        return Vector3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+    }
+    if (!value.is_object()) return std::nullopt;
+    Vector3 read;
+    for (const auto& [name, slot] : {std::pair{"x", &read.x}, std::pair{"y", &read.y}, std::pair{"z", &read.z}}) {
+        const auto it = value.find(name);
+        if (it == value.end()) continue;
+        if (!IsFiniteNumber(*it)) return std::nullopt;
+        *slot = it->get<float>();
+    }
+    return read;
 }
 
 }  // namespace heave::TemplateJson

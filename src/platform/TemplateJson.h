@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -26,7 +27,18 @@ std::optional<Vector3> ReadVector3(const nlohmann::json& data, const char* key, 
 /// `[r, g, b]`, `[r, g, b, a]` (0..1) or `"#RRGGBB"` / `"#RRGGBBAA"`.
 std::optional<Color> ReadColor(const nlohmann::json& data, const char* key, const Component& owner);
 
-/// A JSON number that is neither infinite nor NaN.
+/// The same readers, writing into `into` only when the value is present and usable; true when written.
+bool Read(const nlohmann::json& data, const char* key, float& into, const Component& owner);
+bool Read(const nlohmann::json& data, const char* key, int& into, const Component& owner);
+bool Read(const nlohmann::json& data, const char* key, bool& into, const Component& owner);
+bool Read(const nlohmann::json& data, const char* key, std::string& into, const Component& owner);
+/// A list of strings (object names); entries that are not strings are skipped with a warning each.
+bool Read(const nlohmann::json& data, const char* key, std::vector<std::string>& into, const Component& owner);
+
+/// A vector written as `[x, y, z]` or `{"x": …, "y": …, "z": …}` (missing members 0); empty otherwise.
+std::optional<Vector3> ParseVector3(const nlohmann::json& value);
+
+/// A JSON number that is finite and fits a float (what every reader here turns it into).
 bool IsFiniteNumber(const nlohmann::json& value);
 
 /// Logs the one-line warning for a value that is present but unusable.

@@ -5,7 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Rope.h"
-#include "race/ConfigReading.h"
+#include "platform/TemplateJson.h"
 
 namespace heave {
 
@@ -58,14 +58,14 @@ void RopeController::AddKessaTarget(GameObject* standingArea, std::string attach
 
 void RopeController::Configure(const nlohmann::json& data) {
     const std::string owner = "RopeController on '" + GetGameObject().Name() + "'";
-    RaceConfig::ReadName(data, "rope", m_ropeName, owner);
-    RaceConfig::ReadFloat(data, "calmValue", m_calmValue, owner);
-    RaceConfig::ReadFloat(data, "rushValue", m_rushValue, owner);
-    RaceConfig::ReadFloat(data, "progressMinValue", m_progressMinValue, owner);
+    TemplateJson::Read(data, "rope", m_ropeName, *this);
+    TemplateJson::Read(data, "calmValue", m_calmValue, *this);
+    TemplateJson::Read(data, "rushValue", m_rushValue, *this);
+    TemplateJson::Read(data, "progressMinValue", m_progressMinValue, *this);
     if (const auto hitch = data.find("hitch"); hitch != data.end()) {
         if (hitch->is_object()) {
-            RaceConfig::ReadName(*hitch, "attachment", m_hitchAttachment, owner);
-            RaceConfig::ReadName(*hitch, "target", m_hitchTarget, owner);
+            TemplateJson::Read(*hitch, "attachment", m_hitchAttachment, *this);
+            TemplateJson::Read(*hitch, "target", m_hitchTarget, *this);
         } else {
             Log::Warning("{}: \"hitch\" is not {{\"attachment\", \"target\"}}; the rope is not tied to the vehicle",
                          owner);
@@ -96,7 +96,7 @@ void RopeController::Awake() {
     GameObject& self = GetGameObject();
     const std::string owner = "RopeController on '" + self.Name() + "'";
     if (!m_kessaRope) {
-        GameObject* holder = m_ropeName.empty() ? &self : RaceConfig::FindNear(self, m_ropeName);
+        GameObject* holder = m_ropeName.empty() ? &self : self.FindNearest(m_ropeName);
         Rope* rope = holder ? holder->GetComponentInChildren<Rope>(true) : nullptr;
         if (rope)
             m_kessaRope = rope;
@@ -105,7 +105,7 @@ void RopeController::Awake() {
                          m_ropeName.empty() ? std::string() : " '" + m_ropeName + "'");
     }
     for (const EndSetting& setting : m_endSettings) {
-        GameObject* area = RaceConfig::FindNear(self, setting.StandingArea);
+        GameObject* area = self.FindNearest(setting.StandingArea);
         if (!area) {
             Log::Warning("{}: no standing place '{}' for rope end '{}'", owner, setting.StandingArea,
                          setting.Attachment);
@@ -117,7 +117,7 @@ void RopeController::Awake() {
     Rope* rope = m_kessaRope.Get();
     if (rope && !m_hitchAttachment.empty()) {
         RopeAttachment* hitch = rope->FindAttachment(m_hitchAttachment);
-        GameObject* target = RaceConfig::FindNear(self, m_hitchTarget);
+        GameObject* target = self.FindNearest(m_hitchTarget);
         if (hitch && target) {
             hitch->SetEnabled(true);
             hitch->SetTarget(&target->GetTransform());

@@ -10,7 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
-#include "race/ConfigReading.h"
+#include "platform/TemplateJson.h"
 #include "race/RopeController.h"
 #include "race/SquadMovement.h"
 #include "race/SquadUpgradeController.h"
@@ -25,7 +25,7 @@ namespace {
 template <class T>
 T* FindPart(GameObject& self, const std::string& name, const char* what) {
     if (name.empty()) return self.GetComponentInChildren<T>(true);
-    GameObject* holder = RaceConfig::FindNear(self, name);
+    GameObject* holder = self.FindNearest(name);
     T* part = holder ? holder->GetComponentInChildren<T>(true) : nullptr;
     if (!part) Log::Warning("SquadController on '{}': no {} on '{}'", self.Name(), what, name);
     return part;
@@ -56,14 +56,13 @@ nlohmann::json SquadController::GetStateJson() const {
 }
 
 void SquadController::Configure(const nlohmann::json& data) {
-    const std::string owner = "SquadController on '" + GetGameObject().Name() + "'";
-    RaceConfig::ReadName(data, "container", m_containerName, owner);
-    RaceConfig::ReadName(data, "movement", m_movementName, owner);
-    RaceConfig::ReadName(data, "spawningArea", m_spawningAreaName, owner);
-    RaceConfig::ReadName(data, "vehicle", m_vehicleName, owner);
-    if (RaceConfig::ReadNames(data, "ropes", m_ropeNames, owner)) _namedRopes = true;
-    RaceConfig::ReadName(data, "levelText", m_levelTextName, owner);
-    RaceConfig::ReadName(data, "debugCanvas", m_debugCanvasName, owner);
+    TemplateJson::Read(data, "container", m_containerName, *this);
+    TemplateJson::Read(data, "movement", m_movementName, *this);
+    TemplateJson::Read(data, "spawningArea", m_spawningAreaName, *this);
+    TemplateJson::Read(data, "vehicle", m_vehicleName, *this);
+    if (TemplateJson::Read(data, "ropes", m_ropeNames, *this)) _namedRopes = true;
+    TemplateJson::Read(data, "levelText", m_levelTextName, *this);
+    TemplateJson::Read(data, "debugCanvas", m_debugCanvasName, *this);
 }
 
 void SquadController::Awake() { FindParts(); }
@@ -88,7 +87,7 @@ void SquadController::FindParts() {
     }
     if (!m_levelText && !m_levelTextName.empty()) m_levelText = FindPart<Text>(self, m_levelTextName, "rank label");
     if (!_debugCanvas && !m_debugCanvasName.empty()) {
-        _debugCanvas = RaceConfig::FindNear(self, m_debugCanvasName);
+        _debugCanvas = self.FindNearest(m_debugCanvasName);
         if (!_debugCanvas) Log::Warning("SquadController on '{}': no debug overlay '{}'", self.Name(), m_debugCanvasName);
     }
     PlayerContainer* container = m_playerContainer.Get();

@@ -8,7 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
-#include "race/ConfigReading.h"
+#include "platform/TemplateJson.h"
 #include "race/SquadController.h"
 #include "race/SquadVehicleController.h"
 
@@ -40,7 +40,7 @@ T LoadRecord(RemoteKey key) {
 template <class T>
 T* FindNearby(GameObject& self, const std::string& name) {
     if (!name.empty()) {
-        GameObject* holder = RaceConfig::FindNear(self, name);
+        GameObject* holder = self.FindNearest(name);
         return holder ? holder->GetComponentInChildren<T>(true) : nullptr;
     }
     if (T* below = self.GetComponentInChildren<T>(true)) return below;
@@ -54,14 +54,14 @@ T* FindNearby(GameObject& self, const std::string& name) {
 void SquadMovement::Configure(const nlohmann::json& data) {
     const std::string owner = "SquadMovement on '" + GetGameObject().Name() + "'";
     float bufferSpeed = m_bufferSpeed;
-    if (RaceConfig::ReadFloat(data, "bufferSpeed", bufferSpeed, owner)) {
+    if (TemplateJson::Read(data, "bufferSpeed", bufferSpeed, *this)) {
         if (bufferSpeed >= 0 && bufferSpeed <= 1)
             m_bufferSpeed = bufferSpeed;
         else
             Log::Warning("{}: \"bufferSpeed\" {} is outside 0 … 1; keeping {}", owner, bufferSpeed, m_bufferSpeed);
     }
-    RaceConfig::ReadName(data, "squad", m_squadName, owner);
-    RaceConfig::ReadName(data, "vehicle", m_vehicleName, owner);
+    TemplateJson::Read(data, "squad", m_squadName, *this);
+    TemplateJson::Read(data, "vehicle", m_vehicleName, *this);
 }
 
 void SquadMovement::Awake() {

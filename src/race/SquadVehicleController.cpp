@@ -7,16 +7,16 @@
 #include "platform/Random.h"
 #include "core/Rotator.h"
 #include "platform/Tweens.h"
-#include "race/ConfigReading.h"
+#include "platform/TemplateJson.h"
 #include "race/VehicleModel.h"
 
 namespace heave {
 
 void SquadVehicleController::Configure(const nlohmann::json& data) {
     const std::string owner = "SquadVehicleController on '" + GetGameObject().Name() + "'";
-    if (RaceConfig::ReadNames(data, "models", m_modelNames, owner)) _namedModels = true;
-    RaceConfig::ReadName(data, "connectionBlock", m_connectionBlockName, owner);
-    RaceConfig::ReadFloat(data, "animationDuration", m_animationDuration, owner);
+    if (TemplateJson::Read(data, "models", m_modelNames, *this)) _namedModels = true;
+    TemplateJson::Read(data, "connectionBlock", m_connectionBlockName, *this);
+    TemplateJson::Read(data, "animationDuration", m_animationDuration, *this);
     if (const auto it = data.find("connections"); it != data.end()) {
         if (!it->is_array()) {
             Log::Warning("{}: \"connections\" is not a list; no hitch positions", owner);
@@ -29,12 +29,14 @@ void SquadVehicleController::Configure(const nlohmann::json& data) {
             const auto pos = entry.is_object() ? entry.find("Pos") : entry.end();
             const bool typeOk = entry.is_object() && type != entry.end() && type->is_number_integer() &&
                                 VehicleTypeFromInt(type->get<int>()).has_value();
-            if (!typeOk || pos == entry.end() || !RaceConfig::ReadVector3(*pos, connection.Pos)) {
+            const std::optional<Vector3> at = pos == entry.end() ? std::nullopt : TemplateJson::ParseVector3(*pos);
+            if (!typeOk || !at) {
                 Log::Warning("{}: hitch position {} is not {{\"Type\": 0 … 24, \"Pos\": [x, y, z]}}; skipped",
                              owner, m_connections.size());
                 continue;
             }
             connection.Type = static_cast<VehicleType>(type->get<int>());
+            connection.Pos = *at;
             m_connections.push_back(connection);
         }
     }
@@ -42,7 +44,7 @@ void SquadVehicleController::Configure(const nlohmann::json& data) {
 
 GameObject* SquadVehicleController::ConnectionBlock() {
     if (!m_connectionBlock && !m_connectionBlockName.empty()) {
-        m_connectionBlock = RaceConfig::FindNear(GetGameObject(), m_connectionBlockName);
+        m_connectionBlock = GetGameObject().FindNearest(m_connectionBlockName);
         if (!m_connectionBlock)
             Log::Warning("SquadVehicleController on '{}': no hitch '{}'", GetGameObject().Name(), m_connectionBlockName);
         // Looked for once per name: a missing hitch is a set-up error, not worth a line per vehicle.
@@ -57,7 +59,7 @@ void SquadVehicleController::Awake() {
     std::vector<VehicleModel*> found;
     if (_namedModels) {
         for (const std::string& name : m_modelNames) {
-            GameObject* object = RaceConfig::FindNear(self, name);
+            GameObject* object = self.FindNearest(name);
             VehicleModel* model = object ? object->GetComponent<VehicleModel>() : nullptr;
             if (model)
                 found.push_back(model);

@@ -6,7 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Tweens.h"
-#include "race/ConfigReading.h"
+#include "platform/TemplateJson.h"
 
 namespace heave {
 namespace {
@@ -19,18 +19,18 @@ constexpr float PULL_SHIFT = 0.061f;
 void VehicleModel::Configure(const nlohmann::json& data) {
     const std::string owner = "VehicleModel on '" + GetGameObject().Name() + "'";
     int type = static_cast<int>(Serializable.Type);
-    if (RaceConfig::ReadInt(data, "vehicleType", type, owner)) {
+    if (TemplateJson::Read(data, "vehicleType", type, *this)) {
         if (const std::optional<VehicleType> known = VehicleTypeFromInt(type))
             Serializable.Type = *known;
         else
             Log::Warning("{}: vehicle type {} does not exist; keeping {}", owner, type,
                          static_cast<int>(Serializable.Type));
     }
-    RaceConfig::ReadFloat(data, "weight", Serializable.Weight, owner);
-    RaceConfig::ReadName(data, "body", m_bodyName, owner);
-    RaceConfig::ReadName(data, "connectionBlock", m_connectionBlockName, owner);
-    RaceConfig::ReadFloat(data, "animTime", m_animTime, owner);
-    RaceConfig::ReadFloat(data, "resetAnimTime", m_resetAnimTime, owner);
+    TemplateJson::Read(data, "weight", Serializable.Weight, *this);
+    TemplateJson::Read(data, "body", m_bodyName, *this);
+    TemplateJson::Read(data, "connectionBlock", m_connectionBlockName, *this);
+    TemplateJson::Read(data, "animTime", m_animTime, *this);
+    TemplateJson::Read(data, "resetAnimTime", m_resetAnimTime, *this);
     _partsFetched = false;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
+#include "platform/TemplateJson.h"
 #include "race/TapManager.h"
 #include "workers/CharacterManager.h"
 #include "workers/IPlayerPowerTable.h"
@@ -34,36 +35,11 @@ GameObject* FindUnder(GameObject& root, const std::string& name) {
     return root.Name() == name ? &root : root.FindChild(name);
 }
 
-// Nearest first, so that two squads under one level parent never find each other's parts.
-GameObject* FindNear(GameObject& self, const std::string& name) {
-    for (GameObject* scope = &self; scope; scope = scope->Parent())
-        if (GameObject* found = FindUnder(*scope, name)) return found;
-    return nullptr;
-}
-
 template <class T>
 T* FindPart(GameObject& self, const std::string& name) {
     if (name.empty()) return self.GetComponentInChildren<T>(true);
-    GameObject* object = FindNear(self, name);
+    GameObject* object = self.FindNearest(name);
     return object ? object->GetComponent<T>() : nullptr;
-}
-
-void ReadName(const nlohmann::json& data, const char* key, std::string& into, const std::string& owner) {
-    const auto it = data.find(key);
-    if (it == data.end()) return;
-    if (it->is_string())
-        into = it->get<std::string>();
-    else
-        Log::Warning("PlayerContainer on '{}': \"{}\" is not an object name", owner, key);
-}
-
-void ReadBool(const nlohmann::json& data, const char* key, bool& into, const std::string& owner) {
-    const auto it = data.find(key);
-    if (it == data.end()) return;
-    if (it->is_boolean())
-        into = it->get<bool>();
-    else
-        Log::Warning("PlayerContainer on '{}': \"{}\" is not true or false", owner, key);
 }
 
 float PowerMultiplier() {
@@ -83,20 +59,11 @@ float Term(float power, float multiplier) {
 // Set-up
 
 void PlayerContainer::Configure(const nlohmann::json& data) {
-    const std::string& owner = GetGameObject().Name();
-    ReadBool(data, "savePref", m_savePref, owner);
-    ReadBool(data, "loadOnStart", m_loadOnStart, owner);
-    ReadName(data, "spawnArea", m_spawnAreaName, owner);
-    ReadName(data, "playerSetter", m_playerSetterName, owner);
-    if (const auto it = data.find("players"); it != data.end()) {
-        if (!it->is_array()) {
-            Log::Warning("PlayerContainer on '{}': \"players\" is not a list of object names", owner);
-            return;
-        }
-        m_playerNames.clear();
-        for (const nlohmann::json& name : *it)
-            if (name.is_string()) m_playerNames.push_back(name.get<std::string>());
-    }
+    TemplateJson::Read(data, "savePref", m_savePref, *this);
+    TemplateJson::Read(data, "loadOnStart", m_loadOnStart, *this);
+    TemplateJson::Read(data, "spawnArea", m_spawnAreaName, *this);
+    TemplateJson::Read(data, "playerSetter", m_playerSetterName, *this);
+    TemplateJson::Read(data, "players", m_playerNames, *this);
     // Settings given after the roster woke (a component added to an active object) still take effect.
     if (_partsResolved &&
         (data.contains("players") || data.contains("spawnArea") || data.contains("playerSetter"))) {

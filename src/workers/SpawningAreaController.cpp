@@ -8,22 +8,6 @@
 #include "platform/Log.h"
 
 namespace heave {
-namespace {
-
-GameObject* FindUnder(GameObject& root, const std::string& name) {
-    if (name.empty()) return nullptr;
-    return root.Name() == name ? &root : root.FindChild(name);
-}
-
-// Nearest first: from the controller's own object up through its parents, so that two squads under one
-// level parent never find each other's areas.
-GameObject* FindNear(GameObject& self, const std::string& name) {
-    for (GameObject* scope = &self; scope; scope = scope->Parent())
-        if (GameObject* found = FindUnder(*scope, name)) return found;
-    return nullptr;
-}
-
-}  // namespace
 
 StandingArea* SpawningAreaController::MarkFree(StandingArea* area, bool shouldLock) {
     area->SetFreeStandingPosition(!shouldLock);
@@ -121,13 +105,13 @@ void SpawningAreaController::Configure(const nlohmann::json& data) {
 void SpawningAreaController::Awake() {
     GameObject& self = GetGameObject();
     for (const AreaSetting& setting : m_settings) {
-        GameObject* position = FindNear(self, setting.StandingPosition);
+        GameObject* position = self.FindNearest(setting.StandingPosition);
         if (!position && !setting.StandingPosition.empty())
             Log::Warning("SpawningAreaController on '{}': no standing position '{}'", GetGameObject().Name(),
                          setting.StandingPosition);
         IRopeController* rope = nullptr;
         if (!setting.Rope.empty()) {
-            GameObject* ropeObject = FindNear(self, setting.Rope);
+            GameObject* ropeObject = self.FindNearest(setting.Rope);
             rope = ropeObject ? ropeObject->GetComponent<IRopeController>() : nullptr;
             if (!rope)
                 Log::Warning("SpawningAreaController on '{}': no rope '{}' for standing position '{}'",
