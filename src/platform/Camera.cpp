@@ -31,21 +31,6 @@ std::optional<float> ReadPositive(const nlohmann::json& data, const char* key, c
     return std::nullopt;
 }
 
-std::optional<Color> ReadColor(const nlohmann::json& data, const char* key, const Component& owner) {
-    auto it = data.find(key);
-    if (it == data.end()) return std::nullopt;
-    const nlohmann::json& v = *it;
-    const bool ok =
-        v.is_array() && (v.size() == 3 || v.size() == 4) &&
-        std::all_of(v.begin(), v.end(), [](const nlohmann::json& c) { return IsFiniteNumber(c); });
-    if (!ok) {
-        TemplateJson::WarnBadValue(key, owner, "an [r, g, b] or [r, g, b, a] colour");
-        return std::nullopt;
-    }
-    return Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                 v.size() == 4 ? v[3].get<float>() : 1.0f};
-}
-
 }  // namespace
 
 Camera* Camera::Main() {
@@ -139,7 +124,7 @@ void Camera::Configure(const nlohmann::json& data) {
         else
             TemplateJson::WarnBadValue("clearFlags", *this, "\"Skybox\" or \"SolidColor\"");
     }
-    if (auto v = ReadColor(data, "backgroundColor", *this)) m_backgroundColor = *v;
+    if (auto v = TemplateJson::ReadColor(data, "backgroundColor", *this)) m_backgroundColor = *v;
 }
 
 void RegisterCameraComponentTypes() {

@@ -24,10 +24,6 @@ T* FindPart(GameObject& self, const std::string& name) {
     return holder ? holder->GetComponent<T>() : nullptr;
 }
 
-void ReadName(const nlohmann::json& data, const char* key, std::string& into, const Component& owner) {
-    if (auto name = TemplateJson::ReadString(data, key, owner)) into = *name;
-}
-
 void ReadEase(const nlohmann::json& data, const char* key, Ease& into, const Component& owner) {
     auto name = TemplateJson::ReadString(data, key, owner);
     if (!name) return;
@@ -40,8 +36,8 @@ void ReadEase(const nlohmann::json& data, const char* key, Ease& into, const Com
 }  // namespace
 
 void MoneyText::Configure(const nlohmann::json& data) {
-    ReadName(data, "canvasGroup", m_canvasGroupName, *this);
-    ReadName(data, "textField", m_textFieldName, *this);
+    TemplateJson::Read(data, "canvasGroup", m_canvasGroupName, *this);
+    TemplateJson::Read(data, "textField", m_textFieldName, *this);
     if (auto v = TemplateJson::ReadFloat(data, "yOffset", *this)) m_yOffset = *v;
     ReadEase(data, "offsetEase", m_offsetEase, *this);
     if (auto v = TemplateJson::ReadFloat(data, "alphaDelay", *this)) m_alphaDelay = std::max(0.0f, *v);

@@ -5,27 +5,14 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/TemplateJson.h"
 #include "workers/CharacterAnimation.h"
 
 namespace heave {
-namespace {
-
-void ReadFloat(const nlohmann::json& data, const char* key, float& into, const std::string& owner) {
-    const auto it = data.find(key);
-    if (it == data.end()) return;
-    if (it->is_number())
-        into = it->get<float>();
-    else
-        Log::Warning("CharacterController on '{}': \"{}\" is not a number", owner, key);
-}
-
-}  // namespace
-
 void CharacterController::Configure(const nlohmann::json& data) {
-    const std::string& owner = GetGameObject().Name();
-    ReadFloat(data, "power", m_power, owner);
-    ReadFloat(data, "speed", m_speed, owner);
-    ReadFloat(data, "bufferSpeed", m_bufferSpeed, owner);
+    TemplateJson::Read(data, "power", m_power, *this);
+    TemplateJson::Read(data, "speed", m_speed, *this);
+    TemplateJson::Read(data, "bufferSpeed", m_bufferSpeed, *this);
 }
 
 void CharacterController::Awake() {

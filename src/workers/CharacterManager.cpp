@@ -7,26 +7,14 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
+#include "platform/TemplateJson.h"
 
 namespace heave {
-namespace {
-
-void ReadName(const nlohmann::json& data, const char* key, std::string& into, const std::string& owner) {
-    const auto it = data.find(key);
-    if (it == data.end()) return;
-    if (it->is_string())
-        into = it->get<std::string>();
-    else
-        Log::Warning("CharacterManager on '{}': \"{}\" is not a name", owner, key);
-}
-
-}  // namespace
-
 void CharacterManager::Configure(const nlohmann::json& data) {
     const std::string& owner = GetGameObject().Name();
-    ReadName(data, "characterTemplate", m_templateName, owner);
-    ReadName(data, "targetUserPos", m_targetUserPosName, owner);
-    ReadName(data, "levelParent", m_levelParentName, owner);
+    TemplateJson::Read(data, "characterTemplate", m_templateName, *this);
+    TemplateJson::Read(data, "targetUserPos", m_targetUserPosName, *this);
+    TemplateJson::Read(data, "levelParent", m_levelParentName, *this);
     if (const auto it = data.find("characterObject"); it != data.end()) {
         if (it->is_object()) {
             m_characterObject = *it;
