@@ -13,6 +13,7 @@
 #include "app/Script.h"
 #include "economy/IncrementalData.h"
 #include "platform/Renderer.h"
+#include "platform/Resources.h"
 #include "platform/Window.h"
 #include "race/RaceView.h"
 
@@ -75,8 +76,12 @@ void Converse(GameSession& session, std::istream& in, std::ostream& out, std::os
 
 void OnStopSignal(int signal) { GameSession::RequestStop(signal); }
 
-/// The game's own marks (workers, vehicles, rank labels) over the engine's drawing.
-void AddGameMarks(Renderer& renderer) { renderer.AddMarkSource(&RaceView::Collect); }
+/// The game's own marks (workers, vehicles, rank labels) over the engine's drawing, and the looks of its
+/// pictures (resources/pictures.json; without it the built-in flat colours).
+void AddGameLooks(Renderer& renderer) {
+    renderer.AddMarkSource(&RaceView::Collect);
+    if (const std::optional<std::string> looks = Resources::LoadText("pictures")) renderer.LoadPictureLooks(*looks);
+}
 
 /// Runs script commands between the window's frames: the commands that wait (frames, seconds) hold the
 /// script while the window steps the game, the others run at once, as they would headless.
@@ -138,7 +143,7 @@ private:
 /// when it ends. `picture`: where the window's last picture goes (empty: nowhere).
 int PlayInWindow(GameSession& session, ScriptPlayer* player, const std::string& picture, std::ostream& err) {
     Renderer renderer;
-    AddGameMarks(renderer);
+    AddGameLooks(renderer);
     Window window(renderer);
     WindowOptions options;
     options.keyPressPoint = {GameSession::TAP_X, GameSession::TAP_Y};
@@ -216,7 +221,7 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
     if (timed) out << session.State().dump() << '\n';
     if (!options.Screenshot.empty() && !window) {
         Renderer renderer;
-        AddGameMarks(renderer);
+        AddGameLooks(renderer);
         if (!renderer.SavePng(session.GetScene(), SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, options.Screenshot)) {
             err << "heave: the screenshot " << options.Screenshot << " could not be written\n";
             return 1;

@@ -16,6 +16,8 @@ bool Renderer::SavePng(const Scene&, int, int, const std::string& path) {
     return false;
 }
 void Renderer::Draw(const Scene&, SDL_Renderer*, int, int) {}
+void Renderer::SetPictureLook(const std::string&, Color, std::string) {}
+bool Renderer::LoadPictureLooks(const std::string&) { return false; }
 void Renderer::ReleaseTarget(SDL_Renderer*) {}
 void Renderer::DrawWorld(const Scene&, Frame&) {}
 void Renderer::DrawUi(const Scene&, Frame&) {}
@@ -33,6 +35,7 @@ TTF_Font* Renderer::Font(int) { return nullptr; }
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/Button.h"
 #include "platform/Camera.h"
@@ -44,6 +47,7 @@ TTF_Font* Renderer::Font(int) { return nullptr; }
 #include "platform/Input.h"
 #include "platform/Rope.h"
 #include "platform/Scene.h"
+#include "platform/TemplateJson.h"
 #include "platform/Text.h"
 
 namespace heave {
@@ -491,7 +495,11 @@ void Renderer::DrawUi(const Scene& scene, Frame& frame) {
         const float top = h - (r.y + r.height);  // screen rects are y-up, SDL's are y-down
 
         if (const auto* image = dynamic_cast<const Image*>(entry.graphic)) {
-            color = Tint(color, PictureColor(image->Picture()));
+            // The picture's plate (nothing when its tint is clear), then its symbol over it.
+            const auto look = m_pictureLooks.find(image->Picture());
+            const bool hasLook = look != m_pictureLooks.end();
+            const Color symbolColor = color;
+            color = Tint(color, hasLook ? look->second.tint : PictureColor(image->Picture()));
             const float fill = image->FillAmount();
             switch (image->GetFillMethod()) {
                 case FillMethod::Horizontal: {
@@ -537,6 +545,9 @@ void Renderer::DrawUi(const Scene& scene, Frame& frame) {
                     break;
                 }
             }
+            if (hasLook && !look->second.glyph.empty())
+                DrawText(frame, look->second.glyph, r.height * 0.8f, r.x, top, r.width, r.height,
+                         static_cast<int>(TextAlignment::MiddleCenter), symbolColor);
         } else if (const auto* text = dynamic_cast<const Text*>(entry.graphic)) {
             const Canvas* canvas = Canvas::Of(object);
             const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
@@ -582,6 +593,44 @@ void Renderer::ForgetOldTexts() {
         SDL_DestroyTexture(entry.second.texture);
         return true;
     });
+}
+
+void Renderer::SetPictureLook(const std::string& key, Color tint, std::string glyph) {
+    m_pictureLooks[key] = {tint, std::move(glyph)};
+}
+
+bool Renderer::LoadPictureLooks(const std::string& json) {
+    const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
+    if (!document.is_object()) {
+        Log::Error("The picture looks are not a JSON object; the built-in colours stay");
+        return false;
+    }
+    std::map<std::string, PictureLook> looks;
+    for (const auto& [key, entry] : document.items()) {
+        PictureLook look;
+        const auto tint = entry.is_object() ? entry.find("tint") : entry.end();
+        const auto glyph = entry.is_object() ? entry.find("glyph") : entry.end();
+        bool fits = entry.is_object();
+        if (fits && tint != entry.end()) {
+            fits = tint->is_array() && (tint->size() == 3 || tint->size() == 4);
+            for (std::size_t i = 0; fits && i < tint->size(); ++i) fits = TemplateJson::IsFiniteNumber((*tint)[i]);
+            if (fits)
+                look.tint = {(*tint)[0].get<float>(), (*tint)[1].get<float>(), (*tint)[2].get<float>(),
+                             tint->size() == 4 ? (*tint)[3].get<float>() : 1.0f};
+        }
+        if (fits && glyph != entry.end()) {
+            fits = glyph->is_string();
+            if (fits) look.glyph = glyph->get<std::string>();
+        }
+        if (!fits) {
+            Log::Error("The picture look '{}' is not {{\"tint\": [r, g, b, a], \"glyph\": \"…\"}}; the built-in "
+                       "colours stay", key);
+            return false;
+        }
+        looks[key] = std::move(look);
+    }
+    for (auto& [key, look] : looks) m_pictureLooks[key] = std::move(look);
+    return true;
 }
 
 void Renderer::ReleaseTarget(SDL_Renderer* target) {

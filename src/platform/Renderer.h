@@ -61,6 +61,13 @@ public:
 
     /// Adds shapes of the game's own to every picture.
     void AddMarkSource(MarkSource source);
+    /// How the picture `key` looks: `tint` multiplies the image's colour (a clear tint draws no plate),
+    /// and `glyph`, when not empty, is a symbol of the font drawn over it in the image's colour. Keys
+    /// without a look keep the built-in flat colours.
+    void SetPictureLook(const std::string& key, Color tint, std::string glyph);
+    /// Reads looks from a JSON object {"key": {"tint": [r, g, b, a], "glyph": "…"}, …}; a document that
+    /// does not fit logs one error and changes nothing. False then.
+    bool LoadPictureLooks(const std::string& json);
     /// Draws the enabled box colliders as grey boxes under the game's shapes (to see what a press can hit).
     void SetShowColliders(bool show) { m_showColliders = show; }
     /// A missing or unreadable font logs one error; texts are then skipped.
@@ -94,6 +101,11 @@ private:
     SDL_Texture* TextTexture(const std::string& text, int pixelSize, unsigned wrap, int column, int& w, int& h);
     void ForgetOldTexts();
 
+    struct PictureLook {
+        Color tint = Color::White();
+        std::string glyph;
+    };
+    std::map<std::string, PictureLook> m_pictureLooks;
     std::vector<MarkSource> m_markSources;
     std::map<std::string, CachedText> m_texts;
     SDL_Renderer* m_textTarget = nullptr;

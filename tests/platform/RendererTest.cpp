@@ -294,6 +294,37 @@ TEST_F(RendererTest, KeptTextsNeverShowAStaleString) {
     EXPECT_NE(afterChange, draw(fresh, scene)) << "the two strings draw differently";
 }
 
+// A picture's look: a clear tint draws no plate, a glyph draws its symbol; a document that does not fit
+// changes nothing.
+TEST_F(RendererTest, PictureLooksDrawSymbolsAndRefuseBadDocuments) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/false, /*withText=*/false);
+    auto* panel = scene.Find("Panel")->GetComponent<Image>();
+    panel->SetPicture("icon_power");
+    panel->SetColor(Color::White());
+    const auto draw = [&](Renderer& renderer) {
+        EXPECT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+        return Picture::Load(m_path);
+    };
+    Renderer plain;
+    const Picture builtIn = draw(plain);
+
+    Renderer looked;
+    for (const char* bad : {"[1, 2]", "{\"icon_power\": {\"tint\": [1, 1]}}", "{\"icon_power\": {\"glyph\": 5}}",
+                            "{\"icon_power\": {\"tint\": [1e300, 0, 0]}}", "not json"})
+        EXPECT_FALSE(looked.LoadPictureLooks(bad)) << bad;
+    EXPECT_EQ(draw(looked).pixels, builtIn.pixels) << "refused documents changed nothing";
+
+    ASSERT_TRUE(looked.LoadPictureLooks(R"({"icon_power": {"tint": [0, 0, 0, 0]}})"));
+    const Picture noPlate = draw(looked);
+    ASSERT_EQ(noPlate.width, 540);
+    EXPECT_EQ(noPlate.DistinctColours(), 1u) << "a clear tint draws nothing";
+    ASSERT_TRUE(looked.LoadPictureLooks(R"({"icon_power": {"tint": [0, 0, 0, 0], "glyph": "X"}})"));
+    const Picture symbol = draw(looked);
+    EXPECT_GE(symbol.DistinctIn(PANEL_LEFT, PANEL_TOP, PANEL_W, PANEL_H), 3u) << "the symbol is drawn";
+    EXPECT_EQ(symbol.At(PANEL_LEFT + 2, PANEL_TOP + 2), noPlate.At(PANEL_LEFT + 2, PANEL_TOP + 2)) << "no plate";
+}
+
 TEST_F(RendererTest, CollidersAreDrawnOnlyWhenAskedFor) {
     Scene scene;
     BuildScene(scene, /*withCamera=*/true, /*withText=*/false);
