@@ -12,6 +12,7 @@
 #include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
 #include "platform/Camera.h"
+#include "platform/MeshBox.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Physics.h"
 #include "platform/UiSystem.h"
@@ -60,6 +61,7 @@ void RegisterComponentTypes() {
     RegisterUiComponentTypes();
     RegisterPhysicsComponentTypes();
     RegisterCameraComponentTypes();
+    RegisterMeshComponentTypes();
     ComponentRegistry::Register<App>("App");
     ComponentRegistry::Register<ZentarLogger>("ZentarLogger");
     ComponentRegistry::Register<GameManager>("GameManager");

@@ -45,6 +45,7 @@ TTF_Font* Renderer::Font(int) { return nullptr; }
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "platform/MeshBox.h"
 #include "platform/Rope.h"
 #include "platform/Scene.h"
 #include "platform/TemplateJson.h"
@@ -384,6 +385,13 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
         addBox(t.TransformPoint(box->Center), t.Rotation(), Vector3::Scale(box->Size, t.LossyScale()) * 0.5f, COLLIDER);
     }
     const std::size_t colliderCount = items.size();
+    // Meshes and the game's shapes are sorted together: they stand among each other.
+    for (const MeshBox* mesh : scene.FindObjectsOfType<MeshBox>()) {
+        if (!mesh->Enabled()) continue;
+        const Transform& t = mesh->GetGameObject().GetTransform();
+        addBox(t.TransformPoint(mesh->Center), t.Rotation(), Vector3::Scale(mesh->Size, t.LossyScale()) * 0.5f,
+               mesh->Tint);
+    }
     for (const SceneMark& mark : marks) {
         if (mark.shape == SceneMark::Shape::Wheel) {
             addWheel(mark);

@@ -9,6 +9,7 @@
 #include "platform/Canvas.h"
 #include "platform/Collider.h"
 #include "platform/Image.h"
+#include "platform/MeshBox.h"
 #include "platform/Input.h"
 #include "platform/RectTransform.h"
 #include "platform/Renderer.h"
@@ -323,6 +324,35 @@ TEST_F(RendererTest, PictureLooksDrawSymbolsAndRefuseBadDocuments) {
     const Picture symbol = draw(looked);
     EXPECT_GE(symbol.DistinctIn(PANEL_LEFT, PANEL_TOP, PANEL_W, PANEL_H), 3u) << "the symbol is drawn";
     EXPECT_EQ(symbol.At(PANEL_LEFT + 2, PANEL_TOP + 2), noPlate.At(PANEL_LEFT + 2, PANEL_TOP + 2)) << "no plate";
+}
+
+// Scenery made of mesh boxes is drawn in its own colour where its object stands; a disabled box or one
+// on a hidden object is not.
+TEST_F(RendererTest, MeshBoxesAreDrawnWhereTheyStand) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/true, /*withText=*/false);
+    scene.Find("Box")->SetActive(false);
+    auto* tree = scene.CreateObject("Tree");
+    tree->GetTransform().SetPosition({0, 0, 6});
+    auto* crown = tree->AddComponent<MeshBox>();
+    crown->Center = {0, 1.5f, 0};
+    crown->Size = {2, 3, 2};
+    crown->Tint = {0.1f, 0.9f, 0.1f, 1};
+    const auto greenPixels = [&] {
+        Renderer renderer;
+        EXPECT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+        const Picture picture = Picture::Load(m_path);
+        std::size_t green = 0;
+        for (Uint32 p : picture.pixels)
+            if (((p >> 8) & 0xFF) > 0xB0 && (p >> 16) < 0x40 && (p & 0xFF) < 0x40) ++green;
+        return green;
+    };
+    EXPECT_GT(greenPixels(), 200u);
+    crown->SetEnabled(false);
+    EXPECT_EQ(greenPixels(), 0u);
+    crown->SetEnabled(true);
+    tree->SetActive(false);
+    EXPECT_EQ(greenPixels(), 0u);
 }
 
 TEST_F(RendererTest, CollidersAreDrawnOnlyWhenAskedFor) {
