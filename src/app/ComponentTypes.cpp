@@ -24,6 +24,10 @@
 #include "race/SquadVehicleController.h"
 #include "race/VehicleModel.h"
 #include "levels/LevelManager.h"
+#include "levels/EnvironmentController.h"
+#include "levels/Road.h"
+#include "levels/RoadManager.h"
+#include "levels/RoadSignController.h"
 #include "rivals/RivalManager.h"
 #include "rivals/SquadRivalController.h"
 #include "workers/MergeController.h"
@@ -97,6 +101,12 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<RivalManager>("RivalManager");
     ComponentRegistry::Register<SquadRivalController>("SquadRivalController");
     ComponentRegistry::Register<LevelManager>("LevelManager");
+    ComponentRegistry::Register<RoadManager>("RoadManager");
+    ComponentRegistry::Register<Road>("Road");
+    ComponentRegistry::Register<EnvironmentController>("EnvironmentController");
+    ComponentRegistry::Register<RoadSignController>("RoadSignController");
+    ComponentRegistry::Register<RoadOfferSignController>("RoadOfferSignController");
+    ComponentRegistry::Register<RoadNextVehicleController>("RoadNextVehicleController");
     ComponentRegistry::Register<GameWonScreen>("GameWonScreen");
     ComponentRegistry::Register<SquadCameraFollow>("SquadCameraFollow");
     ComponentRegistry::Register<UiManager>("UiManager");

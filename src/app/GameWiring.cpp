@@ -9,6 +9,8 @@
 #include "economy/IncrementalManager.h"
 #include "economy/NumberConverter.h"
 #include "levels/LevelManager.h"
+#include "levels/Road.h"
+#include "levels/RoadManager.h"
 #include "race/SquadUserController.h"
 #include "rivals/RivalManager.h"
 #include "platform/Scene.h"
@@ -145,6 +147,9 @@ void WireRace(Scene& scene) {
     SquadUserController::RivalManagerRivalRaceActions = [](bool isBehind) {
         if (RivalManager* rivals = RivalManager::TryInstance()) rivals->RivalRaceActions(isBehind);
     };
+    SquadUserController::RoadManagerOnEnemyPassed = [] {
+        if (RoadManager* road = RoadManager::TryInstance()) road->OnEnemyPassed();
+    };
 }
 
 void WireGame(Scene& scene) {
@@ -162,6 +167,8 @@ void WireGame(Scene& scene) {
 void UnwireGame() {
     WorkerHooks::DisplayIncomeText = nullptr;
     SquadUserController::ClearHooks();
+    // The skill-offer checker that would fill it is not in the game yet; no run inherits one all the same.
+    Road::ClearHooks();
     CharacterManager::OnCharacterSpawn.Remove(s_squadSpawned);
     s_squadSpawned = {};
     CharacterManager::OnCharacterSpawn.Remove(s_topBarSquadSpawned);

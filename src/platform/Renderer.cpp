@@ -264,7 +264,7 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
     // The road runs along +z under the squads, wide enough for all of them.
     float halfWidth = 3.0f;
     for (const SceneMark& m : marks)
-        if (m.onRoad && std::isfinite(m.position.x))
+        if (std::isfinite(m.position.x))
             halfWidth = std::max(halfWidth, std::fabs(m.position.x) + m.size.x * 0.5f + 1.0f);
     halfWidth = std::min(halfWidth, 60.0f);
     const int lanes = std::max(1, static_cast<int>(std::lround(2 * halfWidth / 3.6f)));

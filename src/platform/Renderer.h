@@ -44,8 +44,6 @@ struct SceneMark {
     Color badgeColor = Color::White();
     /// A bar under the label filled to this share (0 … 1); negative: no bar.
     float meter = -1;
-    /// False for things beside the road (scenery): the road is made wide enough for the others only.
-    bool onRoad = true;
 };
 
 using MarkSource = std::function<void(const Scene&, std::vector<SceneMark>&)>;

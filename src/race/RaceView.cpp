@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 
-#include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -25,9 +23,6 @@ namespace {
 
 constexpr Color PLAYER_LABEL{1.0f, 0.84f, 0.2f, 1};
 constexpr Color RIVAL_LABEL{1, 1, 1, 1};
-constexpr Color TRUNK{0.45f, 0.30f, 0.18f, 1};
-constexpr Color LEAVES{0.18f, 0.45f, 0.20f, 1};
-constexpr Color LEAVES_LIGHT{0.30f, 0.60f, 0.25f, 1};
 constexpr Color TANK{0.85f, 0.85f, 0.88f, 1};
 constexpr Color RUSH_BADGE{1.0f, 0.45f, 0.15f, 1};
 constexpr Color TRAIL{1.0f, 0.6f, 0.2f, 0.45f};
@@ -72,40 +67,7 @@ Color WorkerColor(int level) {
     return RAMP[static_cast<std::size_t>(index % static_cast<int>(RAMP.size()))];
 }
 
-void AddRoadside(const Scene& scene, std::vector<SceneMark>& marks) {
-    const Camera* camera = Camera::Main();
-    if (!camera || &camera->GetGameObject().GetScene() != &scene) return;
-    const float eyeZ = camera->GetTransform().Position().z;
-    if (!std::isfinite(eyeZ)) return;
-    constexpr float SPACING = 9.0f, AHEAD = 150.0f;
-    const auto first = static_cast<long long>(std::floor(eyeZ / SPACING));
-    const auto last = static_cast<long long>(std::floor((eyeZ + AHEAD) / SPACING));
-    for (long long k = first; k <= last; ++k)
-        for (int side = -1; side <= 1; side += 2) {
-            // Where each tree stands follows from its place alone, so the same road always looks the same.
-            std::uint64_t h = static_cast<std::uint64_t>(k) * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(side + 7);
-            h ^= h >> 31;
-            h *= 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 29;
-            const float u = static_cast<float>(h & 0xFFFF) / 65535.0f;
-            const float v = static_cast<float>((h >> 16) & 0xFFFF) / 65535.0f;
-            const float height = 1.0f + v * 0.8f;
-            SceneMark trunk;
-            trunk.onRoad = false;
-            trunk.position = {static_cast<float>(side) * (7.5f + u * 5.0f), 0, static_cast<float>(k) * SPACING + v * 4.0f};
-            trunk.size = {0.35f, height, 0.35f};
-            trunk.color = TRUNK;
-            SceneMark crown = trunk;
-            crown.position.y = height;
-            crown.size = Vector3{1.6f, 1.8f, 1.6f} * (0.8f + u * 0.5f);
-            crown.color = Color::Lerp(LEAVES, LEAVES_LIGHT, v);
-            marks.push_back(trunk);
-            marks.push_back(crown);
-        }
-}
-
 void Collect(const Scene& scene, std::vector<SceneMark>& marks) {
-    AddRoadside(scene, marks);
 
     for (const PlayerController* worker : scene.FindObjectsOfType<PlayerController>()) {
         if (!worker->Initted()) continue;  // pooled workers stand nowhere

@@ -2,7 +2,7 @@
 // What the race looks like to the desktop view: each worker a body and a head (bigger with its level, its
 // colour by level, leaning and leaving a streak while its squad rushes), each shown vehicle a chassis, a
 // cabin and turning wheels (bigger with its type, blue for the player), and each squad's rank over it
-// (gold for the player's) with the player's tap meter; trees line the road. A mark source for Renderer.
+// (gold for the player's) with the player's tap meter. A mark source for Renderer.
 
 #include <vector>
 
@@ -14,10 +14,8 @@ class Scene;
 
 namespace RaceView {
 
-/// Adds the race's marks for `scene` to `marks`: the roadside, the workers, the vehicles, the ranks.
+/// Adds the race's marks for `scene` to `marks`: the workers, the vehicles, the ranks.
 void Collect(const Scene& scene, std::vector<SceneMark>& marks);
-/// Trees on both sides of the road ahead of the main camera, so that the pace shows.
-void AddRoadside(const Scene& scene, std::vector<SceneMark>& marks);
 
 /// The vehicle's shape for its type: 0 pickup, 1 van, 2 truck, 3 tanker, in turn through the types.
 int VehicleKind(int type);
