@@ -131,15 +131,19 @@ void GameSession::RunFrames(std::int64_t frames) {
 void GameSession::RunSeconds(double seconds) {
     if (seconds <= 0) return;
     Clock& clock = m_scene->GetClock();
-    // With the game clock stopped, "seconds" can only mean real seconds.
     if (clock.TimeScale <= 0) {
-        RunFrames(static_cast<std::int64_t>(seconds / clock.FrameTime + 0.5));
+        RunFrames(StoppedClockFrames(seconds));
         return;
     }
     const double target = clock.Time + seconds;
     do {
         m_scene->Step();
     } while (clock.Time < target - 1e-6 && !ShouldStop());
+}
+
+std::int64_t GameSession::StoppedClockFrames(double seconds) const {
+    const Clock& clock = m_scene->GetClock();
+    return clock.TimeScale <= 0 ? static_cast<std::int64_t>(seconds / clock.FrameTime + 0.5) : 0;
 }
 
 void GameSession::Tap() {

@@ -38,6 +38,9 @@ public:
     /// Run frames until done or a stop was requested (SIGINT/SIGTERM).
     void RunFrames(std::int64_t frames);
     void RunSeconds(double seconds);
+    /// How many frames RunSeconds(seconds) runs while the game clock is stopped (time scale 0), where
+    /// "seconds" can only mean real seconds; 0 while the clock runs (RunSeconds then waits on game time).
+    std::int64_t StoppedClockFrames(double seconds) const;
     /// Presses the primary pointer on the next frame.
     void Tap();
 

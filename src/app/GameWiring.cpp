@@ -28,15 +28,16 @@ namespace heave {
 namespace {
 
 Connection s_squadSpawned;
-Connection s_topBarSquadSpawned;
 
-IncrementalCanvasController* UpgradePanel() {
+// A screen of the UI manager, or null (no manager, no such screen) without the manager's missing-instance line.
+template <class T>
+T* ScreenOf() {
     UiManager* ui = UiManager::TryInstance();
-    return ui ? ui->GetUi<IncrementalCanvasController>() : nullptr;
+    return ui ? ui->GetUi<T>() : nullptr;
 }
 
 void RefreshUpgradePanel() {
-    if (IncrementalCanvasController* panel = UpgradePanel()) panel->SetButton(false);
+    if (IncrementalCanvasController* panel = ScreenOf<IncrementalCanvasController>()) panel->SetButton(false);
 }
 
 void WireStartup(Scene& scene) {
@@ -61,8 +62,7 @@ void WireEconomy(Scene& scene) {
         upgrades->RefreshUpgradeButtons = &RefreshUpgradePanel;
     if (CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>())
         wallet->StartMoneyTween = [] {
-            UiManager* ui = UiManager::TryInstance();
-            if (TopBarCanvasController* topBar = ui ? ui->GetUi<TopBarCanvasController>() : nullptr) topBar->SetTween();
+            if (TopBarCanvasController* topBar = ScreenOf<TopBarCanvasController>()) topBar->SetTween();
         };
     IncrementalButtonSetter::FormatMoney = &NumberConverter::ConvertToKMB_Format;
 
@@ -94,9 +94,7 @@ void WireEconomy(Scene& scene) {
 }
 
 void RefreshTopBarIncome() {
-    UiManager* ui = UiManager::TryInstance();
-    if (TopBarCanvasController* topBar = ui ? ui->GetUi<TopBarCanvasController>() : nullptr)
-        topBar->OnUpgrade(DataType::Income);
+    if (TopBarCanvasController* topBar = ScreenOf<TopBarCanvasController>()) topBar->OnUpgrade(DataType::Income);
 }
 
 // The bar's income is the roster's; a squad appearing, a bought worker arriving late or a merge finishing
@@ -159,9 +157,10 @@ void WireGame(Scene& scene) {
     WireFloatingTexts(scene);
     // Squads are spawned after this runs: wire each roster as it appears.
     CharacterManager::OnCharacterSpawn.Remove(s_squadSpawned);
-    s_squadSpawned = CharacterManager::OnCharacterSpawn.Add([](IUserSquad*) { WireRoster(); });
-    CharacterManager::OnCharacterSpawn.Remove(s_topBarSquadSpawned);
-    s_topBarSquadSpawned = CharacterManager::OnCharacterSpawn.Add([](IUserSquad*) { WireTopBarToRoster(); });
+    s_squadSpawned = CharacterManager::OnCharacterSpawn.Add([](IUserSquad*) {
+        WireRoster();
+        WireTopBarToRoster();
+    });
 }
 
 void UnwireGame() {
@@ -171,8 +170,6 @@ void UnwireGame() {
     Road::ClearHooks();
     CharacterManager::OnCharacterSpawn.Remove(s_squadSpawned);
     s_squadSpawned = {};
-    CharacterManager::OnCharacterSpawn.Remove(s_topBarSquadSpawned);
-    s_topBarSquadSpawned = {};
     IncrementalButtonSetter::IsMergeExist = nullptr;
     IncrementalButtonSetter::PlayerSpawnEnable = nullptr;
     IncrementalButtonSetter::SpawnCharacter = nullptr;

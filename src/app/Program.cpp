@@ -112,7 +112,7 @@ public:
             if (command.Type == ScriptCommand::Kind::Seconds) {
                 if (command.Seconds <= 0) continue;
                 if (clock.TimeScale <= 0) {  // a stopped clock: real seconds, as headless
-                    m_framesLeft = static_cast<std::int64_t>(command.Seconds / clock.FrameTime + 0.5);
+                    m_framesLeft = m_session.StoppedClockFrames(command.Seconds);
                     if (m_framesLeft-- <= 0) continue;
                     return true;
                 }

@@ -10,6 +10,7 @@
 #include "platform/Transform.h"
 
 namespace heave {
+
 void Rotator::Configure(const nlohmann::json& data) {
     TemplateJson::Read(data, "rotateSpeed", _rotateSpeed, *this);
     if (const std::optional<Vector3> way = TemplateJson::ReadVector3(data, "rotateWay", *this)) rotateWay = *way;

@@ -25,8 +25,7 @@ namespace heave {
 namespace {
 
 GameObject* SelfOrDescendant(GameObject& object, const std::string& name) {
-    if (name.empty()) return nullptr;
-    return object.Name() == name ? &object : object.FindChild(name);
+    return name.empty() ? nullptr : object.FindSelfOrChild(name);
 }
 
 std::string FormatPrice(double amount) {

@@ -23,8 +23,8 @@ namespace heave {
 LevelManager::LevelManager() : _totalRivalCount(TOTAL_RIVAL_COUNT) {}
 
 void LevelManager::Configure(const nlohmann::json& data) {
-    if (auto name = TemplateJson::ReadString(data, "targetRivalPos", *this)) m_targetRivalPosName = *name;
-    if (auto name = TemplateJson::ReadString(data, "ropeUpdater", *this)) m_ropeUpdaterName = *name;
+    TemplateJson::Read(data, "targetRivalPos", m_targetRivalPosName, *this);
+    TemplateJson::Read(data, "ropeUpdater", m_ropeUpdaterName, *this);
 }
 
 // ---- levels --------------------------------------------------------------------------------------------

@@ -38,8 +38,8 @@ void Button::Awake() {
 }
 
 void Button::Configure(const nlohmann::json& data) {
-    if (auto v = TemplateJson::ReadBool(data, "interactable", *this)) m_interactable = *v;
-    if (auto v = TemplateJson::ReadString(data, "targetGraphic", *this)) m_targetGraphicName = *v;
+    TemplateJson::Read(data, "interactable", m_interactable, *this);
+    TemplateJson::Read(data, "targetGraphic", m_targetGraphicName, *this);
 }
 
 }  // namespace heave

@@ -98,7 +98,7 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
 
 void Camera::Configure(const nlohmann::json& data) {
     if (!data.is_object()) return;
-    if (auto v = TemplateJson::ReadBool(data, "main", *this)) m_isMain = *v;
+    TemplateJson::Read(data, "main", m_isMain, *this);
     if (auto v = ReadPositive(data, "fieldOfView", *this)) {
         if (*v < 180)
             SetFieldOfView(*v);
@@ -114,7 +114,7 @@ void Camera::Configure(const nlohmann::json& data) {
         else
             TemplateJson::WarnBadValue("nearClipPlane", *this, "nearer than farClipPlane");
     }
-    if (auto v = TemplateJson::ReadBool(data, "orthographic", *this)) m_orthographic = *v;
+    TemplateJson::Read(data, "orthographic", m_orthographic, *this);
     if (auto v = ReadPositive(data, "orthographicSize", *this)) m_orthographicSize = *v;
     if (auto it = data.find("clearFlags"); it != data.end()) {
         if (*it == "Skybox")

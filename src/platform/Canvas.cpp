@@ -71,8 +71,8 @@ float Canvas::ScaleFactor() const {
 }
 
 void Canvas::Configure(const nlohmann::json& data) {
-    if (auto v = TemplateJson::ReadInt(data, "sortOrder", *this)) m_sortOrder = *v;
-    if (auto v = TemplateJson::ReadBool(data, "overrideSorting", *this)) m_overrideSorting = *v;
+    TemplateJson::Read(data, "sortOrder", m_sortOrder, *this);
+    TemplateJson::Read(data, "overrideSorting", m_overrideSorting, *this);
     if (auto v = TemplateJson::ReadVector2(data, "referenceResolution", *this)) {
         if (v->x > 0 && v->y > 0) m_referenceResolution = *v;
         else TemplateJson::WarnBadValue("referenceResolution", *this, "a positive size");

@@ -49,9 +49,9 @@ bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject& object) {
 
 void CanvasGroup::Configure(const nlohmann::json& data) {
     if (auto v = TemplateJson::ReadFloat(data, "alpha", *this)) SetAlpha(*v);
-    if (auto v = TemplateJson::ReadBool(data, "interactable", *this)) m_interactable = *v;
-    if (auto v = TemplateJson::ReadBool(data, "blocksRaycasts", *this)) m_blocksRaycasts = *v;
-    if (auto v = TemplateJson::ReadBool(data, "ignoreParentGroups", *this)) m_ignoreParentGroups = *v;
+    TemplateJson::Read(data, "interactable", m_interactable, *this);
+    TemplateJson::Read(data, "blocksRaycasts", m_blocksRaycasts, *this);
+    TemplateJson::Read(data, "ignoreParentGroups", m_ignoreParentGroups, *this);
 }
 
 }  // namespace heave

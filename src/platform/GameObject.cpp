@@ -50,12 +50,14 @@ GameObject* GameObject::FindChild(const std::string& name) const {
     return nullptr;
 }
 
+GameObject* GameObject::FindSelfOrChild(const std::string& name) {
+    return m_name == name ? this : FindChild(name);
+}
+
 GameObject* GameObject::FindNearest(const std::string& name) {
     if (name.empty()) return nullptr;
-    for (GameObject* scope = this; scope; scope = scope->m_parent) {
-        if (scope->m_name == name) return scope;
-        if (GameObject* found = scope->FindChild(name)) return found;
-    }
+    for (GameObject* scope = this; scope; scope = scope->m_parent)
+        if (GameObject* found = scope->FindSelfOrChild(name)) return found;
     return nullptr;
 }
 

@@ -37,6 +37,8 @@ public:
     /// Re-parents, keeping the world position when `keepWorld` is true. Null makes it a root object.
     void SetParent(GameObject* parent, bool keepWorld = true);
     GameObject* FindChild(const std::string& name) const;
+    /// This object when it is called `name`, else the first one under it so called (depth first).
+    GameObject* FindSelfOrChild(const std::string& name);
     /// The object called `name` nearest to this one: this object or one under it, else its parent or one
     /// under that, and so on up. Nearest first, so that two squads under one parent never find each
     /// other's parts. Null for an empty name or none found.

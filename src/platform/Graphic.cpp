@@ -21,7 +21,7 @@ bool Graphic::IsDrawn() const { return Enabled() && UiSystem::IsShown(GetGameObj
 
 void Graphic::Configure(const nlohmann::json& data) {
     if (auto v = TemplateJson::ReadColor(data, "color", *this)) SetColor(*v);
-    if (auto v = TemplateJson::ReadBool(data, "raycastTarget", *this)) m_raycastTarget = *v;
+    TemplateJson::Read(data, "raycastTarget", m_raycastTarget, *this);
 }
 
 }  // namespace heave

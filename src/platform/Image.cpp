@@ -73,7 +73,7 @@ void Image::SetFillOrigin(FillOrigin origin) {
 
 void Image::Configure(const nlohmann::json& data) {
     Graphic::Configure(data);
-    if (auto v = TemplateJson::ReadString(data, "picture", *this)) m_picture = *v;
+    TemplateJson::Read(data, "picture", m_picture, *this);
     if (auto v = TemplateJson::ReadFloat(data, "fillAmount", *this)) SetFillAmount(*v);
     if (auto v = TemplateJson::ReadString(data, "fillMethod", *this)) {
         if (auto method = ParseFillMethod(*v)) SetFillMethod(*method);
@@ -83,7 +83,7 @@ void Image::Configure(const nlohmann::json& data) {
         if (auto origin = ParseFillOrigin(*v)) SetFillOrigin(*origin);
         else TemplateJson::WarnBadValue("fillOrigin", *this, "Bottom, Right, Top or Left");
     }
-    if (auto v = TemplateJson::ReadBool(data, "fillClockwise", *this)) m_fillClockwise = *v;
+    TemplateJson::Read(data, "fillClockwise", m_fillClockwise, *this);
 }
 
 }  // namespace heave

@@ -16,7 +16,6 @@ bool Renderer::SavePng(const Scene&, int, int, const std::string& path) {
     return false;
 }
 void Renderer::Draw(const Scene&, SDL_Renderer*, int, int) {}
-void Renderer::SetPictureLook(const std::string&, Color, std::string) {}
 bool Renderer::LoadPictureLooks(const std::string&) { return false; }
 void Renderer::ReleaseTarget(SDL_Renderer*) {}
 void Renderer::DrawWorld(const Scene&, Frame&) {}
@@ -30,6 +29,7 @@ TTF_Font* Renderer::Font(int) { return nullptr; }
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include <SDL.h>
@@ -379,11 +379,13 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
         addSolid(mark.position, std::move(faces));
     };
 
-    for (const BoxCollider* box : scene.FindObjectsOfType<BoxCollider>()) {
-        if (!m_showColliders || !box->Enabled()) continue;
-        const Transform& t = box->GetGameObject().GetTransform();
-        addBox(t.TransformPoint(box->Center), t.Rotation(), Vector3::Scale(box->Size, t.LossyScale()) * 0.5f, COLLIDER);
-    }
+    if (m_showColliders)
+        for (const BoxCollider* box : scene.FindObjectsOfType<BoxCollider>()) {
+            if (!box->Enabled()) continue;
+            const Transform& t = box->GetGameObject().GetTransform();
+            addBox(t.TransformPoint(box->Center), t.Rotation(), Vector3::Scale(box->Size, t.LossyScale()) * 0.5f,
+                   COLLIDER);
+        }
     const std::size_t colliderCount = items.size();
     // Meshes and the game's shapes are sorted together: they stand among each other.
     for (const MeshBox* mesh : scene.FindObjectsOfType<MeshBox>()) {
@@ -603,10 +605,6 @@ void Renderer::ForgetOldTexts() {
     });
 }
 
-void Renderer::SetPictureLook(const std::string& key, Color tint, std::string glyph) {
-    m_pictureLooks[key] = {tint, std::move(glyph)};
-}
-
 bool Renderer::LoadPictureLooks(const std::string& json) {
     const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
     if (!document.is_object()) {
@@ -620,11 +618,10 @@ bool Renderer::LoadPictureLooks(const std::string& json) {
         const auto glyph = entry.is_object() ? entry.find("glyph") : entry.end();
         bool fits = entry.is_object();
         if (fits && tint != entry.end()) {
-            fits = tint->is_array() && (tint->size() == 3 || tint->size() == 4);
-            for (std::size_t i = 0; fits && i < tint->size(); ++i) fits = TemplateJson::IsFiniteNumber((*tint)[i]);
-            if (fits)
-                look.tint = {(*tint)[0].get<float>(), (*tint)[1].get<float>(), (*tint)[2].get<float>(),
-                             tint->size() == 4 ? (*tint)[3].get<float>() : 1.0f};
+            // Numbers only: a picture key's tint is no "#RRGGBB" text.
+            const std::optional<Color> color = tint->is_array() ? TemplateJson::ParseColor(*tint) : std::nullopt;
+            fits = color.has_value();
+            if (fits) look.tint = *color;
         }
         if (fits && glyph != entry.end()) {
             fits = glyph->is_string();

@@ -59,12 +59,10 @@ public:
 
     /// Adds shapes of the game's own to every picture.
     void AddMarkSource(MarkSource source);
-    /// How the picture `key` looks: `tint` multiplies the image's colour (a clear tint draws no plate),
-    /// and `glyph`, when not empty, is a symbol of the font drawn over it in the image's colour. Keys
-    /// without a look keep the built-in flat colours.
-    void SetPictureLook(const std::string& key, Color tint, std::string glyph);
-    /// Reads looks from a JSON object {"key": {"tint": [r, g, b, a], "glyph": "…"}, …}; a document that
-    /// does not fit logs one error and changes nothing. False then.
+    /// How pictures look, from a JSON object {"key": {"tint": [r, g, b, a], "glyph": "…"}, …}: the tint
+    /// multiplies the image's colour (a clear tint draws no plate) and the glyph, when given, is a symbol
+    /// of the font drawn over it in the image's colour. Keys without a look keep the built-in flat
+    /// colours. A document that does not fit logs one error and changes nothing; false then.
     bool LoadPictureLooks(const std::string& json);
     /// Draws the enabled box colliders as grey boxes under the game's shapes (to see what a press can hit).
     void SetShowColliders(bool show) { m_showColliders = show; }

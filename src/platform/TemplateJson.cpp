@@ -1,11 +1,7 @@
 #include "platform/TemplateJson.h"
 
-#include <cxxabi.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <memory>
 #include <typeinfo>
 
 #include <nlohmann/json.hpp>
@@ -13,15 +9,13 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/TypeName.h"
 
 namespace heave::TemplateJson {
 namespace {
 
 std::string ShortTypeName(const Component& c) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : typeid(c).name();
+    const std::string name = TypeName(typeid(c));
     const auto colon = name.rfind(':');
     return colon == std::string::npos ? name : name.substr(colon + 1);
 }
@@ -135,15 +129,7 @@ std::optional<Vector3> ReadVector3(const nlohmann::json& data, const char* key, 
 std::optional<Color> ReadColor(const nlohmann::json& data, const char* key, const Component& owner) {
     const nlohmann::json* v = Find(data, key);
     if (!v) return std::nullopt;
-    if (v->is_string()) {
-        if (auto c = ParseHex(v->get<std::string>())) return c;
-    } else if (v->is_array() && (v->size() == 3 || v->size() == 4)) {
-        bool numbers = true;
-        for (const auto& e : *v) numbers = numbers && IsFiniteNumber(e);
-        if (numbers)
-            return Color{(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(),
-                         v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
-    }
+    if (std::optional<Color> color = ParseColor(*v)) return color;
     WarnBadValue(key, owner, "a colour ([r, g, b, a] or \"#RRGGBBAA\")");
     return std::nullopt;
 }
@@ -188,6 +174,15 @@ bool Read(const nlohmann::json& data, const char* key, std::vector<std::string>&
     }
     into = std::move(names);
     return true;
+}
+
+std::optional<Color> ParseColor(const nlohmann::json& value) {
+    if (value.is_string()) return ParseHex(value.get<std::string>());
+    if (!value.is_array() || (value.size() != 3 && value.size() != 4)) return std::nullopt;
+    for (const auto& e : value)
+        if (!IsFiniteNumber(e)) return std::nullopt;
+    return Color{value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
+                 value.size() == 4 ? value[3].get<float>() : 1.0f};
 }
 
 std::optional<Vector3> ParseVector3(const nlohmann::json& value) {

@@ -35,6 +35,8 @@ bool Read(const nlohmann::json& data, const char* key, std::string& into, const 
 /// A list of strings (object names); entries that are not strings are skipped with a warning each.
 bool Read(const nlohmann::json& data, const char* key, std::vector<std::string>& into, const Component& owner);
 
+/// A colour written as `[r, g, b]`, `[r, g, b, a]` (0..1) or `"#RRGGBB"` / `"#RRGGBBAA"`; empty otherwise.
+std::optional<Color> ParseColor(const nlohmann::json& value);
 /// A vector written as `[x, y, z]` or `{"x": …, "y": …, "z": …}` (missing members 0); empty otherwise.
 std::optional<Vector3> ParseVector3(const nlohmann::json& value);
 

@@ -25,7 +25,7 @@ void Text::SetFontSize(float size) { m_fontSize = std::isnan(size) || size < 1 ?
 
 void Text::Configure(const nlohmann::json& data) {
     Graphic::Configure(data);
-    if (auto v = TemplateJson::ReadString(data, "text", *this)) m_text = *v;
+    TemplateJson::Read(data, "text", m_text, *this);
     if (auto v = TemplateJson::ReadFloat(data, "fontSize", *this)) SetFontSize(*v);
     if (auto v = TemplateJson::ReadString(data, "alignment", *this)) {
         if (auto a = ParseTextAlignment(*v)) m_alignment = *a;

@@ -10,12 +10,16 @@
 
 namespace heave {
 
-template <class T>
-std::string TypeName() {
+inline std::string TypeName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(typeid(T).name());
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+}
+
+template <class T>
+std::string TypeName() {
+    return TypeName(typeid(T));
 }
 
 }  // namespace heave

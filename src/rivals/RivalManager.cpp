@@ -20,8 +20,8 @@ namespace heave {
 // ---- set-up --------------------------------------------------------------------------------------------
 
 void RivalManager::Configure(const nlohmann::json& data) {
-    if (auto name = TemplateJson::ReadString(data, "rivalTemplate", *this)) m_rivalTemplateName = *name;
-    if (auto name = TemplateJson::ReadString(data, "levelParent", *this)) m_levelParentName = *name;
+    TemplateJson::Read(data, "rivalTemplate", m_rivalTemplateName, *this);
+    TemplateJson::Read(data, "levelParent", m_levelParentName, *this);
     if (const auto it = data.find("rivalObject"); it != data.end()) {
         if (it->is_object()) {
             m_rivalAsset = *it;

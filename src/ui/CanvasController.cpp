@@ -1,9 +1,5 @@
 #include "ui/CanvasController.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 
 #include <nlohmann/json.hpp>
@@ -14,25 +10,11 @@
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Tweens.h"
+#include "platform/TypeName.h"
 #include "platform/UiTweens.h"
 #include "ui/UiManager.h"
 
 namespace heave {
-namespace {
-
-std::string Demangle(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
-}
-
-GameObject* SelfOrDescendant(GameObject& object, const std::string& name) {
-    return object.Name() == name ? &object : object.FindChild(name);
-}
-
-}  // namespace
-
 std::string SimpleTypeName(const std::string& fullName) {
     int depth = 0;
     std::size_t start = 0;
@@ -51,7 +33,7 @@ CanvasGroup* CanvasController::GetCanvasGroup() const { return _canvasGroup.Get(
 
 void CanvasController::SetShine(Image* shine) { m_shine = shine; }
 
-std::string CanvasController::ScreenName() const { return SimpleTypeName(Demangle(typeid(*this))); }
+std::string CanvasController::ScreenName() const { return SimpleTypeName(TypeName(typeid(*this))); }
 
 void CanvasController::Configure(const nlohmann::json& data) {
     if (!data.contains("shine")) return;
@@ -67,7 +49,7 @@ void CanvasController::Awake() {
     if (!_canvasGroup)
         Log::Warning("Screen '{}' has no CanvasGroup; it shows and hides without fading", GetGameObject().Name());
     if (!m_shine && !m_shineName.empty()) {
-        GameObject* holder = SelfOrDescendant(GetGameObject(), m_shineName);
+        GameObject* holder = GetGameObject().FindSelfOrChild(m_shineName);
         m_shine = holder ? holder->GetComponent<Image>() : nullptr;
         if (!m_shine) Log::Warning("Screen '{}': no image '{}' for its shine", GetGameObject().Name(), m_shineName);
     }

@@ -12,7 +12,7 @@
 namespace heave {
 
 void EarningTextEffect::Configure(const nlohmann::json& data) {
-    if (auto v = TemplateJson::ReadString(data, "text", *this)) m_textName = *v;
+    TemplateJson::Read(data, "text", m_textName, *this);
 }
 
 void EarningTextEffect::Awake() {

@@ -16,10 +16,6 @@
 namespace heave {
 namespace {
 
-GameObject* SelfOrDescendant(GameObject& self, const std::string& name) {
-    return self.Name() == name ? &self : self.FindChild(name);
-}
-
 GameObject* Ancestor(GameObject& self, const std::string& name) {
     for (GameObject* up = self.Parent(); up; up = up->Parent())
         if (up->Name() == name) return up;
@@ -30,17 +26,17 @@ GameObject* Ancestor(GameObject& self, const std::string& name) {
 
 void HoveringTextCanvasController::Configure(const nlohmann::json& data) {
     if (auto v = TemplateJson::ReadVector3(data, "targetPosition", *this)) TargetPosition = *v;
-    if (auto v = TemplateJson::ReadString(data, "hoveringText", *this)) m_hoveringTextName = *v;
-    if (auto v = TemplateJson::ReadString(data, "hoveringTextShadow", *this)) m_hoveringTextShadowName = *v;
-    if (auto v = TemplateJson::ReadString(data, "parentCanvas", *this)) m_parentCanvasName = *v;
+    TemplateJson::Read(data, "hoveringText", m_hoveringTextName, *this);
+    TemplateJson::Read(data, "hoveringTextShadow", m_hoveringTextShadowName, *this);
+    TemplateJson::Read(data, "parentCanvas", m_parentCanvasName, *this);
 }
 
 void HoveringTextCanvasController::Awake() {
     if (!s_instance) s_instance = this;
     GameObject& self = GetGameObject();
-    if (GameObject* holder = SelfOrDescendant(self, m_hoveringTextName))
+    if (GameObject* holder = self.FindSelfOrChild(m_hoveringTextName))
         m_hoveringText = holder->GetComponent<Text>();
-    if (GameObject* holder = SelfOrDescendant(self, m_hoveringTextShadowName))
+    if (GameObject* holder = self.FindSelfOrChild(m_hoveringTextShadowName))
         m_hoveringTextShadow = holder->GetComponent<Text>();
     if (!m_hoveringText)
         Log::Warning("Hovering notice on '{}': no text '{}'", self.Name(), m_hoveringTextName);
@@ -48,7 +44,7 @@ void HoveringTextCanvasController::Awake() {
     if (m_parentCanvasName.empty()) {
         m_parentCanvas = Canvas::Of(self);
     } else {
-        GameObject* holder = SelfOrDescendant(self, m_parentCanvasName);
+        GameObject* holder = self.FindSelfOrChild(m_parentCanvasName);
         if (!holder) holder = Ancestor(self, m_parentCanvasName);
         if (!holder) holder = GetScene().Find(m_parentCanvasName);
         m_parentCanvas = holder ? holder->GetComponent<heave::Canvas>() : nullptr;

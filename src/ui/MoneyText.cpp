@@ -20,7 +20,7 @@ namespace {
 template <class T>
 T* FindPart(GameObject& self, const std::string& name) {
     if (name.empty()) return self.GetComponentInChildren<T>(true);
-    GameObject* holder = self.Name() == name ? &self : self.FindChild(name);
+    GameObject* holder = self.FindSelfOrChild(name);
     return holder ? holder->GetComponent<T>() : nullptr;
 }
 
@@ -38,7 +38,7 @@ void ReadEase(const nlohmann::json& data, const char* key, Ease& into, const Com
 void MoneyText::Configure(const nlohmann::json& data) {
     TemplateJson::Read(data, "canvasGroup", m_canvasGroupName, *this);
     TemplateJson::Read(data, "textField", m_textFieldName, *this);
-    if (auto v = TemplateJson::ReadFloat(data, "yOffset", *this)) m_yOffset = *v;
+    TemplateJson::Read(data, "yOffset", m_yOffset, *this);
     ReadEase(data, "offsetEase", m_offsetEase, *this);
     if (auto v = TemplateJson::ReadFloat(data, "alphaDelay", *this)) m_alphaDelay = std::max(0.0f, *v);
     ReadEase(data, "alphaEase", m_alphaEase, *this);

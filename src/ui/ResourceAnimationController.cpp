@@ -29,8 +29,8 @@ Vector2 AnchoredPositionAt(RectTransform& rect, Vector2 screenPoint) {
 }  // namespace
 
 void ResourceAnimationController::Configure(const nlohmann::json& data) {
-    if (auto v = TemplateJson::ReadString(data, "target", *this)) m_targetName = *v;
-    if (auto v = TemplateJson::ReadString(data, "transformToAnim", *this)) m_transformToAnimName = *v;
+    TemplateJson::Read(data, "target", m_targetName, *this);
+    TemplateJson::Read(data, "transformToAnim", m_transformToAnimName, *this);
     if (auto it = data.find("resourceIcon"); it != data.end()) {
         if (it->is_string() || it->is_object()) {
             m_iconSource = *it;

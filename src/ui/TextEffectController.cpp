@@ -36,7 +36,7 @@ void TextEffectController::Configure(const nlohmann::json& data) {
             TemplateJson::WarnBadValue(key, *this, "a template name or object");
         }
     }
-    if (auto name = TemplateJson::ReadString(data, "parent", *this)) m_parentName = *name;
+    TemplateJson::Read(data, "parent", m_parentName, *this);
     if (auto it = data.find("emoji"); it != data.end()) {
         if (it->is_array() &&
             std::all_of(it->begin(), it->end(), [](const auto& e) { return e.is_string(); }))

@@ -16,20 +16,13 @@
 #include "platform/UiTweens.h"
 
 namespace heave {
-namespace {
-
-GameObject* SelfOrDescendant(GameObject& object, const std::string& name) {
-    return object.Name() == name ? &object : object.FindChild(name);
-}
-
-}  // namespace
 
 void TopBarCanvasController::Configure(const nlohmann::json& data) {
     CanvasController::Configure(data);
-    if (auto name = TemplateJson::ReadString(data, "moneyImage", *this)) m_moneyImageName = *name;
-    if (auto name = TemplateJson::ReadString(data, "moneyGroup", *this)) m_moneyGroupName = *name;
-    if (auto name = TemplateJson::ReadString(data, "incomeGroup", *this)) m_incomeGroupName = *name;
-    if (auto name = TemplateJson::ReadString(data, "debugTimerText", *this)) m_debugTimerTextName = *name;
+    TemplateJson::Read(data, "moneyImage", m_moneyImageName, *this);
+    TemplateJson::Read(data, "moneyGroup", m_moneyGroupName, *this);
+    TemplateJson::Read(data, "incomeGroup", m_incomeGroupName, *this);
+    TemplateJson::Read(data, "debugTimerText", m_debugTimerTextName, *this);
     if (auto color = TemplateJson::ReadColor(data, "greenColor", *this)) _greenColor = *color;
     if (auto color = TemplateJson::ReadColor(data, "whiteColor", *this)) _whiteColor = *color;
 }
@@ -45,12 +38,12 @@ void TopBarCanvasController::FetchParts() {
     m_partsFetched = true;
     GameObject& self = GetGameObject();
 
-    GameObject* icon = SelfOrDescendant(self, m_moneyImageName);
+    GameObject* icon = self.FindSelfOrChild(m_moneyImageName);
     m_moneyImage = icon ? icon->GetComponent<RectTransform>() : nullptr;
     if (!m_moneyImage) Log::Warning("TopBarCanvasController on '{}': no money icon '{}'; no pulse", self.Name(), m_moneyImageName);
 
     const auto collect = [&self](const std::string& groupName, std::vector<Ref<Text>>& texts) {
-        GameObject* group = SelfOrDescendant(self, groupName);
+        GameObject* group = self.FindSelfOrChild(groupName);
         if (!group) {
             Log::Warning("TopBarCanvasController on '{}': no text group '{}'", self.Name(), groupName);
             return;
@@ -60,7 +53,7 @@ void TopBarCanvasController::FetchParts() {
     collect(m_moneyGroupName, m_moneyTexts);
     collect(m_incomeGroupName, m_incomeTexts);
 
-    GameObject* timer = SelfOrDescendant(self, m_debugTimerTextName);
+    GameObject* timer = self.FindSelfOrChild(m_debugTimerTextName);
     m_debugTimerText = timer ? timer->GetComponent<Text>() : nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "workers/CharacterAnimation.h"
 
 namespace heave {
+
 void CharacterController::Configure(const nlohmann::json& data) {
     TemplateJson::Read(data, "power", m_power, *this);
     TemplateJson::Read(data, "speed", m_speed, *this);

@@ -10,6 +10,7 @@
 #include "platform/TemplateJson.h"
 
 namespace heave {
+
 void CharacterManager::Configure(const nlohmann::json& data) {
     const std::string& owner = GetGameObject().Name();
     TemplateJson::Read(data, "characterTemplate", m_templateName, *this);

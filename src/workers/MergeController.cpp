@@ -34,10 +34,6 @@ struct ContainerHook {
     }
 };
 
-GameObject* FindUnder(GameObject& root, const std::string& name) {
-    return root.Name() == name ? &root : root.FindChild(name);
-}
-
 std::string WorkerName(const PlayerController& worker) {
     return worker.GetGameObject().Name();
 }
@@ -87,7 +83,7 @@ PlayerContainer* MergeController::ResolveContainer(bool logMissing) {
     PlayerContainer* found = nullptr;
     if (!m_playerContainerName.empty()) {
         for (GameObject* scope = &self; scope && !found; scope = scope->Parent())
-            if (GameObject* object = FindUnder(*scope, m_playerContainerName))
+            if (GameObject* object = scope->FindSelfOrChild(m_playerContainerName))
                 found = object->GetComponent<PlayerContainer>();
     } else {
         for (GameObject* scope = &self; scope && !found; scope = scope->Parent())

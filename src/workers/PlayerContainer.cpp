@@ -31,10 +31,6 @@ namespace {
 
 constexpr int CURRENT_SEGMENT = -1;
 
-GameObject* FindUnder(GameObject& root, const std::string& name) {
-    return root.Name() == name ? &root : root.FindChild(name);
-}
-
 template <class T>
 T* FindPart(GameObject& self, const std::string& name) {
     if (name.empty()) return self.GetComponentInChildren<T>(true);
@@ -88,7 +84,7 @@ void PlayerContainer::ResolveParts() {
             m_playerControllers.emplace_back(worker);
     } else {
         for (const std::string& name : m_playerNames) {
-            GameObject* object = FindUnder(self, name);
+            GameObject* object = self.FindSelfOrChild(name);
             PlayerController* worker = object ? object->GetComponent<PlayerController>() : nullptr;
             if (worker)
                 m_playerControllers.emplace_back(worker);

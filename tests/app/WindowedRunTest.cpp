@@ -28,6 +28,7 @@
 #include "platform/Window.h"
 #include "race/TapManager.h"
 #include "support/GameTestSupport.h"
+#include "support/MouseClick.h"
 
 namespace heave {
 namespace {
@@ -125,15 +126,7 @@ TEST_F(WindowedRunTest, TheMouseAlonePlaysTheGame) {
     WindowOptions options;
     options.framesPerSecond = 1000;  // keeps the test short; the game steps the same either way
     const auto click = [](float x, float y) {  // window pixels, top-left origin
-        SDL_Event press{};
-        press.type = SDL_MOUSEBUTTONDOWN;
-        press.button.button = SDL_BUTTON_LEFT;
-        press.button.x = static_cast<Sint32>(x);
-        press.button.y = static_cast<Sint32>(y);
-        SDL_PushEvent(&press);
-        SDL_Event release = press;
-        release.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&release);
+        support::PushClick(static_cast<int>(x), static_cast<int>(y));
     };
     const auto clickButton = [&](const char* name) {
         const GameObject* button = scene.Find(name);

@@ -17,6 +17,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/RemoteConfig.h"
 #include "platform/Resources.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -45,18 +46,14 @@ protected:
         Resources::SetRoot(root);
         Write("SPEED_CAP.json", R"({"Cap": 12.5, "Steps": 7, "Levels": [1, 2]})");
         Write("RUSH_BONUS.json", R"({"RushBonus": 2, "NormalBonus": 3})");
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        support::UseFreshPrefsAndConfig("1.0.0");
         m_errors = Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(text);
         });
     }
     void TearDown() override {
         Log::MessageReceived.Remove(m_errors);
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
+        support::ReleasePrefsAndConfig();
         Resources::SetRoot({});
         std::filesystem::remove_all(root);
     }

@@ -28,6 +28,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/UiSystem.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -58,9 +59,7 @@ struct LogCapture {
 class UpgradeButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        support::UseFreshPrefsAndConfig("1.0.0");
         RegisterUiComponentTypes();
         ComponentRegistry::Register<IncrementalButtonSetter>("IncrementalButtonSetter");
         IncrementalButtonSetter::ClearHooks();

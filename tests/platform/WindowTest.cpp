@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/UiSystem.h"
 #include "platform/Window.h"
+#include "support/MouseClick.h"
 
 #ifdef HEAVE_HAS_SDL
 #include <SDL.h>
@@ -69,18 +70,6 @@ protected:
         buttonObject->AddComponent<Button>()->onClick.Add([&clicks] { ++clicks; });
         scene.Step();
     }
-    // A left click at a window pixel, taken by the window's next look at its events.
-    static void PushClick(int x, int y) {
-        SDL_Event press{};
-        press.type = SDL_MOUSEBUTTONDOWN;
-        press.button.button = SDL_BUTTON_LEFT;
-        press.button.x = x;
-        press.button.y = y;
-        SDL_PushEvent(&press);
-        SDL_Event release = press;
-        release.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&release);
-    }
 };
 
 TEST_F(WindowTest, WithoutADisplayRunReturnsAClearError) {
@@ -107,7 +96,7 @@ TEST_F(WindowTest, PlaysTheSceneAndTurnsClicksIntoPresses) {
     int loops = 0;
     options.keepRunning = [&loops] {
         ++loops;
-        if (loops == 3) PushClick(100, 860);  // 100 px above the bottom edge
+        if (loops == 3) support::PushClick(100, 860);  // 100 px above the bottom edge
         if (loops == 30) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
@@ -141,7 +130,7 @@ TEST_F(WindowTest, ALargeSoftwareWindowStretchesItsPictureAndKeepsClicksInPlace)
     options.finalPicture = path;
     int loops = 0;
     options.keepRunning = [&loops] {
-        if (++loops == 3) PushClick(380, 1900);  // inside the button, near its upper-right corner
+        if (++loops == 3) support::PushClick(380, 1900);  // inside the button, near its upper-right corner
         return loops < 10;
     };
     std::string error;

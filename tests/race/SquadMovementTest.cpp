@@ -16,6 +16,7 @@
 #include "platform/Scene.h"
 #include "race/SquadController.h"
 #include "race/SquadVehicleController.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -31,9 +32,7 @@ public:
 class SquadMovementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        support::UseFreshPrefsAndConfig("1.0.0");
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);
             if (type == LogType::Warning) warnings.push_back(m);
@@ -42,9 +41,7 @@ protected:
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
         scene.reset();
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
+        support::ReleasePrefsAndConfig();
     }
 
     void Build() {

@@ -28,6 +28,7 @@
 #include "race/SquadMovement.h"
 #include "race/VehicleModel.h"
 #include "race/VehicleSerializable.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -43,9 +44,7 @@ bool Near(Vector3 a, Vector3 b, float eps = 1e-4f) {
 class VehicleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        support::UseFreshPrefsAndConfig("1.0.0");
         Random::InitState(7);
         RegisterPhysicsComponentTypes();
         ComponentRegistry::Register<SquadVehicleController>("SquadVehicleController");
@@ -60,9 +59,7 @@ protected:
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
         scene.reset();
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
+        support::ReleasePrefsAndConfig();
     }
 
     static nlohmann::json VehicleDocument() {

@@ -26,6 +26,7 @@
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "rivals/RivalBehaviourController.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -66,9 +67,7 @@ protected:
         std::filesystem::create_directories(root);
         Resources::SetRoot(root);
         Write("RIVAL_AI_DATA.json", DEFAULT_DOCUMENT);
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        support::UseFreshPrefsAndConfig("1.0.0");
         m_log = Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(text);
             if (type == LogType::Warning) warnings.push_back(text);
@@ -76,9 +75,7 @@ protected:
     }
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
+        support::ReleasePrefsAndConfig();
         Resources::SetRoot({});
         std::filesystem::remove_all(root);
     }

@@ -32,6 +32,7 @@
 #include "workers/TrailController.h"
 #include "workers/WorkerHooks.h"
 #include "workers/WorkerRenderer.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -56,9 +57,7 @@ public:
 class PlayerControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
-        RemoteConfigUtility::SetVersionOverride("1.0.0");
+        support::UseFreshPrefsAndConfig("1.0.0");
         // The Income upgrade is worth 1.5 from its first level; the others keep the default document.
         ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(R"({"values": {"incremental_datas_v1.0.0":
             {"incrementalDataList": [
@@ -93,9 +92,7 @@ protected:
         TapManager::ResetInstance();
         CurrencyManager::ResetInstance();
         CharacterManager::ResetInstance();
-        RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        RemoteConfig::GetInstance().Clear();
-        PlayerPrefs::Use(nullptr);
+        support::ReleasePrefsAndConfig();
     }
 
     PlayerController* BuildWorker(GameObject* parent) {
