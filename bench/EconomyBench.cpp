@@ -45,7 +45,8 @@ void BM_TotalCostOfNextSteps(benchmark::State& state) {
     EconomyScene economy;
     const int steps = static_cast<int>(state.range(0));
     for (auto _ : state)
-        for (DataType type : ALL_DATA_TYPES) benchmark::DoNotOptimize(economy.Model->GetTotalCost(type, steps));
+        for (DataType type : ALL_DATA_TYPES)
+            benchmark::DoNotOptimize(economy.Model->GetTotalCost(type, steps));
 }
 BENCHMARK(BM_TotalCostOfNextSteps)->Arg(10)->Arg(100)->Arg(1000);
 

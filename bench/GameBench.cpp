@@ -21,7 +21,8 @@ void BM_GameFrameFullSquadRush(benchmark::State& state) {
     const PlayerContainer* roster = PlayerRoster();
     state.counters["workers"] = roster ? static_cast<double>(roster->GetActivePlayers().size()) : 0;
     const RivalManager* rivals = RivalManager::TryInstance();
-    state.counters["rivalsOnRoad"] = rivals ? (rivals->CurrentRival() ? 1 : 0) + (rivals->PreviousRival() ? 1 : 0) : 0;
+    state.counters["rivalsOnRoad"] =
+        rivals ? (rivals->CurrentRival() ? 1 : 0) + (rivals->PreviousRival() ? 1 : 0) : 0;
 }
 BENCHMARK(BM_GameFrameFullSquadRush)->Unit(benchmark::kMicrosecond);
 

@@ -59,7 +59,8 @@ void BM_PrefFlush(benchmark::State& state) {
     const int changed = static_cast<int>(state.range(0));
     const std::vector<std::string> keys = Keys(changed);
     // A store of a realistic size: the game keeps a few dozen keys, a few of them long JSON texts.
-    for (int i = 0; i < 60; ++i) bench.Store->SetString("other_" + std::to_string(i), std::string(i % 4 ? 16 : 400, 'x'));
+    for (int i = 0; i < 60; ++i)
+        bench.Store->SetString("other_" + std::to_string(i), std::string(i % 4 ? 16 : 400, 'x'));
     bench.Store->Save();
     int value = 0;
     for (auto _ : state) {

@@ -25,7 +25,8 @@ std::string OneLine(std::string text) {
 
 std::string DefaultSaveDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/heave";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/heave";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/heave";
     return ".heave";
 }
 
@@ -54,11 +55,14 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_option("--remote-config", options.RemoteConfigFile,
                    "Remote-configuration document {\"userTag\": ..., \"values\": {...}}");
     app.add_option("--script", options.ScriptFile, "Commands to run, one per line ('-' for standard input)");
-    app.add_option("--screenshot", options.Screenshot,
-                   "Write the final frame to this PNG file (drawn off screen; with --window, the window's picture)");
+    app.add_option(
+        "--screenshot", options.Screenshot,
+        "Write the final frame to this PNG file (drawn off screen; with --window, the window's picture)");
     app.add_option("--seed", options.Seed, "Seed of the random numbers (same seed, same run)");
-    app.add_option("--fps", options.Fps, "Logic frames per second of the virtual clock")->check(CLI::Range(1, 1000));
-    app.add_option("--time-scale", options.TimeScale, "Game time per real second")->check(CLI::Range(0.0f, 100.0f));
+    app.add_option("--fps", options.Fps, "Logic frames per second of the virtual clock")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--time-scale", options.TimeScale, "Game time per real second")
+        ->check(CLI::Range(0.0f, 100.0f));
 
     // CLI11 wants the arguments last to first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -13,11 +13,11 @@ struct Options {
     bool Window = false;  // a window even for a timed or scripted run
     std::optional<std::int64_t> Frames;
     std::optional<double> Seconds;
-    std::string SaveDir;         // empty: the default save folder
-    std::string ResourcesDir;    // empty: found next to the program or in the source tree
+    std::string SaveDir;       // empty: the default save folder
+    std::string ResourcesDir;  // empty: found next to the program or in the source tree
     std::string RemoteConfigFile;
-    std::string ScriptFile;      // "-" reads standard input
-    std::string Screenshot;      // PNG of the final frame, drawn off screen
+    std::string ScriptFile;  // "-" reads standard input
+    std::string Screenshot;  // PNG of the final frame, drawn off screen
     std::uint64_t Seed = 1;
     int Fps = 60;
     float TimeScale = 1.0f;

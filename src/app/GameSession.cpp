@@ -9,16 +9,13 @@
 #include "app/GameWiring.h"
 #include "app/Templates.h"
 #include "core/GameManager.h"
+#include "core/ZentarLogger.h"
 #include "economy/Cost.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
-#include "race/TapManager.h"
-#include "core/ZentarLogger.h"
-#include "ui/UiManager.h"
 #include "platform/Analytics.h"
 #include "platform/Application.h"
 #include "platform/CrashReporting.h"
-#include "platform/Review.h"
 #include "platform/Input.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -26,7 +23,10 @@
 #include "platform/Random.h"
 #include "platform/RemoteConfig.h"
 #include "platform/Resources.h"
+#include "platform/Review.h"
 #include "platform/SqlitePrefStore.h"
+#include "race/TapManager.h"
+#include "ui/UiManager.h"
 
 namespace heave {
 
@@ -64,15 +64,16 @@ bool GameSession::Start() {
     std::error_code ec;
     std::filesystem::create_directories(saveDir, ec);
     Log::OpenFile((std::filesystem::path(saveDir) / "heave.log").string());
-    Log::Info("Heave {} starts: save folder {}, seed {}, {} fps", Application::Version(), saveDir, m_options.Seed,
-              m_options.Fps);
+    Log::Info("Heave {} starts: save folder {}, seed {}, {} fps", Application::Version(), saveDir,
+              m_options.Seed, m_options.Fps);
     Application::SetPersistentDataPath(saveDir);
     m_store = SqlitePrefStore::Open(saveDir);
     PlayerPrefs::Use(m_store);
 
     if (!m_options.RemoteConfigFile.empty()) {
         if (!std::filesystem::is_regular_file(m_options.RemoteConfigFile, ec))
-            Log::Error("Remote config {} does not exist; every value takes its default", m_options.RemoteConfigFile);
+            Log::Error("Remote config {} does not exist; every value takes its default",
+                       m_options.RemoteConfigFile);
         else
             RemoteConfig::GetInstance().LoadFromFile(m_options.RemoteConfigFile);
     }
@@ -176,19 +177,28 @@ bool GameSession::Buy(DataType type) {
 }
 
 void GameSession::AddMoney(double amount) {
-    if (CurrencyManager* wallet = CurrencyManager::TryInstance()) wallet->AddMoney(amount, CurrencyManager::DEBUG_BUY_TYPE);
+    if (CurrencyManager* wallet = CurrencyManager::TryInstance())
+        wallet->AddMoney(amount, CurrencyManager::DEBUG_BUY_TYPE);
 }
 
 void GameSession::SetAutoTap(bool on) {
     if (TapManager* tap = TapManager::TryInstance()) tap->OnTest(on);
 }
 
-nlohmann::json GameSession::State() const { return BuildGameState(*m_scene); }
+nlohmann::json GameSession::State() const {
+    return BuildGameState(*m_scene);
+}
 
-nlohmann::json GameSession::Ui() const { return BuildUiState(*m_scene); }
+nlohmann::json GameSession::Ui() const {
+    return BuildUiState(*m_scene);
+}
 
-nlohmann::json GameSession::Prefs() const { return PlayerPrefs::Dump(); }
+nlohmann::json GameSession::Prefs() const {
+    return PlayerPrefs::Dump();
+}
 
-bool GameSession::Save() { return m_store ? m_store->Save() : false; }
+bool GameSession::Save() {
+    return m_store ? m_store->Save() : false;
+}
 
 }  // namespace heave

@@ -2,36 +2,39 @@
 
 #include <cmath>
 
+#include "app/GameWiring.h"
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
-#include "app/GameWiring.h"
-#include "levels/LevelTableManager.h"
-#include "race/DistanceController.h"
 #include "levels/LevelManager.h"
-#include "rivals/RivalManager.h"
-#include "race/SquadUserController.h"
-#include "workers/CharacterManager.h"
-#include "workers/PlayerContainer.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
+#include "levels/LevelTableManager.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasGroup.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Scene.h"
 #include "platform/UiSystem.h"
+#include "race/DistanceController.h"
+#include "race/SquadUserController.h"
 #include "race/TapManager.h"
+#include "rivals/RivalManager.h"
 #include "ui/CanvasController.h"
 #include "ui/TopBarCanvasController.h"
 #include "ui/UiManager.h"
+#include "workers/CharacterManager.h"
+#include "workers/PlayerContainer.h"
 
 namespace heave {
 namespace {
 
 const char* TapStateName(TapStates state) {
     switch (state) {
-        case TapStates::CalmMode: return "CalmMode";
-        case TapStates::Progress: return "Progress";
-        case TapStates::RushMode: return "RushMode";
+        case TapStates::CalmMode:
+            return "CalmMode";
+        case TapStates::Progress:
+            return "Progress";
+        case TapStates::RushMode:
+            return "RushMode";
     }
     return "CalmMode";
 }
@@ -39,7 +42,9 @@ const char* TapStateName(TapStates state) {
 nlohmann::json TapState(const Scene& scene) {
     const TapManager* tap = scene.FindObjectOfType<TapManager>();
     if (!tap) return nullptr;
-    return {{"progress", tap->GetProgress()}, {"state", TapStateName(tap->GetState())}, {"autoTap", tap->IsAutoTap()}};
+    return {{"progress", tap->GetProgress()},
+            {"state", TapStateName(tap->GetState())},
+            {"autoTap", tap->IsAutoTap()}};
 }
 
 nlohmann::json Upgrades(const Scene& scene) {
@@ -80,13 +85,15 @@ nlohmann::json BuildGameState(Scene& scene) {
     state["mergeLevel"] = squad.value("mergeLevel", nlohmann::json(nullptr));
     // The race.
     CharacterManager* characters = scene.FindObjectOfType<CharacterManager>();
-    SquadUserController* player = characters ? characters->CurrentCharacterAs<SquadUserController>() : nullptr;
+    SquadUserController* player =
+        characters ? characters->CurrentCharacterAs<SquadUserController>() : nullptr;
     state["squad"] = player ? player->GetStateJson() : nlohmann::json(nullptr);
     const DistanceController* distance = scene.FindObjectOfType<DistanceController>();
     state["distance"] = distance ? nlohmann::json(distance->GetPref()) : nlohmann::json(nullptr);
     const LevelTableManager* table = scene.FindObjectOfType<LevelTableManager>();
     state["segment"] = table ? nlohmann::json(table->GetCarSegmentLevel()) : nlohmann::json(nullptr);
-    state["countdown"] = table ? table->GetStateJson().value("countdown", nlohmann::json(nullptr)) : nlohmann::json(nullptr);
+    state["countdown"] =
+        table ? table->GetStateJson().value("countdown", nlohmann::json(nullptr)) : nlohmann::json(nullptr);
     const RivalManager* rivals = scene.FindObjectOfType<RivalManager>();
     state["rival"] = rivals ? rivals->GetStateJson() : nlohmann::json(nullptr);
     const LevelManager* levels = scene.FindObjectOfType<LevelManager>();
@@ -96,8 +103,9 @@ nlohmann::json BuildGameState(Scene& scene) {
     UiManager* ui = scene.FindObjectOfType<UiManager>();
     state["screens"] = ui ? nlohmann::json(ui->EnabledScreenNames()) : nlohmann::json::array();
     const TopBarCanvasController* topBar = scene.FindObjectOfType<TopBarCanvasController>();
-    state["topBar"] = topBar ? nlohmann::json{{"money", topBar->GetMoneyText()}, {"income", topBar->GetIncomeText()}}
-                             : nlohmann::json(nullptr);
+    state["topBar"] =
+        topBar ? nlohmann::json{{"money", topBar->GetMoneyText()}, {"income", topBar->GetIncomeText()}}
+               : nlohmann::json(nullptr);
     return state;
 }
 
@@ -117,7 +125,9 @@ nlohmann::json BuildUiState(Scene& scene) {
     if (UiSystem* system = scene.FindObjectOfType<UiSystem>()) {
         nlohmann::json dump = system->Dump();
         for (nlohmann::json& button : dump["buttons"])
-            buttons.push_back({{"name", button["name"]}, {"interactable", button["interactable"]}, {"text", button["text"]}});
+            buttons.push_back({{"name", button["name"]},
+                               {"interactable", button["interactable"]},
+                               {"text", button["text"]}});
     }
     return {{"screens", std::move(screens)}, {"buttons", std::move(buttons)}};
 }

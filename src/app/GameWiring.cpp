@@ -11,10 +11,10 @@
 #include "levels/LevelManager.h"
 #include "levels/Road.h"
 #include "levels/RoadManager.h"
-#include "race/SquadUserController.h"
-#include "rivals/RivalManager.h"
 #include "platform/Scene.h"
+#include "race/SquadUserController.h"
 #include "race/TapManager.h"
+#include "rivals/RivalManager.h"
 #include "ui/GameWonScreen.h"
 #include "ui/HoveringTextCanvasController.h"
 #include "ui/TextEffectController.h"
@@ -29,7 +29,8 @@ namespace {
 
 Connection s_squadSpawned;
 
-// A screen of the UI manager, or null (no manager, no such screen) without the manager's missing-instance line.
+// A screen of the UI manager, or null (no manager, no such screen) without the manager's missing-instance
+// line.
 template <class T>
 T* ScreenOf() {
     UiManager* ui = UiManager::TryInstance();
@@ -42,7 +43,8 @@ void RefreshUpgradePanel() {
 
 void WireStartup(Scene& scene) {
     if (CharacterManager* characters = scene.FindObjectOfType<CharacterManager>())
-        if (std::optional<nlohmann::json> squad = AssemblePlayerSquad()) characters->SetCharacterTemplate(std::move(*squad));
+        if (std::optional<nlohmann::json> squad = AssemblePlayerSquad())
+            characters->SetCharacterTemplate(std::move(*squad));
     GameManager* game = scene.FindObjectOfType<GameManager>();
     if (!game) return;
     game->SetStartupStep("SpawnCharacter", [] {
@@ -94,7 +96,8 @@ void WireEconomy(Scene& scene) {
 }
 
 void RefreshTopBarIncome() {
-    if (TopBarCanvasController* topBar = ScreenOf<TopBarCanvasController>()) topBar->OnUpgrade(DataType::Income);
+    if (TopBarCanvasController* topBar = ScreenOf<TopBarCanvasController>())
+        topBar->OnUpgrade(DataType::Income);
 }
 
 // The bar's income is the roster's; a squad appearing, a bought worker arriving late or a merge finishing

@@ -27,12 +27,24 @@ enum class Outcome { Continue, Stop, Fail };
 /// Runs one command. Fail ends a script with exit code 2 (a button that does not exist).
 Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream& out, std::ostream& err) {
     switch (command.Type) {
-        case ScriptCommand::Kind::Frames: session.RunFrames(command.Count); break;
-        case ScriptCommand::Kind::Seconds: session.RunSeconds(command.Seconds); break;
-        case ScriptCommand::Kind::Tap: session.Tap(); break;
-        case ScriptCommand::Kind::State: out << session.State().dump() << '\n'; break;
-        case ScriptCommand::Kind::Prefs: out << session.Prefs().dump() << '\n'; break;
-        case ScriptCommand::Kind::Ui: out << session.Ui().dump() << '\n'; break;
+        case ScriptCommand::Kind::Frames:
+            session.RunFrames(command.Count);
+            break;
+        case ScriptCommand::Kind::Seconds:
+            session.RunSeconds(command.Seconds);
+            break;
+        case ScriptCommand::Kind::Tap:
+            session.Tap();
+            break;
+        case ScriptCommand::Kind::State:
+            out << session.State().dump() << '\n';
+            break;
+        case ScriptCommand::Kind::Prefs:
+            out << session.Prefs().dump() << '\n';
+            break;
+        case ScriptCommand::Kind::Ui:
+            out << session.Ui().dump() << '\n';
+            break;
         case ScriptCommand::Kind::Click: {
             const PressResult result = session.Click(command.Name);
             if (result == PressResult::NotFound) {
@@ -41,18 +53,25 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
             }
             // As on screen: a hidden or locked button ignores the press, and the run goes on.
             if (result != PressResult::Clicked)
-                err << "heave: line " << command.Line << ": button '" << command.Name << "' ignored the press ("
-                    << PressResultName(result) << ")\n";
+                err << "heave: line " << command.Line << ": button '" << command.Name
+                    << "' ignored the press (" << PressResultName(result) << ")\n";
             break;
         }
         case ScriptCommand::Kind::Buy:
             if (!session.Buy(*ParseDataType(command.Name)))
                 err << "heave: line " << command.Line << ": could not buy " << command.Name << '\n';
             break;
-        case ScriptCommand::Kind::Money: session.AddMoney(command.Seconds); break;
-        case ScriptCommand::Kind::AutoTap: session.SetAutoTap(command.On); break;
-        case ScriptCommand::Kind::Help: out << ScriptHelp() << '\n'; break;
-        case ScriptCommand::Kind::Quit: return Outcome::Stop;
+        case ScriptCommand::Kind::Money:
+            session.AddMoney(command.Seconds);
+            break;
+        case ScriptCommand::Kind::AutoTap:
+            session.SetAutoTap(command.On);
+            break;
+        case ScriptCommand::Kind::Help:
+            out << ScriptHelp() << '\n';
+            break;
+        case ScriptCommand::Kind::Quit:
+            return Outcome::Stop;
     }
     out.flush();
     return GameSession::StopSignal() == 0 ? Outcome::Continue : Outcome::Stop;
@@ -74,20 +93,24 @@ void Converse(GameSession& session, std::istream& in, std::ostream& out, std::os
     }
 }
 
-void OnStopSignal(int signal) { GameSession::RequestStop(signal); }
+void OnStopSignal(int signal) {
+    GameSession::RequestStop(signal);
+}
 
 /// The game's own marks (workers, vehicles, rank labels) over the engine's drawing, and the looks of its
 /// pictures (resources/pictures.json; without it the built-in flat colours).
 void AddGameLooks(Renderer& renderer) {
     renderer.AddMarkSource(&RaceView::Collect);
-    if (const std::optional<std::string> looks = Resources::LoadText("pictures")) renderer.LoadPictureLooks(*looks);
+    if (const std::optional<std::string> looks = Resources::LoadText("pictures"))
+        renderer.LoadPictureLooks(*looks);
 }
 
 /// Runs script commands between the window's frames: the commands that wait (frames, seconds) hold the
 /// script while the window steps the game, the others run at once, as they would headless.
 class ScriptPlayer {
 public:
-    ScriptPlayer(GameSession& session, std::vector<ScriptCommand> commands, std::ostream& out, std::ostream& err)
+    ScriptPlayer(GameSession& session, std::vector<ScriptCommand> commands, std::ostream& out,
+                 std::ostream& err)
         : m_session(session), m_commands(std::move(commands)), m_out(out), m_err(err) {}
 
     /// Before each frame of the window: true while the script wants that frame.
@@ -200,7 +223,8 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
         std::optional<ScriptPlayer> player;
         if (timed || !options.ScriptFile.empty()) {
             std::vector<ScriptCommand> commands;
-            if (options.Frames) commands.push_back({.Type = ScriptCommand::Kind::Frames, .Count = *options.Frames});
+            if (options.Frames)
+                commands.push_back({.Type = ScriptCommand::Kind::Frames, .Count = *options.Frames});
             if (options.Seconds)
                 commands.push_back({.Type = ScriptCommand::Kind::Seconds, .Seconds = *options.Seconds});
             commands.insert(commands.end(), script.Commands.begin(), script.Commands.end());
@@ -217,7 +241,8 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
             if (outcome == Outcome::Stop) break;
         }
     }
-    if (conversation && GameSession::StopSignal() == 0) Converse(session, in, out, err, &in == &std::cin && isatty(0));
+    if (conversation && GameSession::StopSignal() == 0)
+        Converse(session, in, out, err, &in == &std::cin && isatty(0));
     if (timed) out << session.State().dump() << '\n';
     if (!options.Screenshot.empty() && !window) {
         Renderer renderer;

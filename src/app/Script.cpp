@@ -68,11 +68,11 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
     const std::size_t wanted = entry->Arg == Argument::None ? 1 : 2;
     if (words.size() != wanted) {
         return {std::nullopt, fmt::format("line {}: '{}' takes {}", lineNumber, entry->Name,
-                                          wanted == 1                   ? "no argument"
+                                          wanted == 1                       ? "no argument"
                                           : entry->Arg == Argument::Word    ? "one name"
                                           : entry->Arg == Argument::Upgrade ? "one upgrade type"
                                           : entry->Arg == Argument::Switch  ? "on or off"
-                                                                           : "one number")};
+                                                                            : "one number")};
     }
     ScriptCommand command{entry->Kind, 0, 0, {}, false, lineNumber};
     if (entry->Arg == Argument::Switch) {
@@ -83,8 +83,9 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
     if (entry->Arg == Argument::Word) command.Name = std::string(words[1]);
     if (entry->Arg == Argument::Upgrade) {
         if (!ParseDataType(words[1]))
-            return {std::nullopt, fmt::format("line {}: '{}' is no upgrade type (Income, NewWorker, Power or Merge)",
-                                              lineNumber, words[1])};
+            return {std::nullopt,
+                    fmt::format("line {}: '{}' is no upgrade type (Income, NewWorker, Power or Merge)",
+                                lineNumber, words[1])};
         command.Name = std::string(words[1]);
     }
     if (entry->Arg == Argument::Amount &&
@@ -92,7 +93,8 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
         return {std::nullopt, fmt::format("line {}: '{}' is not an amount of money", lineNumber, words[1])};
     }
     if (entry->Arg == Argument::Count && (!ParseNumber(words[1], command.Count) || command.Count < 0)) {
-        return {std::nullopt, fmt::format("line {}: '{}' is not a whole number of frames", lineNumber, words[1])};
+        return {std::nullopt,
+                fmt::format("line {}: '{}' is not a whole number of frames", lineNumber, words[1])};
     }
     if (entry->Arg == Argument::Seconds &&
         (!ParseNumber(words[1], command.Seconds) || !std::isfinite(command.Seconds) || command.Seconds < 0)) {
@@ -117,7 +119,8 @@ Script ParseScript(std::istream& in) {
 }
 
 const char* ScriptHelp() {
-    return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | state | ui | prefs | help | quit";
+    return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | state "
+           "| ui | prefs | help | quit";
 }
 
 }  // namespace heave

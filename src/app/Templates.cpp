@@ -60,7 +60,9 @@ std::optional<nlohmann::json> LoadTemplate(const std::string& name) {
     return layout;
 }
 
-void ExpandIncludes(nlohmann::json& node) { ExpandIncludes(node, 0); }
+void ExpandIncludes(nlohmann::json& node) {
+    ExpandIncludes(node, 0);
+}
 
 std::optional<nlohmann::json> AssemblePlayerSquad() {
     std::optional<nlohmann::json> squad = LoadTemplate("templates/player_squad");
@@ -76,7 +78,8 @@ std::optional<nlohmann::json> AssemblePlayerSquad() {
     if (!children.is_array()) children = nlohmann::json::array();
     for (const nlohmann::json& child : ArrayAt(*vehicle, "squadChildren")) children.push_back(child);
     if (auto ropes = vehicle->find("ropeComponents"); ropes != vehicle->end() && ropes->is_object())
-        for (const auto& [ropeName, ropeComponents] : ropes->items()) AddComponentsTo(*squad, ropeName, ropeComponents);
+        for (const auto& [ropeName, ropeComponents] : ropes->items())
+            AddComponentsTo(*squad, ropeName, ropeComponents);
     return squad;
 }
 

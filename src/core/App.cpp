@@ -111,7 +111,9 @@ void App::ActivateSocial() {
         [](bool) {});
 }
 
-void App::StartCrashReporting() { CrashReporting::CheckAndFixDependenciesAsync(&OnCrashDependencies); }
+void App::StartCrashReporting() {
+    CrashReporting::CheckAndFixDependenciesAsync(&OnCrashDependencies);
+}
 
 void App::StartAttribution() {
     AttributionConfig config(SdkSettings::Get().AttributionAppToken, ReadEnvironment(), true);
@@ -182,12 +184,16 @@ Routine App::ReviewSequence() {
     Zentar::Event(RATE_POP_UP_SHOWN, manager ? manager->GetLevel() : 0, Params::New());
 }
 
-void App::OnZentarInitialized() { Log::Info("Zentar SDK initialized"); }
+void App::OnZentarInitialized() {
+    Log::Info("Zentar SDK initialized");
+}
 
 void App::OnZentarOpen(bool gdprRequired, bool tos) {
     Log::Info("Zentar SDK opened (consent dialog required: {}, terms: {})", gdprRequired, tos);
 }
 
-void App::OnZentarRemoteConfigLoaded() { Log::Info("Zentar remote config loaded"); }
+void App::OnZentarRemoteConfigLoaded() {
+    Log::Info("Zentar remote config loaded");
+}
 
 }  // namespace heave

@@ -31,12 +31,20 @@ float AnimationCurve::Evaluate(float time) const {
     return a.Value + (b.Value - a.Value) * t;
 }
 
-Connection EventVar::AddListener(Action action) { return m_value.Add(std::move(action)); }
+Connection EventVar::AddListener(Action action) {
+    return m_value.Add(std::move(action));
+}
 
-void EventVar::RemoveListener(Connection connection) { m_value.Remove(connection); }
+void EventVar::RemoveListener(Connection connection) {
+    m_value.Remove(connection);
+}
 
-void EventVar::Invoke() const { m_value.Invoke(); }
+void EventVar::Invoke() const {
+    m_value.Invoke();
+}
 
-void EventVar::Clear() { m_value.Clear(); }
+void EventVar::Clear() {
+    m_value.Clear();
+}
 
 }  // namespace heave

@@ -59,12 +59,16 @@ CoroutineHandle DelayManager::InvokeEndOfFrame(Action action, int frameCount) {
     return StartCoroutine(AfterFrameSteps(std::move(action), frameCount));
 }
 
-CoroutineHandle DelayManager::StartSequence(Routine sequence) { return StartCoroutine(std::move(sequence)); }
+CoroutineHandle DelayManager::StartSequence(Routine sequence) {
+    return StartCoroutine(std::move(sequence));
+}
 
 CoroutineHandle DelayManager::StartSequence(std::function<Routine()> sequence) {
     return StartCoroutine(std::move(sequence));
 }
 
-void DelayManager::StopSequence(CoroutineHandle handle) { StopCoroutine(handle); }
+void DelayManager::StopSequence(CoroutineHandle handle) {
+    StopCoroutine(handle);
+}
 
 }  // namespace heave

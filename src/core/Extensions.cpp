@@ -11,8 +11,8 @@
 
 namespace heave::Extensions {
 
-Tween SetTextWithTween(Text* label, int startValue, int endValue, float duration, const std::string& textStartW,
-                       const std::string& textEndW) {
+Tween SetTextWithTween(Text* label, int startValue, int endValue, float duration,
+                       const std::string& textStartW, const std::string& textEndW) {
     if (!label) return {};
     Ref<Text> target(label);
     Tween tween = Tweens::Number(startValue, endValue, duration, [target, textStartW, textEndW](int value) {

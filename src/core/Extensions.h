@@ -18,8 +18,8 @@ namespace heave::Extensions {
 
 /// Counts the label from `startValue` to `endValue` over `duration` seconds (sine ease-out), showing
 /// `textStartW` + the number + `textEndW`. An inactive handle when the label is missing.
-Tween SetTextWithTween(Text* label, int startValue, int endValue, float duration, const std::string& textStartW,
-                       const std::string& textEndW);
+Tween SetTextWithTween(Text* label, int startValue, int endValue, float duration,
+                       const std::string& textStartW, const std::string& textEndW);
 
 void SetInteractable(Button* button, bool interactable);
 

@@ -19,9 +19,12 @@ const AdNetworkKeys& PlatformKeys() {
 
 std::vector<std::string> GameConstants::GetCredential(AdType adType) {
     switch (adType) {
-        case AdType::Banner: return BannerAdUnits;
-        case AdType::Interstitial: return InterstitialAdUnits;
-        case AdType::Rewarded: return RewardedVideoAdUnits;
+        case AdType::Banner:
+            return BannerAdUnits;
+        case AdType::Interstitial:
+            return InterstitialAdUnits;
+        case AdType::Rewarded:
+            return RewardedVideoAdUnits;
     }
     Log::Error("GameConstants.GetCredential: adType is out of range ({})", static_cast<int>(adType));
     return {};
@@ -31,15 +34,25 @@ std::map<std::string, std::string> GameConstants::GetZentarKeys() {
     return {{"gameId", ""}, {"gameSecret", ""}};
 }
 
-std::string GameConstants::GetProductName() { return IsChineseBuild ? "" : "!"; }
+std::string GameConstants::GetProductName() {
+    return IsChineseBuild ? "" : "!";
+}
 
-std::string GameConstants::GetBundleIdentifier() { return "com.vornlabs."; }
+std::string GameConstants::GetBundleIdentifier() {
+    return "com.vornlabs.";
+}
 
-std::string GameConstants::GetOrvaneAppToken() { return SdkSettings::Get().AttributionAppToken; }
+std::string GameConstants::GetOrvaneAppToken() {
+    return SdkSettings::Get().AttributionAppToken;
+}
 
-bool GameConstants::IsIpad() { return false; }
+bool GameConstants::IsIpad() {
+    return false;
+}
 
-std::string GameConstants::GetMediationAppKey() { return PlatformKeys().MediationAppKey; }
+std::string GameConstants::GetMediationAppKey() {
+    return PlatformKeys().MediationAppKey;
+}
 
 std::string GameConstants::GetNetworkAppKey(std::string_view network) {
     const auto& keys = PlatformKeys().NetworkAppKeys;

@@ -35,10 +35,14 @@ std::vector<std::string> GameEventHandler::MissingHooks() const {
     return missing;
 }
 
-void GameEventHandler::OnDisable() { Unsubscribe(); }
+void GameEventHandler::OnDisable() {
+    Unsubscribe();
+}
 
 // Initialize may run on a disabled handler, which is then destroyed without another OnDisable.
-void GameEventHandler::OnDestroy() { Unsubscribe(); }
+void GameEventHandler::OnDestroy() {
+    Unsubscribe();
+}
 
 // Every subscription goes, however many times Initialize ran, so no event keeps a handler of a
 // destroyed object.

@@ -34,12 +34,22 @@ GameManager* GameManager::TryInstance() {
     return found;
 }
 
-void GameManager::ResetInstance() { _instance = nullptr; }
+void GameManager::ResetInstance() {
+    _instance = nullptr;
+}
 
-void GameManager::OnLevelInitialized() { LevelInitialized(); }
-void GameManager::OnLevelStarted() { LevelStart(); }
-void GameManager::OnLevelCompleted() { LevelComplete(); }
-void GameManager::OnLevelFailed() { LevelFail(); }
+void GameManager::OnLevelInitialized() {
+    LevelInitialized();
+}
+void GameManager::OnLevelStarted() {
+    LevelStart();
+}
+void GameManager::OnLevelCompleted() {
+    LevelComplete();
+}
+void GameManager::OnLevelFailed() {
+    LevelFail();
+}
 
 void GameManager::Initialize() {
     // Steps may be provided while an earlier one runs; each is read as it comes.
@@ -77,9 +87,15 @@ std::vector<std::string> GameManager::MissingHooks() const {
     return missing;
 }
 
-bool GameManager::ShowTapTutorial() const { return GetTapPref() != 0; }
-int GameManager::GetTapPref() const { return PlayerPrefs::GetInt(_tapPref, 1); }
-void GameManager::SetTapPref(int value) { PlayerPrefs::SetInt(_tapPref, value); }
+bool GameManager::ShowTapTutorial() const {
+    return GetTapPref() != 0;
+}
+int GameManager::GetTapPref() const {
+    return PlayerPrefs::GetInt(_tapPref, 1);
+}
+void GameManager::SetTapPref(int value) {
+    PlayerPrefs::SetInt(_tapPref, value);
+}
 
 void GameManager::ChangeDebugger() {
     Debugger = !Debugger;
@@ -87,7 +103,9 @@ void GameManager::ChangeDebugger() {
     if (RivalDebuggerChanged) RivalDebuggerChanged(Debugger);
 }
 
-void GameManager::Dev_CompleteLevel() { OnLevelCompleted(); }
+void GameManager::Dev_CompleteLevel() {
+    OnLevelCompleted();
+}
 
 void GameManager::PauseGameplay() {
     if (StopTimer) StopTimer();

@@ -28,13 +28,13 @@ class GameManager : public VornGameManager {
 public:
     /// The start-up steps, in the order Initialize runs them.
     static constexpr std::array<const char*, 7> STARTUP_STEP_NAMES = {
-        "SpawnCharacter",  // CharacterManager.SpawnCharacter
-        "TimeManager",     // TimeManager.Initialize
-        "Intro",           // IntroCanvasController.Show
-        "SkillManager",    // SkillManager.Initialize
-        "OfferManager",    // OfferManager.Initialize
-        "InitLevel",       // LevelManager.InitLevel
-        "GameEventHandler" // GameEventHandler.Initialize (provided by default)
+        "SpawnCharacter",   // CharacterManager.SpawnCharacter
+        "TimeManager",      // TimeManager.Initialize
+        "Intro",            // IntroCanvasController.Show
+        "SkillManager",     // SkillManager.Initialize
+        "OfferManager",     // OfferManager.Initialize
+        "InitLevel",        // LevelManager.InitLevel
+        "GameEventHandler"  // GameEventHandler.Initialize (provided by default)
     };
 
     GameManager();

@@ -34,7 +34,9 @@ bool Approximately(float a, float b) {
     return std::fabs(b - a) < tolerance;
 }
 
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
 
 float Clamp(float v, float min, float max) {
     if (v < min) return min;
@@ -48,12 +50,22 @@ int Clamp(int v, int min, int max) {
     return v;
 }
 
-float ClampMax(float v, float max) { return v < max ? v : max; }
-int ClampMax(int v, int max) { return v < max ? v : max; }
-float ClampMin(float v, float min) { return v > min ? v : min; }
-int ClampMin(int v, int min) { return v > min ? v : min; }
+float ClampMax(float v, float max) {
+    return v < max ? v : max;
+}
+int ClampMax(int v, int max) {
+    return v < max ? v : max;
+}
+float ClampMin(float v, float min) {
+    return v > min ? v : min;
+}
+int ClampMin(int v, int min) {
+    return v > min ? v : min;
+}
 
-float Map(float v, float a, float b, float c, float d) { return (v - a) / (b - a) * (d - c) + c; }
+float Map(float v, float a, float b, float c, float d) {
+    return (v - a) / (b - a) * (d - c) + c;
+}
 
 int Map(int v, int a, int b, int c, int d) {
     if (b == a) return c;
@@ -62,6 +74,8 @@ int Map(int v, int a, int b, int c, int d) {
     return static_cast<int>(c + steps * (std::int64_t{d} - c));
 }
 
-float Step(float v, float compare) { return v > compare ? 1.0f : 0.0f; }
+float Step(float v, float compare) {
+    return v > compare ? 1.0f : 0.0f;
+}
 
 }  // namespace heave::MathExtensions

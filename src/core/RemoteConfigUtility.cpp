@@ -98,9 +98,13 @@ std::string RemoteConfigUtility::GetZentarKey(RemoteKey remoteKey, bool isVersio
     return position == candidates.begin() ? versioned : *(position - 1);
 }
 
-std::vector<std::string> RemoteConfigUtility::GetKeys() const { return m_service.GetKeys(); }
+std::vector<std::string> RemoteConfigUtility::GetKeys() const {
+    return m_service.GetKeys();
+}
 
-std::string RemoteConfigUtility::GetTag() const { return m_service.userTag; }
+std::string RemoteConfigUtility::GetTag() const {
+    return m_service.userTag;
+}
 
 std::string RemoteConfigUtility::GetApplicationVersion() const {
     return g_versionOverride ? *g_versionOverride : Application::Version();
@@ -116,7 +120,9 @@ void RemoteConfigUtility::LogErr(std::string_view message) const {
     heave::Log::Error(LOG_ORIGIN + " " + std::string(message));
 }
 
-void RemoteConfigUtility::SetPlatformOverride(std::optional<bool> isIPhone) { g_platformOverride = isIPhone; }
+void RemoteConfigUtility::SetPlatformOverride(std::optional<bool> isIPhone) {
+    g_platformOverride = isIPhone;
+}
 
 void RemoteConfigUtility::SetVersionOverride(std::optional<std::string> version) {
     g_versionOverride = std::move(version);
@@ -127,8 +133,8 @@ bool RemoteConfigUtility::IsIPhone() const {
 }
 
 std::string RemoteConfigUtility::FailureText(const std::string& key, std::string_view defaultText) const {
-    return LOG_ORIGIN + " Parsing remote key " + key + " failed using default value " + std::string(defaultText) +
-           ".";
+    return LOG_ORIGIN + " Parsing remote key " + key + " failed using default value " +
+           std::string(defaultText) + ".";
 }
 
 }  // namespace heave

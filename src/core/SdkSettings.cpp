@@ -52,8 +52,9 @@ void ReadMilestones(const nlohmann::json& document, SdkSettings& settings) {
     }
     const std::string shape = fmt::format("{} letters or digits", SdkSettings::MILESTONE_TOKEN_LENGTH);
     for (std::size_t i = 0; i < SdkSettings::MILESTONE_LEVELS.size(); ++i)
-        ReadSetting(*it, std::to_string(SdkSettings::MILESTONE_LEVELS[i]), shape, settings.MilestoneTokens[i],
-                    [](std::string_view t) { return IsAlphanumeric(t, SdkSettings::MILESTONE_TOKEN_LENGTH); });
+        ReadSetting(
+            *it, std::to_string(SdkSettings::MILESTONE_LEVELS[i]), shape, settings.MilestoneTokens[i],
+            [](std::string_view t) { return IsAlphanumeric(t, SdkSettings::MILESTONE_TOKEN_LENGTH); });
 }
 
 }  // namespace
@@ -75,12 +76,14 @@ SdkSettings SdkSettings::FromText(std::optional<std::string_view> text) {
     // The parser's reason quotes the text around the fault, which may be a token: it is not logged.
     const std::optional<nlohmann::json> document = Json::ParseObject(*text);
     if (!document) {
-        Log::Warning("Resource {} is not a JSON object no deeper than {} levels; the SDKs use placeholder ids",
-                     RESOURCE_NAME, Json::MaxDepth);
+        Log::Warning(
+            "Resource {} is not a JSON object no deeper than {} levels; the SDKs use placeholder ids",
+            RESOURCE_NAME, Json::MaxDepth);
         return settings;
     }
     ReadSetting(*document, "AttributionAppToken", fmt::format("{} letters or digits", APP_TOKEN_LENGTH),
-                settings.AttributionAppToken, [](std::string_view t) { return IsAlphanumeric(t, APP_TOKEN_LENGTH); });
+                settings.AttributionAppToken,
+                [](std::string_view t) { return IsAlphanumeric(t, APP_TOKEN_LENGTH); });
     ReadMilestones(*document, settings);
     ReadSetting(*document, "PushAppId", "a GUID", settings.PushAppId, IsGuid);
     return settings;

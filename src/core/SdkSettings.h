@@ -17,9 +17,9 @@ public:
     static constexpr std::size_t APP_TOKEN_LENGTH = 12;
     static constexpr std::size_t MILESTONE_TOKEN_LENGTH = 6;
 
-    std::string AttributionAppToken;                               // 12 letters or digits
+    std::string AttributionAppToken;                                   // 12 letters or digits
     std::array<std::string, MILESTONE_LEVELS.size()> MilestoneTokens;  // 6 letters or digits each
-    std::string PushAppId;                                         // GUID form, 36 characters
+    std::string PushAppId;                                             // GUID form, 36 characters
 
     /// The settings of this run, loaded from the resources on first use.
     static const SdkSettings& Get();

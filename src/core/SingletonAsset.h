@@ -98,9 +98,10 @@ private:
             throw std::runtime_error("No instance of the singleton data asset " + name +
                                      " was found among the resources.");
         if (found.size() > 1)
-            Log::Error("Several instances of the singleton data asset {} were found among the resources; "
-                       "using the first.",
-                       name);
+            Log::Error(
+                "Several instances of the singleton data asset {} were found among the resources; "
+                "using the first.",
+                name);
         return std::move(found.front());
     }
 

@@ -12,11 +12,14 @@ namespace {
 constexpr const char* TRUE_TEXT = "True";
 constexpr const char* FALSE_TEXT = "False";
 
-const char* BoolText(bool value) { return value ? TRUE_TEXT : FALSE_TEXT; }
+const char* BoolText(bool value) {
+    return value ? TRUE_TEXT : FALSE_TEXT;
+}
 
 void SendSkill(std::string_view name, std::string_view skillTypeName, int skillLevel) {
-    Zentar::Event(name, VornEvent::GetGameLevel(),
-                  Params::New().Set("skill_type", skillTypeName).Set("skill_level", std::to_string(skillLevel)));
+    Zentar::Event(
+        name, VornEvent::GetGameLevel(),
+        Params::New().Set("skill_type", skillTypeName).Set("skill_level", std::to_string(skillLevel)));
 }
 
 }  // namespace
@@ -36,7 +39,8 @@ void VornEvent::OnBoughtCharacter() {
     Zentar::Event("buy_character", next);
 }
 
-void VornEvent::IncrementalButtonClicked(std::string_view dataTypeName, int upgradeLevel, std::int64_t currentCost) {
+void VornEvent::IncrementalButtonClicked(std::string_view dataTypeName, int upgradeLevel,
+                                         std::int64_t currentCost) {
     const std::int64_t buttonLevel = static_cast<std::int64_t>(upgradeLevel) + 1;
     Zentar::Event("incremental_button_clicked", GetGameLevel(),
                   Params::New()
@@ -74,36 +78,51 @@ void VornEvent::SkillOfferRejected(std::string_view firstTypeName, std::string_v
 
 void VornEvent::AchievementAccomplished(std::string_view achievementTypeName, double achievementLevel) {
     Zentar::Event("achievement_accomplished", GetGameLevel(),
-                  Params::New().Set("achievement_type", achievementTypeName).Set("achievement_level", achievementLevel));
+                  Params::New()
+                      .Set("achievement_type", achievementTypeName)
+                      .Set("achievement_level", achievementLevel));
 }
 
 void VornEvent::AdIsNotReady(std::string_view rewardTypeName) {
     Zentar::Event("ad_is_not_ready", GetGameLevel(), Params::New().Set("reward_type", rewardTypeName));
 }
 
-void VornEvent::OfferRejected(const Params& parameters) { Zentar::Event("offer_rejected", GetGameLevel(), parameters); }
+void VornEvent::OfferRejected(const Params& parameters) {
+    Zentar::Event("offer_rejected", GetGameLevel(), parameters);
+}
 
 void VornEvent::SoundButtonUsed(bool isActive) {
     Zentar::Event("sound_button_clicked", GetGameLevel(), Params::New().Set("isActive", BoolText(isActive)));
 }
 
 void VornEvent::VibrationButtonUsed(bool isActive) {
-    Zentar::Event("vibration_button_clicked", GetGameLevel(), Params::New().Set("isActive", BoolText(isActive)));
+    Zentar::Event("vibration_button_clicked", GetGameLevel(),
+                  Params::New().Set("isActive", BoolText(isActive)));
 }
 
-void VornEvent::SettingButtonUsed() { Zentar::Event(SettingsButtonEvent, GetGameLevel()); }
+void VornEvent::SettingButtonUsed() {
+    Zentar::Event(SettingsButtonEvent, GetGameLevel());
+}
 
-void VornEvent::StartAIBugFixed() { Zentar::Event("ai start bug hotFixed", GetGameLevel()); }
+void VornEvent::StartAIBugFixed() {
+    Zentar::Event("ai start bug hotFixed", GetGameLevel());
+}
 
 int VornEvent::GetGameLevel() {
     const GameManager* manager = GameManager::Instance();
     return manager ? manager->GetLevel() : 0;
 }
 
-int VornEvent::GetSpawnedCharacterCount() { return PlayerPrefs::GetInt(SpawnedCharacterPrefKey, 0); }
+int VornEvent::GetSpawnedCharacterCount() {
+    return PlayerPrefs::GetInt(SpawnedCharacterPrefKey, 0);
+}
 
-float VornEvent::GetTotalTime() { return PlayerPrefs::GetFloat(TotalTimePrefKey, 0); }
+float VornEvent::GetTotalTime() {
+    return PlayerPrefs::GetFloat(TotalTimePrefKey, 0);
+}
 
-double VornEvent::GetCurrentTime() { return static_cast<double>(GetTotalTime()) + Time::RealtimeSinceStartup(); }
+double VornEvent::GetCurrentTime() {
+    return static_cast<double>(GetTotalTime()) + Time::RealtimeSinceStartup();
+}
 
 }  // namespace heave

@@ -25,13 +25,14 @@ public:
     /// Counts one more worker bought and reports the new count.
     static void OnBoughtCharacter();
     /// `upgradeLevel` is the level before the purchase; the event reports it + 1.
-    static void IncrementalButtonClicked(std::string_view dataTypeName, int upgradeLevel, std::int64_t currentCost);
+    static void IncrementalButtonClicked(std::string_view dataTypeName, int upgradeLevel,
+                                         std::int64_t currentCost);
 
     static void SkillCasted(std::string_view skillTypeName, int skillLevel);
     static void SkillLeveledUp(std::string_view skillTypeName, int skillLevel);
     static void SkillEnd(std::string_view skillTypeName, int skillLevel);
-    static void SkillOfferResult(std::string_view acceptedTypeName, int acceptedLevel, std::string_view rejectedTypeName,
-                                 int rejectedLevel);
+    static void SkillOfferResult(std::string_view acceptedTypeName, int acceptedLevel,
+                                 std::string_view rejectedTypeName, int rejectedLevel);
     /// An empty `secondTypeName` means there was no second skill: "rejected_2" is sent with no text.
     static void SkillOfferRejected(std::string_view firstTypeName, std::string_view secondTypeName = {});
     static void AchievementAccomplished(std::string_view achievementTypeName, double achievementLevel);

@@ -30,18 +30,26 @@ void VornGameManager::SaveLevel(int targetLevel) {
     PlayerPrefs::Save();
 }
 
-int VornGameManager::GetLevelIndex() const { return PlayerPrefs::GetInt(LevelSaveString, 0); }
+int VornGameManager::GetLevelIndex() const {
+    return PlayerPrefs::GetInt(LevelSaveString, 0);
+}
 
-int VornGameManager::GetLevel() const { return Step(GetLevelIndex(), 1); }
+int VornGameManager::GetLevel() const {
+    return Step(GetLevelIndex(), 1);
+}
 
-std::string VornGameManager::GetLevelString() const { return fmt::format("level_{0}", GetLevel()); }
+std::string VornGameManager::GetLevelString() const {
+    return fmt::format("level_{0}", GetLevel());
+}
 
 void VornGameManager::PreviousLevel() {
     SaveLevel(Step(GetLevelIndex(), -1));
     OnLevelInitialized();
 }
 
-void VornGameManager::RestartLevel() { OnLevelInitialized(); }
+void VornGameManager::RestartLevel() {
+    OnLevelInitialized();
+}
 
 void VornGameManager::SkipLevel() {
     SaveLevel(Step(GetLevelIndex(), 1));
@@ -53,10 +61,18 @@ void VornGameManager::JumpToLevel(int targetLevel) {
     OnLevelInitialized();
 }
 
-void VornGameManager::LevelInitialized() { OnLevelInitialize.Invoke(); }
-void VornGameManager::LevelStart() { OnLevelStart.Invoke(); }
-void VornGameManager::LevelFail() { OnLevelFail.Invoke(); }
-void VornGameManager::LevelComplete() { OnLevelComplete.Invoke(); }
+void VornGameManager::LevelInitialized() {
+    OnLevelInitialize.Invoke();
+}
+void VornGameManager::LevelStart() {
+    OnLevelStart.Invoke();
+}
+void VornGameManager::LevelFail() {
+    OnLevelFail.Invoke();
+}
+void VornGameManager::LevelComplete() {
+    OnLevelComplete.Invoke();
+}
 
 void VornGameManager::Configure(const nlohmann::json& data) {
     if (const auto it = data.find("ShouldSaveProgress"); it != data.end() && it->is_boolean())

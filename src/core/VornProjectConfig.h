@@ -20,8 +20,8 @@ struct VornProjectConfig {
     int AndroidBuildNumberOffset = 0;
 };
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(VornProjectConfig, CompanyName, ProjectName, AndroidBuildTargetName,
-                                                IosBuildTargetName, ProjectVersion, IosBuildNumberOffset,
-                                                AndroidBuildNumberOffset)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(VornProjectConfig, CompanyName, ProjectName,
+                                                AndroidBuildTargetName, IosBuildTargetName, ProjectVersion,
+                                                IosBuildNumberOffset, AndroidBuildNumberOffset)
 
 }  // namespace heave

@@ -9,7 +9,9 @@ namespace heave {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string ToLower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -23,7 +25,9 @@ Cost::Cost(std::string rawCost, std::string itemIdentifier)
     _costType = ParseCostType();
 }
 
-void Cost::Initialize() { _costType = ParseCostType(); }
+void Cost::Initialize() {
+    _costType = ParseCostType();
+}
 
 void Cost::InitializeInner(std::string rawCost) {
     cost = std::move(rawCost);
@@ -55,7 +59,9 @@ std::uint64_t Cost::GetItemCost() {
     return static_cast<std::uint64_t>(_itemCost);
 }
 
-void Cost::ChangeCost(int refinedCost) { _itemCost = refinedCost < 0 ? 0 : refinedCost; }
+void Cost::ChangeCost(int refinedCost) {
+    _itemCost = refinedCost < 0 ? 0 : refinedCost;
+}
 
 std::optional<std::uint64_t> Cost::ParseAmount(std::string_view text, std::uint64_t max) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);

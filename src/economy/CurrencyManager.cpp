@@ -25,7 +25,9 @@ int SaturatedInt(double value) {
 
 }  // namespace
 
-void CurrencyManager::Awake() { _money = GetPrefMoney(); }
+void CurrencyManager::Awake() {
+    _money = GetPrefMoney();
+}
 
 void CurrencyManager::AddMoney(double money, std::string_view buyType, float /*delay*/) {
     if (money > 0 && StartMoneyTween) StartMoneyTween();
@@ -49,10 +51,15 @@ bool CurrencyManager::TryBuy(const Cost& cost, std::string_view /*buyType*/) {
     _cost = cost;
     _tryBuy = false;
     switch (_cost.GetCostType()) {
-        case CostType::Currency: _tryBuy = BuyCurrency(); break;
-        case CostType::Ad: _tryBuy = BuyAdd(); break;
+        case CostType::Currency:
+            _tryBuy = BuyCurrency();
+            break;
+        case CostType::Ad:
+            _tryBuy = BuyAdd();
+            break;
         case CostType::IAP:
-        case CostType::None: return false;
+        case CostType::None:
+            return false;
     }
     return _tryBuy;
 }
@@ -102,18 +109,23 @@ float CurrencyManager::GetIncome() const {
     return incremental->GetCurrentValue(DataType::Income) * static_cast<float>(GetPerMoney());
 }
 
-int CurrencyManager::GetHighestMoney() const { return PlayerPrefs::GetInt(HIGHEST_MONEY_PREF, 0); }
+int CurrencyManager::GetHighestMoney() const {
+    return PlayerPrefs::GetInt(HIGHEST_MONEY_PREF, 0);
+}
 
 std::uint64_t CurrencyManager::GetPrefMoney() const {
     const std::string text = PlayerPrefs::GetString(MONEY_PREF, "0");
     if (const std::optional<std::uint64_t> money = Cost::ParseAmount(text, MAX_MONEY)) return *money;
     // Stored saves rely on this exact fallback.
-    Log::Warning("CurrencyManager: the stored money \"{}\" is no amount; it becomes {}", text, UNREADABLE_MONEY);
+    Log::Warning("CurrencyManager: the stored money \"{}\" is no amount; it becomes {}", text,
+                 UNREADABLE_MONEY);
     PlayerPrefs::SetString(MONEY_PREF, std::to_string(UNREADABLE_MONEY));
     return UNREADABLE_MONEY;
 }
 
-void CurrencyManager::SavePref() const { PlayerPrefs::SetString(MONEY_PREF, std::to_string(_money)); }
+void CurrencyManager::SavePref() const {
+    PlayerPrefs::SetString(MONEY_PREF, std::to_string(_money));
+}
 
 std::vector<std::string> CurrencyManager::MissingHooks() const {
     std::vector<std::string> missing;

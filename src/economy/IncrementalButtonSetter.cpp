@@ -61,30 +61,35 @@ void IncrementalButtonSetter::ClearHooks() {
     SetDiscountButtonActive = nullptr;
 }
 
-std::string_view IncrementalButtonSetter::RewardTypeName(DataType type) { return DataTypeName(type); }
+std::string_view IncrementalButtonSetter::RewardTypeName(DataType type) {
+    return DataTypeName(type);
+}
 
 // --- Set-up ---
 
 void IncrementalButtonSetter::Configure(const nlohmann::json& data) {
     if (auto it = data.find("dataType"); it != data.end()) {
         std::optional<DataType> type;
-        if (it->is_string()) type = ParseDataType(it->get<std::string>());
+        if (it->is_string())
+            type = ParseDataType(it->get<std::string>());
         else if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() <= 3)
             type = static_cast<DataType>(it->get<int>());
-        if (type) m_dataType = *type;
+        if (type)
+            m_dataType = *type;
         else
             Log::Warning("IncrementalButtonSetter on '{}': \"dataType\" {} names no upgrade; it sells Income",
                          GetGameObject().Name(), it->dump());
     }
     const std::pair<const char*, std::string*> names[] = {
-        {"passiveView", &m_passiveViewName},   {"rewardedView", &m_rewardedViewName},
-        {"moneyText", &m_moneyTextName},       {"rewardedText", &m_rewardedTextName},
+        {"passiveView", &m_passiveViewName},     {"rewardedView", &m_rewardedViewName},
+        {"moneyText", &m_moneyTextName},         {"rewardedText", &m_rewardedTextName},
         {"discountGroup", &m_discountGroupName}, {"levelText", &m_levelTextName},
     };
     for (const auto& [key, target] : names) {
         auto it = data.find(key);
         if (it == data.end()) continue;
-        if (it->is_string()) *target = it->get<std::string>();
+        if (it->is_string())
+            *target = it->get<std::string>();
         else
             Log::Warning("IncrementalButtonSetter on '{}': \"{}\" is not an object name; ignored",
                          GetGameObject().Name(), key);
@@ -93,8 +98,8 @@ void IncrementalButtonSetter::Configure(const nlohmann::json& data) {
 
 void IncrementalButtonSetter::Awake() {
     FetchParts();
-    const float delay =
-        RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::REWARDED_BUTTON_DELAY_VALUE, DEFAULT_REWARDED_DELAY, true);
+    const float delay = RemoteConfigUtility::GetInstance().GetRemoteWithKey(
+        RemoteKey::REWARDED_BUTTON_DELAY_VALUE, DEFAULT_REWARDED_DELAY, true);
     if (std::isfinite(delay) && delay >= 0) {
         _rewardedDelay = delay;
     } else {
@@ -122,8 +127,10 @@ void IncrementalButtonSetter::FetchParts() {
     m_moneyText = textOf(m_moneyTextName);
     m_rewardedText = textOf(m_rewardedTextName);
     m_levelText = textOf(m_levelTextName);
-    if (!_button) Log::Warning("IncrementalButtonSetter on '{}' has no Button; it cannot be clicked", self.Name());
-    if (!m_moneyText) Log::Warning("IncrementalButtonSetter on '{}': no price text '{}'", self.Name(), m_moneyTextName);
+    if (!_button)
+        Log::Warning("IncrementalButtonSetter on '{}' has no Button; it cannot be clicked", self.Name());
+    if (!m_moneyText)
+        Log::Warning("IncrementalButtonSetter on '{}': no price text '{}'", self.Name(), m_moneyTextName);
 }
 
 void IncrementalButtonSetter::OnEnable() {
@@ -173,7 +180,8 @@ void IncrementalButtonSetter::SetButton(DataType /*type*/) {
     SetShown(m_passiveView.Get(), _passive);
     UpdateButton(canBuy);
 
-    if (canBuy && m_dataType == DataType::NewWorker) ShowFirstTimeTutorial(IS_FIRST_WORKER_PREF, DataType::NewWorker);
+    if (canBuy && m_dataType == DataType::NewWorker)
+        ShowFirstTimeTutorial(IS_FIRST_WORKER_PREF, DataType::NewWorker);
     ReplaceClickListener();
 }
 
@@ -278,8 +286,10 @@ void IncrementalButtonSetter::OnClickAction(IncrementalButtonSetter* button) {
         SetShown(&GetGameObject(), false);
         return;
     }
-    if (_viewType == View::Rewarded) PlayRewarded();
-    else TryUpgrade();
+    if (_viewType == View::Rewarded)
+        PlayRewarded();
+    else
+        TryUpgrade();
 }
 
 void IncrementalButtonSetter::SetInteraction(bool value) {
@@ -328,25 +338,32 @@ void IncrementalButtonSetter::PlayRewarded() {
     DisplayRewarded(_rewardType, std::move(callbacks));
 }
 
-void IncrementalButtonSetter::IncreaseLevelWithRewarded(DataType type) { GrantRewardedLevels(type); }
+void IncrementalButtonSetter::IncreaseLevelWithRewarded(DataType type) {
+    GrantRewardedLevels(type);
+}
 
 void IncrementalButtonSetter::GrantRewardedLevels(DataType type) {
     IncrementalManager* incremental = IncrementalManager::Instance();
     if (!incremental) return;
     switch (type) {
         case DataType::Income:
-        case DataType::Power: incremental->IncreaseLevelWithRewarded(type); break;
+        case DataType::Power:
+            incremental->IncreaseLevelWithRewarded(type);
+            break;
         case DataType::NewWorker: {
             const int count = incremental->GetRewardedIncreaseCount(DataType::NewWorker);
             incremental->IncreaseLevelWithRewarded(DataType::NewWorker);
             // A squad never holds more than TotalPlayerCount workers, whatever the tuning grants.
-            const long long extra =
-                std::min(static_cast<long long>(count) - 1, static_cast<long long>(GameConstants::TotalPlayerCount));
-            for (long long i = 0; i < extra && SpawnCharacter && (!PlayerSpawnEnable || PlayerSpawnEnable()); ++i)
+            const long long extra = std::min(static_cast<long long>(count) - 1,
+                                             static_cast<long long>(GameConstants::TotalPlayerCount));
+            for (long long i = 0; i < extra && SpawnCharacter && (!PlayerSpawnEnable || PlayerSpawnEnable());
+                 ++i)
                 SpawnCharacter();
             break;
         }
-        case DataType::Merge: incremental->IncreaseLevel(DataType::Merge); break;
+        case DataType::Merge:
+            incremental->IncreaseLevel(DataType::Merge);
+            break;
     }
 }
 

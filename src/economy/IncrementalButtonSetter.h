@@ -76,7 +76,8 @@ public:
     static inline std::function<void(DataType)> ShowTutorial;
     /// AdUtility.DisplayRewarded(rewardType, …) with the RewardType named `rewardType` ("Income",
     /// "NewWorker", "Power", "Merge"). Empty: reported as not ready (OnFailed).
-    static inline std::function<void(std::string_view rewardType, RewardedCallbacks callbacks)> DisplayRewarded;
+    static inline std::function<void(std::string_view rewardType, RewardedCallbacks callbacks)>
+        DisplayRewarded;
     /// NumberConverter.ConvertToKMB_Format. Empty: the whole number in decimal digits.
     static inline std::function<std::string(double)> FormatMoney;
     /// DiscountComponent.SetMoneyText(cost, baseCost) of the discount group. Empty: the discount group

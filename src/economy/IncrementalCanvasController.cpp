@@ -29,19 +29,27 @@ void IncrementalCanvasController::Configure(const nlohmann::json& data) {
         if (it->is_array()) {
             m_buttonNamesGiven = true;
             for (const nlohmann::json& name : *it) {
-                if (name.is_string()) m_buttonNames.push_back(name.get<std::string>());
-                else Log::Warning("IncrementalCanvasController on '{}': a button name {} is no text; skipped",
-                                  GetGameObject().Name(), name.dump());
+                if (name.is_string())
+                    m_buttonNames.push_back(name.get<std::string>());
+                else
+                    Log::Warning("IncrementalCanvasController on '{}': a button name {} is no text; skipped",
+                                 GetGameObject().Name(), name.dump());
             }
         } else {
-            Log::Warning("IncrementalCanvasController on '{}': \"buttons\" is not a list of names; using every "
-                         "upgrade button beneath", GetGameObject().Name());
+            Log::Warning(
+                "IncrementalCanvasController on '{}': \"buttons\" is not a list of names; using every "
+                "upgrade button beneath",
+                GetGameObject().Name());
         }
     }
     if (auto it = data.find("skillButton"); it != data.end()) {
-        if (it->is_string()) m_skillButtonName = it->get<std::string>();
-        else Log::Warning("IncrementalCanvasController on '{}': \"skillButton\" is not an object name; no skill "
-                          "button", GetGameObject().Name());
+        if (it->is_string())
+            m_skillButtonName = it->get<std::string>();
+        else
+            Log::Warning(
+                "IncrementalCanvasController on '{}': \"skillButton\" is not an object name; no skill "
+                "button",
+                GetGameObject().Name());
     }
 }
 
@@ -51,8 +59,8 @@ void IncrementalCanvasController::Awake() {
     if (!m_skillButtonName.empty()) {
         m_skillButton = GetGameObject().FindChild(m_skillButtonName);
         if (!m_skillButton)
-            Log::Warning("IncrementalCanvasController on '{}': no skill button object '{}'", GetGameObject().Name(),
-                         m_skillButtonName);
+            Log::Warning("IncrementalCanvasController on '{}': no skill button object '{}'",
+                         GetGameObject().Name(), m_skillButtonName);
     }
 }
 
@@ -68,12 +76,16 @@ void IncrementalCanvasController::CollectButtons() {
     for (const std::string& name : m_buttonNames) {
         GameObject* object = self.FindChild(name);
         IncrementalButtonSetter* setter = object ? object->GetComponent<IncrementalButtonSetter>() : nullptr;
-        if (setter) _buttonSetters.emplace_back(setter);
-        else Log::Warning("IncrementalCanvasController on '{}': no upgrade button '{}'", self.Name(), name);
+        if (setter)
+            _buttonSetters.emplace_back(setter);
+        else
+            Log::Warning("IncrementalCanvasController on '{}': no upgrade button '{}'", self.Name(), name);
     }
 }
 
-void IncrementalCanvasController::Start() { Show(); }
+void IncrementalCanvasController::Start() {
+    Show();
+}
 
 void IncrementalCanvasController::OnEnable() {
     IncrementalManager::OnUpgrade.Add(this, &IncrementalCanvasController::SetButtons);
@@ -99,10 +111,18 @@ void IncrementalCanvasController::Show(std::function<void()> onComplete) {
     CanvasController::Show(std::move(onComplete));
 }
 
-void IncrementalCanvasController::SetButtons(DataType /*type*/) { RefreshAll(); }
-void IncrementalCanvasController::SetButton(bool /*newWorker*/) { RefreshAll(); }
-void IncrementalCanvasController::OnMoneyChanged() { RefreshAll(); }
-void IncrementalCanvasController::OnPlayerSpawn() { RefreshAll(); }
+void IncrementalCanvasController::SetButtons(DataType /*type*/) {
+    RefreshAll();
+}
+void IncrementalCanvasController::SetButton(bool /*newWorker*/) {
+    RefreshAll();
+}
+void IncrementalCanvasController::OnMoneyChanged() {
+    RefreshAll();
+}
+void IncrementalCanvasController::OnPlayerSpawn() {
+    RefreshAll();
+}
 
 void IncrementalCanvasController::OnCharacterSpawn() {
     UnsubscribePlayerSpawn();
@@ -134,7 +154,9 @@ void IncrementalCanvasController::TestButton() {
     StartCoroutine(TestSequence());
 }
 
-void IncrementalCanvasController::StopTest() { StopAllCoroutines(); }
+void IncrementalCanvasController::StopTest() {
+    StopAllCoroutines();
+}
 
 Routine IncrementalCanvasController::TestSequence() {
     const std::vector<Ref<IncrementalButtonSetter>> buttons = _buttonSetters;
@@ -162,7 +184,8 @@ nlohmann::json IncrementalCanvasController::GetButtonLooksJson() {
     nlohmann::json looks = nlohmann::json::object();
     for (DataType type : ALL_DATA_TYPES) {
         const IncrementalButtonSetter* setter = GetButtonSetter(type);
-        looks[std::string(DataTypeName(type))] = setter ? std::string(setter->GetLook()) : std::string("hidden");
+        looks[std::string(DataTypeName(type))] =
+            setter ? std::string(setter->GetLook()) : std::string("hidden");
     }
     return looks;
 }

@@ -37,7 +37,8 @@ int ClampToLevel(std::int64_t level) {
 
 /// (level)^power the way the tuning was authored: in double, then rounded to single precision.
 float PowerOf(std::int64_t level, float power) {
-    return static_cast<float>(std::pow(static_cast<double>(static_cast<float>(level)), static_cast<double>(power)));
+    return static_cast<float>(
+        std::pow(static_cast<double>(static_cast<float>(level)), static_cast<double>(power)));
 }
 
 }  // namespace
@@ -58,7 +59,8 @@ void IncrementalManager::Awake() {
     for (DataType type : ALL_DATA_TYPES) {
         const int stored = PlayerPrefs::GetInt(GetPrefString(type), 0);
         if (stored < 0)
-            Log::Error("IncrementalManager: the stored level {} is {}; it reads as 0", GetPrefString(type), stored);
+            Log::Error("IncrementalManager: the stored level {} is {}; it reads as 0", GetPrefString(type),
+                       stored);
     }
 }
 
@@ -90,7 +92,8 @@ void IncrementalManager::LoadData() {
 
     for (IncrementalData& data : _incrementalDataList.incrementalDataList) {
         if (!data.GetDataType()) {
-            Log::Error("IncrementalManager: the record type \"{}\" names no upgrade; it is ignored", data.type);
+            Log::Error("IncrementalManager: the record type \"{}\" names no upgrade; it is ignored",
+                       data.type);
         } else if (data.times < 1) {
             Log::Error("IncrementalManager: the {} record has times {}; using 1", data.type, data.times);
             data.times = 1;
@@ -113,7 +116,9 @@ int IncrementalManager::GetLevel(DataType type) const {
     return stored < 0 ? 0 : stored;
 }
 
-void IncrementalManager::SetLevel(int newLevel, DataType type) { PlayerPrefs::SetInt(GetPrefString(type), newLevel); }
+void IncrementalManager::SetLevel(int newLevel, DataType type) {
+    PlayerPrefs::SetInt(GetPrefString(type), newLevel);
+}
 
 void IncrementalManager::IncreaseLevel(DataType type) {
     SetLevel(ClampToLevel(static_cast<std::int64_t>(GetLevel(type)) + 1), type);
@@ -218,7 +223,8 @@ nlohmann::json IncrementalManager::GetUpgradeStatesJson() const {
     nlohmann::json states = nlohmann::json::object();
     for (DataType type : ALL_DATA_TYPES) {
         const UpgradeState state = GetUpgradeState(type);
-        states[std::string(DataTypeName(type))] = {{"level", state.Level}, {"price", state.Price}, {"value", state.Value}};
+        states[std::string(DataTypeName(type))] = {
+            {"level", state.Level}, {"price", state.Price}, {"value", state.Value}};
     }
     return states;
 }

@@ -47,7 +47,8 @@ std::string FormatOptionalDigits(double value, int decimals) {
         digits.resize(static_cast<std::size_t>(kept));
         if (roundUp) {
             int i = kept - 1;
-            for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) digits[static_cast<std::size_t>(i)] = '0';
+            for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
+                digits[static_cast<std::size_t>(i)] = '0';
             if (i >= 0) {
                 ++digits[static_cast<std::size_t>(i)];
             } else {

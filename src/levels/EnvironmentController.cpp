@@ -16,7 +16,9 @@ void EnvironmentController::Configure(const nlohmann::json& data) {
     _resolved = false;
 }
 
-void EnvironmentController::Awake() { ResolveReferences(); }
+void EnvironmentController::Awake() {
+    ResolveReferences();
+}
 
 void EnvironmentController::ResolveReferences() {
     if (_resolved) return;

@@ -48,8 +48,9 @@ void LevelManager::InitLevel() {
         return;
     }
     if (level < 1)
-        Log::Warning("LevelManager: the level index {} is below 0 (a debug step back); the level is played as it is",
-                     level - 1);
+        Log::Warning(
+            "LevelManager: the level index {} is below 0 (a debug step back); the level is played as it is",
+            level - 1);
     _gameWon = false;
     const int started = GetTotalPassedRival();
     SetTotalPassedRival(started < INT_MAX ? started + 1 : started);
@@ -70,10 +71,12 @@ void LevelManager::InitLevel() {
 
     RivalManager* rivals = RivalManager::Instance();
     if (!rivals) {
-        Log::Error("LevelManager: there is no rival manager; level {} has no rival and its race cannot end", level);
+        Log::Error("LevelManager: there is no rival manager; level {} has no rival and its race cannot end",
+                   level);
         return;
     }
-    rivals->SpawnRival(_currentLevel, GetRivalPos(_currentLevel.GetRaceDistance()), squad->CurrentOrder() - 1);
+    rivals->SpawnRival(_currentLevel, GetRivalPos(_currentLevel.GetRaceDistance()),
+                       squad->CurrentOrder() - 1);
 }
 
 void LevelManager::InitNextRival() {
@@ -82,7 +85,8 @@ void LevelManager::InitNextRival() {
     // A race end reported after the last level (a rival still on the road, a debug command) must not push
     // the level index on past the end of the game.
     if (game->GetLevel() >= LAST_LEVEL) {
-        Log::Warning("LevelManager: level {} is the end of the game; the level index stays", game->GetLevel());
+        Log::Warning("LevelManager: level {} is the end of the game; the level index stays",
+                     game->GetLevel());
         InitLevel();
         return;
     }
@@ -93,7 +97,8 @@ void LevelManager::InitNextRival() {
 
 void LevelManager::ShowGameWon(SquadUserController& squad, int level) {
     if (level > LAST_LEVEL)
-        Log::Warning("LevelManager: level {} is past the last level {}; the game counts as won", level, LAST_LEVEL);
+        Log::Warning("LevelManager: level {} is past the last level {}; the game counts as won", level,
+                     LAST_LEVEL);
     squad.SetRaceStarted(false);
     SetUpgradePanelShown(false);
     _gameWon = true;
@@ -173,9 +178,13 @@ Vector3 LevelManager::GetRivalPos(float z) {
 
 // ---- counters and ropes --------------------------------------------------------------------------------
 
-int LevelManager::GetTotalPassedRival() const { return PlayerPrefs::GetInt(TOTAL_RIVAL_PREF, 0); }
+int LevelManager::GetTotalPassedRival() const {
+    return PlayerPrefs::GetInt(TOTAL_RIVAL_PREF, 0);
+}
 
-void LevelManager::SetTotalPassedRival(int rival) { PlayerPrefs::SetInt(TOTAL_RIVAL_PREF, rival); }
+void LevelManager::SetTotalPassedRival(int rival) {
+    PlayerPrefs::SetInt(TOTAL_RIVAL_PREF, rival);
+}
 
 RopeUpdater* LevelManager::GetRopeUpdater() {
     if (m_ropeUpdater) return m_ropeUpdater.Get();

@@ -31,7 +31,9 @@ std::optional<int> RaiseIntoLine(const LevelTableRowSerializable& row, int level
 
 // ---- table ---------------------------------------------------------------------------------------------
 
-void LevelTableManager::Awake() { DataStore(); }
+void LevelTableManager::Awake() {
+    DataStore();
+}
 
 const LevelTableDataStore& LevelTableManager::DataStore() const {
     if (!_dataStore) _dataStore = std::make_unique<LevelTableDataStore>();
@@ -49,7 +51,9 @@ int LevelTableManager::RowCount() const {
     return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
 }
 
-float LevelTableManager::GetUIDelay() const { return DataStore().Remote.UIDelay; }
+float LevelTableManager::GetUIDelay() const {
+    return DataStore().Remote.UIDelay;
+}
 
 const std::vector<SkillOfferFrequencySerializable>& LevelTableManager::GetSkillOfferFrequencies() const {
     return DataStore().Remote.SkillOfferFrequencies;
@@ -61,13 +65,16 @@ int LevelTableManager::GetCarSegmentPref() const {
     if (stored >= 1 && (rows == 0 || stored <= rows)) return stored;
     const int segment = stored < 1 || rows == 0 ? 1 : rows;
     if (!_warnedSegment)
-        Log::Warning("LevelTableManager: the stored car segment {} is outside the table (1 to {}); using segment {}",
-                     stored, rows, segment);
+        Log::Warning(
+            "LevelTableManager: the stored car segment {} is outside the table (1 to {}); using segment {}",
+            stored, rows, segment);
     _warnedSegment = true;
     return segment;
 }
 
-void LevelTableManager::SetCarSegmentPref(int newLevel) { PlayerPrefs::SetInt(CAR_SEGMENT_PREF, newLevel); }
+void LevelTableManager::SetCarSegmentPref(int newLevel) {
+    PlayerPrefs::SetInt(CAR_SEGMENT_PREF, newLevel);
+}
 
 const LevelTableRowSerializable* LevelTableManager::GetColumn(int carSegmentLevel) const {
     // Compared before subtracting, so no segment number can make the index wrap.
@@ -112,14 +119,18 @@ std::optional<PlayerLineSerializable> LevelTableManager::GetCurrentPlayer() cons
 
 // ---- squad and managers --------------------------------------------------------------------------------
 
-void LevelTableManager::OnEnable() { CharacterManager::OnCharacterSpawn.Add(this, &LevelTableManager::SetCharacter); }
+void LevelTableManager::OnEnable() {
+    CharacterManager::OnCharacterSpawn.Add(this, &LevelTableManager::SetCharacter);
+}
 
 void LevelTableManager::OnDisable() {
     CharacterManager::OnCharacterSpawn.Remove(this, &LevelTableManager::SetCharacter);
 }
 
 // The countdown's handlers point at this manager: they must not outlive it.
-void LevelTableManager::OnDestroy() { Unsubscribe(_subscription); }
+void LevelTableManager::OnDestroy() {
+    Unsubscribe(_subscription);
+}
 
 void LevelTableManager::SetCharacter(IUserSquad* character) {
     Unsubscribe(_subscription);
@@ -131,7 +142,9 @@ void LevelTableManager::SetCharacter(IUserSquad* character) {
         Log::Warning("LevelTableManager: the player's squad cannot take part in segment upgrades");
 }
 
-ISegmentSquad* LevelTableManager::GetSquad() const { return dynamic_cast<ISegmentSquad*>(_currentCharacter.Get()); }
+ISegmentSquad* LevelTableManager::GetSquad() const {
+    return dynamic_cast<ISegmentSquad*>(_currentCharacter.Get());
+}
 
 SquadUserRaceController* LevelTableManager::RaceController() const {
     if (SquadUserRaceController* race = _subscription.Race.Get()) return race;
@@ -167,7 +180,8 @@ void LevelTableManager::OnSquadChanged(const std::vector<PlayerController*>& pla
     const float powerValue = incremental ? incremental->GetCurrentValue(DataType::Power) : 1.0f;
     if (SquadPowerOf(players, powerValue) < row->GetNextCarThreshold()) return;
     if (!GetColumn(segment + 1)) {
-        if (!_warnedLastLeague) m_logger.Log(fmt::format("Segment {0} is the last league; no next car", segment));
+        if (!_warnedLastLeague)
+            m_logger.Log(fmt::format("Segment {0} is the last league; no next car", segment));
         _warnedLastLeague = true;
         return;
     }
@@ -250,7 +264,8 @@ void LevelTableManager::Unsubscribe(CountDownSubscription& subscription) {
     if (Component* squadComponent = subscription.Squad.Get())
         if (auto* squad = dynamic_cast<ISegmentSquad*>(squadComponent))
             squad->GetBeforeRaceOver().Remove(subscription.BeforeRaceOver);
-    if (SquadUserRaceController* race = subscription.Race.Get()) race->EnemyPassed.Remove(subscription.EnemyPassed);
+    if (SquadUserRaceController* race = subscription.Race.Get())
+        race->EnemyPassed.Remove(subscription.EnemyPassed);
     subscription = {};
 }
 
@@ -262,9 +277,10 @@ double LevelTableManager::GetNewSegmentReward() {
     if (!row) return 0;
     const SegmentRewardCounts reward = ParseSegmentRewards(row->newSegmentRewards);
     if (!reward.WellFormed)
-        Log::Error("LevelTableManager: the new-league reward \"{}\" of segment {} is not four non-negative counts; "
-                   "unreadable counts give nothing",
-                   row->newSegmentRewards, segment);
+        Log::Error(
+            "LevelTableManager: the new-league reward \"{}\" of segment {} is not four non-negative counts; "
+            "unreadable counts give nothing",
+            row->newSegmentRewards, segment);
     const IncrementalManager* incremental = GetIncrementalManager();
     if (!incremental) return 0;
     double total = 0;

@@ -54,7 +54,8 @@ SegmentRewardCounts ParseSegmentRewards(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find(';', start);
-        const std::string_view part = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+        const std::string_view part =
+            text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
         if (index < result.Counts.size()) {
             const std::optional<int> count = ParseCount(part);
             if (count && *count >= 0)

@@ -52,9 +52,9 @@ struct LevelTableRowSerializable {
     /// The line's entry for `playerLevel`; null when the line has none.
     const PlayerLineSerializable* FindPlayer(int playerLevel) const;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LevelTableRowSerializable, tableName, newSegmentRewards, carWeight,
-                                                aiLevels, skillShowOrder, nextCarTableSerializable, playerLine,
-                                                checkpoint)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LevelTableRowSerializable, tableName, newSegmentRewards,
+                                                carWeight, aiLevels, skillShowOrder, nextCarTableSerializable,
+                                                playerLine, checkpoint)
 
 struct LevelTableSerializable {
     /// Seconds between a segment upgrade and the new-league window.

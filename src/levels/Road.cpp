@@ -45,13 +45,14 @@ void Road::Awake() {
 void Road::ReadTuning() {
     if (_tuningRead) return;
     _tuningRead = true;
-    const float count =
-        RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::ENV_CHANGE_COUNT, DEFAULT_ENEMY_PASS_COUNT, true);
+    const float count = RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::ENV_CHANGE_COUNT,
+                                                                            DEFAULT_ENEMY_PASS_COUNT, true);
     // The count divides the rivals met: zero, a negative or a non-number would give no style at all.
     if (std::isfinite(count) && count > 0) {
         _enemyPassCount = count;
     } else {
-        Log::Error("Road: ENV_CHANGE_COUNT {} is not a positive number; using {}", count, DEFAULT_ENEMY_PASS_COUNT);
+        Log::Error("Road: ENV_CHANGE_COUNT {} is not a positive number; using {}", count,
+                   DEFAULT_ENEMY_PASS_COUNT);
         _enemyPassCount = DEFAULT_ENEMY_PASS_COUNT;
     }
     _signSerializable = DataManager::InitSerializable<OfferSignSerializable>(RemoteKey::OFFER_SIGN_DATA, "");
@@ -72,8 +73,9 @@ void Road::ResolveReferences() {
     }
     m_offerSign = m_offerSignName.empty() ? self.GetComponentInChildren<RoadOfferSignController>(true)
                                           : ComponentOn<RoadSignController>(self, m_offerSignName, "sign");
-    m_nextVehicle = m_nextVehicleName.empty() ? self.GetComponentInChildren<RoadNextVehicleController>(true)
-                                              : ComponentOn<RoadSignController>(self, m_nextVehicleName, "sign");
+    m_nextVehicle = m_nextVehicleName.empty()
+                        ? self.GetComponentInChildren<RoadNextVehicleController>(true)
+                        : ComponentOn<RoadSignController>(self, m_nextVehicleName, "sign");
 }
 
 std::vector<EnvironmentController*> Road::EnvControllers() {
@@ -95,7 +97,8 @@ RoadSignController* Road::NextVehicleSign() {
 }
 
 int Road::StyleFor(double totalRivals) const {
-    const double number = std::trunc(totalRivals / static_cast<double>(_enemyPassCount) + _creativeIncremental);
+    const double number =
+        std::trunc(totalRivals / static_cast<double>(_enemyPassCount) + _creativeIncremental);
     if (!std::isfinite(number)) return 0;
     // A count read back negative (a damaged store) still lands on a style.
     const int style = static_cast<int>(std::fmod(number, STYLE_COUNT));

@@ -25,7 +25,8 @@ void RoadManager::Awake() {
 
 void RoadManager::OnEnable() {
     CharacterManager::OnCharacterSpawn.Remove(_spawnConnection);
-    _spawnConnection = CharacterManager::OnCharacterSpawn.Add(this, &RoadManager::SetTargetCharacterTransform);
+    _spawnConnection =
+        CharacterManager::OnCharacterSpawn.Add(this, &RoadManager::SetTargetCharacterTransform);
     // A squad spawned while the road was switched off is still the one to follow.
     if (Target()) return;
     if (const CharacterManager* characters = CharacterManager::TryInstance())
@@ -100,7 +101,8 @@ void RoadManager::Update() {
     const GameObject* target = Target();
     const Road* comparison = ComparisonRoad();
     if (!target || !comparison) return;
-    if (target->GetTransform().Position().z >= comparison->GetTransform().Position().z + MOVE_MARGIN) MoveRoad();
+    if (target->GetTransform().Position().z >= comparison->GetTransform().Position().z + MOVE_MARGIN)
+        MoveRoad();
 }
 
 // The piece behind the others moves one whole road length ahead, in front of the rest, and is the one
@@ -152,7 +154,8 @@ void RoadManager::Creative_ChangeEnvironment() {
 }
 
 void RoadManager::Editor_SetRoad() {
-    GameObject* reference = m_roadReferenceName.empty() ? nullptr : GetGameObject().FindNearest(m_roadReferenceName);
+    GameObject* reference =
+        m_roadReferenceName.empty() ? nullptr : GetGameObject().FindNearest(m_roadReferenceName);
     const MeshBox* box = reference ? reference->GetComponent<MeshBox>() : nullptr;
     if (!box) {
         Log::Warning("RoadManager: no road reference box '{}' to measure", m_roadReferenceName);

@@ -45,11 +45,17 @@ std::string RoadSignController::BonusText() {
     return text ? text->GetText() : std::string();
 }
 
-Image* RoadSignController::SignImage() { return Resolve(m_image, m_imageName, _warnedImage); }
+Image* RoadSignController::SignImage() {
+    return Resolve(m_image, m_imageName, _warnedImage);
+}
 
-Text* RoadSignController::TargetTextComponent() { return Resolve(m_targetText, m_targetTextName, _warnedTarget); }
+Text* RoadSignController::TargetTextComponent() {
+    return Resolve(m_targetText, m_targetTextName, _warnedTarget);
+}
 
-Text* RoadSignController::BonusTextComponent() { return Resolve(m_bonusText, m_bonusTextName, _warnedBonus); }
+Text* RoadSignController::BonusTextComponent() {
+    return Resolve(m_bonusText, m_bonusTextName, _warnedBonus);
+}
 
 template <class T>
 T* RoadSignController::Resolve(Ref<T>& ref, const std::string& name, bool& warned) {
@@ -60,7 +66,8 @@ T* RoadSignController::Resolve(Ref<T>& ref, const std::string& name, bool& warne
     if (!component && !warned) {
         warned = true;
         if (holder)
-            Log::Warning("RoadSignController on '{}': '{}' holds no {}", GetGameObject().Name(), name, TypeName<T>());
+            Log::Warning("RoadSignController on '{}': '{}' holds no {}", GetGameObject().Name(), name,
+                         TypeName<T>());
         else
             Log::Warning("RoadSignController on '{}': no object '{}'", GetGameObject().Name(), name);
     }

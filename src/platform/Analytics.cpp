@@ -25,7 +25,7 @@ struct AnalyticsState {
     std::mutex Mutex;
     std::deque<AnalyticsRecord> Records;
     std::unique_ptr<std::FILE, FileCloser> File;
-    std::string FileFolder;    // folder the open file (or the failed attempt) belongs to
+    std::string FileFolder;  // folder the open file (or the failed attempt) belongs to
     bool FileTried = false;
 };
 
@@ -101,10 +101,18 @@ void Zentar::Event(std::string_view name, int level, const Params& params) {
     if (!failedPath.empty()) Log::Warning("Cannot open {}; analytics events stay in memory", failedPath);
 }
 
-void Zentar::Event(std::string_view name, int level) { Event(name, level, Params()); }
-void Zentar::LevelStarted(int level, const Params& params) { Event(LEVEL_STARTED, level, params); }
-void Zentar::LevelCompleted(int level, const Params& params) { Event(LEVEL_COMPLETED, level, params); }
-void Zentar::LevelFailed(int level, const Params& params) { Event(LEVEL_FAILED, level, params); }
+void Zentar::Event(std::string_view name, int level) {
+    Event(name, level, Params());
+}
+void Zentar::LevelStarted(int level, const Params& params) {
+    Event(LEVEL_STARTED, level, params);
+}
+void Zentar::LevelCompleted(int level, const Params& params) {
+    Event(LEVEL_COMPLETED, level, params);
+}
+void Zentar::LevelFailed(int level, const Params& params) {
+    Event(LEVEL_FAILED, level, params);
+}
 
 std::vector<AnalyticsRecord> Zentar::Recorded() {
     AnalyticsState& state = State();
@@ -133,7 +141,9 @@ std::unique_ptr<ZentarCore>& CoreInstance() {
 }
 }  // namespace
 
-ZentarCore* ZentarCore::Instance() { return CoreInstance().get(); }
+ZentarCore* ZentarCore::Instance() {
+    return CoreInstance().get();
+}
 
 void ZentarCore::Start() {
     auto& instance = CoreInstance();
@@ -149,6 +159,8 @@ void ZentarCore::Start() {
     onRemoteConfigLoaded.Invoke();
 }
 
-void ZentarCore::Shutdown() { CoreInstance().reset(); }
+void ZentarCore::Shutdown() {
+    CoreInstance().reset();
+}
 
 }  // namespace heave

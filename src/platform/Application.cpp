@@ -36,7 +36,8 @@ ApplicationState& State() {
 bool IsValidDeviceId(const std::string& id) {
     if (id.empty() || id.size() > 64) return false;
     for (char c : id) {
-        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+        const bool ok =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -76,17 +77,24 @@ std::string LoadOrCreateDeviceId(const std::string& folder) {
         Log::Warning("Device id file {} is unreadable; making a new id", file.string());
     }
     std::string id = NewDeviceId();
-    if (!StoreId(file, id)) Log::Warning("Could not write {}; the device id lasts for this run only", file.string());
+    if (!StoreId(file, id))
+        Log::Warning("Could not write {}; the device id lasts for this run only", file.string());
     return id;
 }
 
 }  // namespace
 
-std::string Application::Version() { return HEAVE_VERSION; }
+std::string Application::Version() {
+    return HEAVE_VERSION;
+}
 
-const std::string& Application::PersistentDataPath() { return State().PersistentDataPath; }
+const std::string& Application::PersistentDataPath() {
+    return State().PersistentDataPath;
+}
 
-void Application::SetPersistentDataPath(std::string path) { State().PersistentDataPath = std::move(path); }
+void Application::SetPersistentDataPath(std::string path) {
+    State().PersistentDataPath = std::move(path);
+}
 
 std::string Application::DeviceUniqueIdentifier() {
     ApplicationState& state = State();
@@ -99,16 +107,24 @@ std::string Application::DeviceUniqueIdentifier() {
     return state.DeviceId;
 }
 
-void Application::SetSleepTimeoutNeverSleep() { State().NeverSleep = true; }
-bool Application::IsSleepTimeoutNeverSleep() { return State().NeverSleep; }
+void Application::SetSleepTimeoutNeverSleep() {
+    State().NeverSleep = true;
+}
+bool Application::IsSleepTimeoutNeverSleep() {
+    return State().NeverSleep;
+}
 
-void Application::SetGameClock(std::function<double()> clock) { State().GameClock = std::move(clock); }
+void Application::SetGameClock(std::function<double()> clock) {
+    State().GameClock = std::move(clock);
+}
 
 double Application::GameSeconds() {
     const auto& clock = State().GameClock;
     return clock ? clock() : 0.0;
 }
 
-void Application::Reset() { State() = ApplicationState{}; }
+void Application::Reset() {
+    State() = ApplicationState{};
+}
 
 }  // namespace heave

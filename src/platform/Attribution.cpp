@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t APP_TOKEN_LENGTH = 12;
 
 constexpr std::array<const char*, 2> ENVIRONMENT_NAMES = {"Sandbox", "Production"};
-constexpr std::array<const char*, 8> LOG_LEVEL_NAMES = {"None",  "Verbose", "Debug",  "Info",
-                                                        "Warn",  "Error",   "Assert", "Suppress"};
+constexpr std::array<const char*, 8> LOG_LEVEL_NAMES = {"None", "Verbose", "Debug",  "Info",
+                                                        "Warn", "Error",   "Assert", "Suppress"};
 
 struct AttributionState {
     bool Started = false;
@@ -48,7 +48,9 @@ bool IsAlphanumeric(std::string_view text) {
 }
 
 // Not even a part of the token is written down: a six-character token is short enough to guess from one.
-std::string Masked(std::string_view token) { return std::string(token.size(), '*'); }
+std::string Masked(std::string_view token) {
+    return std::string(token.size(), '*');
+}
 
 }  // namespace
 
@@ -98,9 +100,17 @@ void Attribution::TrackEvent(std::string_view eventToken) {
     Zentar::Event("sdk_attribution_event", 0, Params::New().Set("token", Masked(eventToken)));
 }
 
-bool Attribution::IsStarted() { return State().Started; }
-const AttributionConfig& Attribution::Config() { return State().Config; }
-std::vector<std::string> Attribution::TrackedTokens() { return State().Tracked; }
-void Attribution::Reset() { State() = AttributionState{}; }
+bool Attribution::IsStarted() {
+    return State().Started;
+}
+const AttributionConfig& Attribution::Config() {
+    return State().Config;
+}
+std::vector<std::string> Attribution::TrackedTokens() {
+    return State().Tracked;
+}
+void Attribution::Reset() {
+    State() = AttributionState{};
+}
 
 }  // namespace heave

@@ -28,7 +28,9 @@ struct AttributionConfig {
 
     AttributionConfig() = default;
     AttributionConfig(std::string appToken, AttributionEnvironment environment, bool allowSuppressLogLevel)
-        : AppToken(std::move(appToken)), Environment(environment), AllowSuppressLogLevel(allowSuppressLogLevel) {}
+        : AppToken(std::move(appToken)),
+          Environment(environment),
+          AllowSuppressLogLevel(allowSuppressLogLevel) {}
     void SetLogLevel(AttributionLogLevel level) { LogLevel = level; }
 };
 

@@ -5,8 +5,8 @@
 #include "platform/CanvasGroup.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/Text.h"
 #include "platform/TemplateJson.h"
+#include "platform/Text.h"
 
 namespace heave {
 
@@ -30,8 +30,8 @@ void Button::Awake() {
     GameObject* holder = self.Name() == m_targetGraphicName ? &self : self.FindChild(m_targetGraphicName);
     Graphic* graphic = holder ? holder->GetComponent<Graphic>() : nullptr;
     if (!graphic) {
-        Log::Warning("Button '{}': no image or text on an object named '{}' under it; using its own", self.Name(),
-                     m_targetGraphicName);
+        Log::Warning("Button '{}': no image or text on an object named '{}' under it; using its own",
+                     self.Name(), m_targetGraphicName);
         return;
     }
     m_targetGraphic = graphic;

@@ -22,7 +22,9 @@ Canvas* Canvas::ParentCanvas() const {
     return parent ? Of(*parent) : nullptr;
 }
 
-bool Canvas::IsRootCanvas() const { return ParentCanvas() == nullptr; }
+bool Canvas::IsRootCanvas() const {
+    return ParentCanvas() == nullptr;
+}
 
 Canvas* Canvas::RootCanvas() {
     Canvas* canvas = this;
@@ -74,8 +76,10 @@ void Canvas::Configure(const nlohmann::json& data) {
     TemplateJson::Read(data, "sortOrder", m_sortOrder, *this);
     TemplateJson::Read(data, "overrideSorting", m_overrideSorting, *this);
     if (auto v = TemplateJson::ReadVector2(data, "referenceResolution", *this)) {
-        if (v->x > 0 && v->y > 0) m_referenceResolution = *v;
-        else TemplateJson::WarnBadValue("referenceResolution", *this, "a positive size");
+        if (v->x > 0 && v->y > 0)
+            m_referenceResolution = *v;
+        else
+            TemplateJson::WarnBadValue("referenceResolution", *this, "a positive size");
     }
     if (auto v = TemplateJson::ReadFloat(data, "matchWidthOrHeight", *this)) SetMatchWidthOrHeight(*v);
 }

@@ -19,7 +19,8 @@ public:
     /// Higher sort orders draw on top and get presses first.
     int SortOrder() const { return m_sortOrder; }
     void SetSortOrder(int order) { m_sortOrder = order; }
-    /// A nested canvas uses its own sort order only when it overrides its parent's; a root canvas always does.
+    /// A nested canvas uses its own sort order only when it overrides its parent's; a root canvas always
+    /// does.
     bool OverrideSorting() const { return m_overrideSorting; }
     void SetOverrideSorting(bool value) { m_overrideSorting = value; }
     /// The sort order its elements draw with (its own, or that of the canvas above it).
@@ -28,7 +29,8 @@ public:
     Vector2 ReferenceResolution() const { return m_referenceResolution; }
     /// Non-positive sizes are refused (the reference resolution stays as it was).
     void SetReferenceResolution(Vector2 resolution);
-    /// 0 matches the screen's width to the reference width, 1 its height; between, a blend. Clamped to [0, 1].
+    /// 0 matches the screen's width to the reference width, 1 its height; between, a blend. Clamped to [0,
+    /// 1].
     float MatchWidthOrHeight() const { return m_matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float match);
 

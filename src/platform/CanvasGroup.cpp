@@ -27,7 +27,9 @@ void ForEachGroup(const GameObject& object, Visit visit) {
 
 }  // namespace
 
-void CanvasGroup::SetAlpha(float alpha) { m_alpha = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f); }
+void CanvasGroup::SetAlpha(float alpha) {
+    m_alpha = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
+}
 
 float CanvasGroup::EffectiveAlpha(const GameObject& object) {
     float alpha = 1;

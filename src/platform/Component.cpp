@@ -6,8 +6,12 @@
 
 namespace heave {
 
-Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
-Scene& Component::GetScene() const { return m_gameObject->GetScene(); }
+Transform& Component::GetTransform() const {
+    return m_gameObject->GetTransform();
+}
+Scene& Component::GetScene() const {
+    return m_gameObject->GetScene();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
@@ -38,7 +42,9 @@ void Component::StopCoroutine(CoroutineHandle handle) {
     if (handle) GetScene().StopTask(handle.Id);
 }
 
-void Component::StopAllCoroutines() { GetScene().StopTasksOf(*this); }
+void Component::StopAllCoroutines() {
+    GetScene().StopTasksOf(*this);
+}
 
 void Component::Configure(const nlohmann::json&) {}
 

@@ -9,7 +9,9 @@ std::map<std::string, ComponentRegistry::Factory>& ComponentRegistry::Factories(
     return factories;
 }
 
-bool ComponentRegistry::Has(const std::string& typeName) { return Factories().count(typeName) > 0; }
+bool ComponentRegistry::Has(const std::string& typeName) {
+    return Factories().count(typeName) > 0;
+}
 
 Component* ComponentRegistry::Create(const std::string& typeName, GameObject& owner) {
     auto it = Factories().find(typeName);

@@ -42,7 +42,9 @@ public:
             if (Child) Child.destroy();
         }
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -101,9 +103,13 @@ inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) {
     return {WaitRequest{WaitRequest::Kind::RealSeconds, seconds, {}}};
 }
 /// Waits for the next frame's sequence phase.
-inline detail::WaitAwaiter NextFrame() { return {WaitRequest{WaitRequest::Kind::NextFrame, 0, {}}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {WaitRequest{WaitRequest::Kind::NextFrame, 0, {}}};
+}
 /// Waits until the end of this frame, after every update.
-inline detail::WaitAwaiter WaitForEndOfFrame() { return {WaitRequest{WaitRequest::Kind::EndOfFrame, 0, {}}}; }
+inline detail::WaitAwaiter WaitForEndOfFrame() {
+    return {WaitRequest{WaitRequest::Kind::EndOfFrame, 0, {}}};
+}
 /// Checks `condition` once per frame from the next frame on, and goes on when it holds.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
     return {WaitRequest{WaitRequest::Kind::Until, 0, std::move(condition)}};

@@ -26,9 +26,12 @@ CrashState& State() {
 
 const char* DependencyStatusName(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "Unknown";
 }
@@ -78,11 +81,23 @@ void CrashReporting::SetUserId(std::string_view userId) {
     Zentar::Event("sdk_crash_user_id", 0);
 }
 
-void CrashReporting::SetSimulatedStatus(DependencyStatus status) { State().Status = status; }
-bool CrashReporting::IsCollectionEnabled() { return State().CollectionEnabled; }
-std::map<std::string, std::string> CrashReporting::CustomKeys() { return State().Keys; }
-std::string CrashReporting::UserId() { return State().UserId; }
-std::size_t CrashReporting::PendingChecks() { return State().Pending.size(); }
-void CrashReporting::Reset() { State() = CrashState{}; }
+void CrashReporting::SetSimulatedStatus(DependencyStatus status) {
+    State().Status = status;
+}
+bool CrashReporting::IsCollectionEnabled() {
+    return State().CollectionEnabled;
+}
+std::map<std::string, std::string> CrashReporting::CustomKeys() {
+    return State().Keys;
+}
+std::string CrashReporting::UserId() {
+    return State().UserId;
+}
+std::size_t CrashReporting::PendingChecks() {
+    return State().Pending.size();
+}
+void CrashReporting::Reset() {
+    State() = CrashState{};
+}
 
 }  // namespace heave

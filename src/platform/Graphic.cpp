@@ -10,14 +10,22 @@
 
 namespace heave {
 namespace {
-float Channel(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+float Channel(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
 }  // namespace
 
-void Graphic::SetColor(Color color) { m_color = {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)}; }
+void Graphic::SetColor(Color color) {
+    m_color = {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+}
 
-void Graphic::SetAlpha(float alpha) { m_color.a = Channel(alpha); }
+void Graphic::SetAlpha(float alpha) {
+    m_color.a = Channel(alpha);
+}
 
-bool Graphic::IsDrawn() const { return Enabled() && UiSystem::IsShown(GetGameObject()); }
+bool Graphic::IsDrawn() const {
+    return Enabled() && UiSystem::IsShown(GetGameObject());
+}
 
 void Graphic::Configure(const nlohmann::json& data) {
     if (auto v = TemplateJson::ReadColor(data, "color", *this)) SetColor(*v);

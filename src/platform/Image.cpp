@@ -13,19 +13,26 @@ namespace heave {
 
 const char* FillMethodName(FillMethod method) {
     switch (method) {
-        case FillMethod::Horizontal: return "Horizontal";
-        case FillMethod::Vertical: return "Vertical";
-        case FillMethod::Radial360: return "Radial360";
+        case FillMethod::Horizontal:
+            return "Horizontal";
+        case FillMethod::Vertical:
+            return "Vertical";
+        case FillMethod::Radial360:
+            return "Radial360";
     }
     return "Horizontal";
 }
 
 const char* FillOriginName(FillOrigin origin) {
     switch (origin) {
-        case FillOrigin::Bottom: return "Bottom";
-        case FillOrigin::Right: return "Right";
-        case FillOrigin::Top: return "Top";
-        case FillOrigin::Left: return "Left";
+        case FillOrigin::Bottom:
+            return "Bottom";
+        case FillOrigin::Right:
+            return "Right";
+        case FillOrigin::Top:
+            return "Top";
+        case FillOrigin::Left:
+            return "Left";
     }
     return "Bottom";
 }
@@ -44,9 +51,12 @@ std::optional<FillOrigin> ParseFillOrigin(std::string_view name) {
 
 bool FillOriginFits(FillMethod method, FillOrigin origin) {
     switch (method) {
-        case FillMethod::Horizontal: return origin == FillOrigin::Left || origin == FillOrigin::Right;
-        case FillMethod::Vertical: return origin == FillOrigin::Bottom || origin == FillOrigin::Top;
-        case FillMethod::Radial360: return true;
+        case FillMethod::Horizontal:
+            return origin == FillOrigin::Left || origin == FillOrigin::Right;
+        case FillMethod::Vertical:
+            return origin == FillOrigin::Bottom || origin == FillOrigin::Top;
+        case FillMethod::Radial360:
+            return true;
     }
     return false;
 }
@@ -55,7 +65,9 @@ FillOrigin DefaultFillOrigin(FillMethod method) {
     return method == FillMethod::Horizontal ? FillOrigin::Left : FillOrigin::Bottom;
 }
 
-void Image::SetFillAmount(float amount) { m_fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    m_fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::SetFillMethod(FillMethod method) {
     m_fillMethod = method;
@@ -76,12 +88,16 @@ void Image::Configure(const nlohmann::json& data) {
     TemplateJson::Read(data, "picture", m_picture, *this);
     if (auto v = TemplateJson::ReadFloat(data, "fillAmount", *this)) SetFillAmount(*v);
     if (auto v = TemplateJson::ReadString(data, "fillMethod", *this)) {
-        if (auto method = ParseFillMethod(*v)) SetFillMethod(*method);
-        else TemplateJson::WarnBadValue("fillMethod", *this, "Horizontal, Vertical or Radial360");
+        if (auto method = ParseFillMethod(*v))
+            SetFillMethod(*method);
+        else
+            TemplateJson::WarnBadValue("fillMethod", *this, "Horizontal, Vertical or Radial360");
     }
     if (auto v = TemplateJson::ReadString(data, "fillOrigin", *this)) {
-        if (auto origin = ParseFillOrigin(*v)) SetFillOrigin(*origin);
-        else TemplateJson::WarnBadValue("fillOrigin", *this, "Bottom, Right, Top or Left");
+        if (auto origin = ParseFillOrigin(*v))
+            SetFillOrigin(*origin);
+        else
+            TemplateJson::WarnBadValue("fillOrigin", *this, "Bottom, Right, Top or Left");
     }
     TemplateJson::Read(data, "fillClockwise", m_fillClockwise, *this);
 }

@@ -31,8 +31,12 @@ Vector2 Input::MousePosition() {
     return scene ? scene->GetPointer().Position() : Vector2{};
 }
 
-int Screen::Width() { return s_screenWidth; }
-int Screen::Height() { return s_screenHeight; }
+int Screen::Width() {
+    return s_screenWidth;
+}
+int Screen::Height() {
+    return s_screenHeight;
+}
 void Screen::SetSize(int width, int height) {
     if (width > 0) s_screenWidth = width;
     if (height > 0) s_screenHeight = height;

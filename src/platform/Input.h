@@ -1,5 +1,6 @@
 #pragma once
-// Pointer input: the primary pointer (a touch or the main mouse button), fed by the window, a script or a test.
+// Pointer input: the primary pointer (a touch or the main mouse button), fed by the window, a script or a
+// test.
 
 #include <vector>
 

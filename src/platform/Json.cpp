@@ -19,7 +19,9 @@ constexpr double TWO_POW_63 = 9223372036854775808.0;
 constexpr double TWO_POW_64 = 18446744073709551616.0;
 constexpr std::size_t MAX_KEY_IN_PATH = 40;
 
-bool IsInteger(const json& v) { return v.is_number_integer(); }  // signed or unsigned
+bool IsInteger(const json& v) {
+    return v.is_number_integer();
+}  // signed or unsigned
 
 // Appends one path step; keys come from outside, so they are cut short and kept on one line.
 std::string Step(const std::string& path, std::string_view key) {
@@ -32,7 +34,9 @@ std::string Step(const std::string& path, std::string_view key) {
     return out;
 }
 
-std::string Step(const std::string& path, std::size_t index) { return path + "/" + std::to_string(index); }
+std::string Step(const std::string& path, std::size_t index) {
+    return path + "/" + std::to_string(index);
+}
 
 // Whether a whole float `f` is exactly the integer held in `integer` (signed or unsigned).
 bool FloatEqualsInteger(double f, const json& integer) {
@@ -43,12 +47,15 @@ bool FloatEqualsInteger(double f, const json& integer) {
 }
 
 bool SameInteger(const json& a, const json& b) {
-    if (a.is_number_unsigned() && b.is_number_unsigned()) return a.get<std::uint64_t>() == b.get<std::uint64_t>();
-    if (!a.is_number_unsigned() && !b.is_number_unsigned()) return a.get<std::int64_t>() == b.get<std::int64_t>();
+    if (a.is_number_unsigned() && b.is_number_unsigned())
+        return a.get<std::uint64_t>() == b.get<std::uint64_t>();
+    if (!a.is_number_unsigned() && !b.is_number_unsigned())
+        return a.get<std::int64_t>() == b.get<std::int64_t>();
     // nlohmann keeps non-negative parsed integers unsigned, so mixed kinds still compare by value.
     const json& u = a.is_number_unsigned() ? a : b;
     const json& s = a.is_number_unsigned() ? b : a;
-    return s.get<std::int64_t>() >= 0 && static_cast<std::uint64_t>(s.get<std::int64_t>()) == u.get<std::uint64_t>();
+    return s.get<std::int64_t>() >= 0 &&
+           static_cast<std::uint64_t>(s.get<std::int64_t>()) == u.get<std::uint64_t>();
 }
 
 // Whether the record kept the number `given` when it stored `stored`.
@@ -79,7 +86,8 @@ bool FitInteger(json& given, bool isUnsigned) {
 // Path of the first NaN or infinity, which JSON cannot hold (nlohmann would write null). The caller has
 // already bounded the depth.
 std::string NonFinite(const json& value, const std::string& path) {
-    if (value.is_number_float()) return std::isfinite(value.get<double>()) ? std::string() : (path.empty() ? "/" : path);
+    if (value.is_number_float())
+        return std::isfinite(value.get<double>()) ? std::string() : (path.empty() ? "/" : path);
     if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it)
             if (std::string bad = NonFinite(it.value(), Step(path, it.key())); !bad.empty()) return bad;
@@ -98,7 +106,8 @@ std::string Walk(Json& given, const json& other, const std::string& path, Check&
         for (auto it = given.begin(); it != given.end(); ++it) {
             const auto found = other.find(it.key());
             if (found == other.end()) continue;  // unknown member: ignored by the record
-            if (std::string bad = Walk(it.value(), *found, Step(path, it.key()), check); !bad.empty()) return bad;
+            if (std::string bad = Walk(it.value(), *found, Step(path, it.key()), check); !bad.empty())
+                return bad;
         }
     } else if (given.is_array() && other.is_array()) {
         for (std::size_t i = 0; i < given.size() && i < other.size(); ++i)
@@ -114,14 +123,16 @@ std::string Walk(Json& given, const json& other, const std::string& path, Check&
 std::optional<json> ParseObject(std::string_view text, std::string* error) {
     const json::parser_callback_t refuseDeep = [](int depth, json::parse_event_t event, json&) {
         // `depth` counts the containers around this one, so the top-level object starts at 0.
-        const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+        const bool opens =
+            event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
         if (opens && depth >= MaxDepth) throw TooDeep{};
         return true;
     };
     try {
         json document = json::parse(text.begin(), text.end(), refuseDeep);
         if (!document.is_object()) {
-            Detail::SetError(error, std::string("the top level is not an object but ") + document.type_name());
+            Detail::SetError(error,
+                             std::string("the top level is not an object but ") + document.type_name());
             return std::nullopt;
         }
         return document;
@@ -171,7 +182,8 @@ json ZeroedFloats(const json& value) {
     while (!pending.empty()) {
         json* node = pending.back();
         pending.pop_back();
-        if (node->is_number_float()) *node = 0.0;
+        if (node->is_number_float())
+            *node = 0.0;
         else if (node->is_structured())
             for (json& child : *node) pending.push_back(&child);
     }
@@ -193,7 +205,8 @@ std::string DumpRecord(const json& value) {
         return {};
     }
     if (const int depth = Depth(value); depth > MaxDepth) {
-        Log::Error("Json: refused to write a record nested {} levels deep (the limit is {})", depth, MaxDepth);
+        Log::Error("Json: refused to write a record nested {} levels deep (the limit is {})", depth,
+                   MaxDepth);
         return {};
     }
     if (std::string path = NonFinite(value, ""); !path.empty()) {
@@ -204,7 +217,9 @@ std::string DumpRecord(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-void LogToJsonFailure(std::string_view reason) { Log::Error("Json: a record could not be written: {}", reason); }
+void LogToJsonFailure(std::string_view reason) {
+    Log::Error("Json: a record could not be written: {}", reason);
+}
 
 }  // namespace Detail
 }  // namespace heave::Json

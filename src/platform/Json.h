@@ -4,8 +4,9 @@
 // A record is a plain struct with public fields, each with a default member initializer, declared next to
 // the struct with nlohmann's macro:
 //
-//     struct BonusRecord { float Multiplier = 1.0f; std::uint64_t Cost = 100; BonusKind Kind = BonusKind::Speed; };
-//     NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(BonusRecord, Multiplier, Cost, Kind)
+//     struct BonusRecord { float Multiplier = 1.0f; std::uint64_t Cost = 100; BonusKind Kind =
+//     BonusKind::Speed; }; NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(BonusRecord, Multiplier, Cost,
+//     Kind)
 //
 // The default member initializers matter: nlohmann fills a missing member from a default-initialized
 // record, so a field without one would come back indeterminate.
@@ -81,12 +82,14 @@ std::optional<T> FromJson(std::string_view text, std::string* error = nullptr) {
         // A first conversion with every fraction zeroed runs no risky cast and shows each number slot's kind.
         const nlohmann::json layout(Detail::ZeroedFloats(*document).template get<T>());
         if (std::string path = Detail::FitNumbers(*document, layout); !path.empty()) {
-            Detail::SetError(error, "member " + path + " has the wrong type: its value does not fit the field");
+            Detail::SetError(error,
+                             "member " + path + " has the wrong type: its value does not fit the field");
             return std::nullopt;
         }
         T record = document->template get<T>();
         if (std::string path = Detail::LossyNumber(*document, nlohmann::json(record)); !path.empty()) {
-            Detail::SetError(error, "member " + path + " has the wrong type: its value does not fit the field");
+            Detail::SetError(error,
+                             "member " + path + " has the wrong type: its value does not fit the field");
             return std::nullopt;
         }
         return record;

@@ -7,9 +7,12 @@ namespace {
 
 int Severity(LogType type) {
     switch (type) {
-        case LogType::Log: return 0;
-        case LogType::Warning: return 1;
-        default: return 2;
+        case LogType::Log:
+            return 0;
+        case LogType::Warning:
+            return 1;
+        default:
+            return 2;
     }
 }
 
@@ -32,11 +35,16 @@ LogSinks& Sinks() {
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -52,8 +60,12 @@ void Log::Write(LogType type, std::string_view message) {
     if (!MessageReceived.Empty()) MessageReceived.Invoke(std::string(message), std::string(), type);
 }
 
-void Log::SetConsoleLevel(LogType minimum) { Sinks().ConsoleMinimum = Severity(minimum); }
-void Log::SetConsoleEnabled(bool enabled) { Sinks().ConsoleEnabled = enabled; }
+void Log::SetConsoleLevel(LogType minimum) {
+    Sinks().ConsoleMinimum = Severity(minimum);
+}
+void Log::SetConsoleEnabled(bool enabled) {
+    Sinks().ConsoleEnabled = enabled;
+}
 
 bool Log::OpenFile(const std::string& path) {
     CloseFile();

@@ -29,11 +29,17 @@ public:
     static void Exception(std::string_view message) { Write(LogType::Exception, message); }
 
     template <class... A>
-    static void Info(fmt::format_string<A...> f, A&&... a) { Info(fmt::format(f, std::forward<A>(a)...)); }
+    static void Info(fmt::format_string<A...> f, A&&... a) {
+        Info(fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void Warning(fmt::format_string<A...> f, A&&... a) { Warning(fmt::format(f, std::forward<A>(a)...)); }
+    static void Warning(fmt::format_string<A...> f, A&&... a) {
+        Warning(fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void Error(fmt::format_string<A...> f, A&&... a) { Error(fmt::format(f, std::forward<A>(a)...)); }
+    static void Error(fmt::format_string<A...> f, A&&... a) {
+        Error(fmt::format(f, std::forward<A>(a)...));
+    }
 
     /// Messages below this level are not printed to the console (they still reach the file and the stream).
     /// Order of severity: Log < Warning < Error/Assert/Exception.

@@ -25,9 +25,13 @@ T GetAs(const MemoryPrefStore& store, const std::string& key, const T& def) {
 
 }  // namespace
 
-int MemoryPrefStore::GetInt(const std::string& key, int def) const { return GetAs(*this, key, def); }
+int MemoryPrefStore::GetInt(const std::string& key, int def) const {
+    return GetAs(*this, key, def);
+}
 
-float MemoryPrefStore::GetFloat(const std::string& key, float def) const { return GetAs(*this, key, def); }
+float MemoryPrefStore::GetFloat(const std::string& key, float def) const {
+    return GetAs(*this, key, def);
+}
 
 std::string MemoryPrefStore::GetString(const std::string& key, const std::string& def) const {
     return GetAs(*this, key, def);

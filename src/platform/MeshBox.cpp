@@ -11,6 +11,8 @@ void MeshBox::Configure(const nlohmann::json& data) {
     if (auto color = TemplateJson::ReadColor(data, "color", *this)) Tint = *color;
 }
 
-void RegisterMeshComponentTypes() { ComponentRegistry::Register<MeshBox>("MeshBox"); }
+void RegisterMeshComponentTypes() {
+    ComponentRegistry::Register<MeshBox>("MeshBox");
+}
 
 }  // namespace heave

@@ -50,8 +50,14 @@ void Push::PromptForPushPermission() {
     Zentar::Event("sdk_push_permission_prompt", 0);
 }
 
-bool Push::IsInitialized() { return State().Initialized; }
-bool Push::IsPermissionGranted() { return State().PermissionGranted; }
-void Push::Reset() { State() = PushState{}; }
+bool Push::IsInitialized() {
+    return State().Initialized;
+}
+bool Push::IsPermissionGranted() {
+    return State().PermissionGranted;
+}
+void Push::Reset() {
+    State() = PushState{};
+}
 
 }  // namespace heave

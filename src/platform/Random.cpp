@@ -8,7 +8,9 @@ namespace {
 // Constant-initialised, so code running before main already draws from seed 0.
 constinit Random::Stream g_game{0};
 
-constexpr std::uint64_t RotateLeft(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+constexpr std::uint64_t RotateLeft(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
@@ -28,8 +30,8 @@ std::uint64_t Random::Stream::Next() {
 int Random::Stream::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     // The span is computed in 64 bits: INT_MIN..INT_MAX does not fit an int.
-    const std::uint32_t span =
-        static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - static_cast<std::int64_t>(minInclusive));
+    const std::uint32_t span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) -
+                                                          static_cast<std::int64_t>(minInclusive));
     // Multiply a 32-bit draw by the span and keep the high half; redraw the few low halves that would
     // favour some results (Lemire's method), so every value is equally likely.
     std::uint64_t product = (Next() >> 32) * span;
@@ -37,7 +39,8 @@ int Random::Stream::Range(int minInclusive, int maxExclusive) {
         const std::uint32_t threshold = (0u - span) % span;
         while (static_cast<std::uint32_t>(product) < threshold) product = (Next() >> 32) * span;
     }
-    return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(product >> 32));
+    return static_cast<int>(static_cast<std::int64_t>(minInclusive) +
+                            static_cast<std::int64_t>(product >> 32));
 }
 
 double Random::Stream::UnitDouble() {
@@ -58,11 +61,23 @@ float Random::Stream::Value() {
     return static_cast<float>(static_cast<double>(Next() >> 40) / 16777215.0);
 }
 
-void Random::InitState(std::uint64_t seed) { g_game = Stream(seed); }
-std::uint64_t Random::Seed() { return g_game.Seed(); }
-int Random::Range(int minInclusive, int maxExclusive) { return g_game.Range(minInclusive, maxExclusive); }
-float Random::Range(float minInclusive, float maxInclusive) { return g_game.Range(minInclusive, maxInclusive); }
-float Random::Value() { return g_game.Value(); }
-std::uint64_t Random::Next() { return g_game.Next(); }
+void Random::InitState(std::uint64_t seed) {
+    g_game = Stream(seed);
+}
+std::uint64_t Random::Seed() {
+    return g_game.Seed();
+}
+int Random::Range(int minInclusive, int maxExclusive) {
+    return g_game.Range(minInclusive, maxExclusive);
+}
+float Random::Range(float minInclusive, float maxInclusive) {
+    return g_game.Range(minInclusive, maxInclusive);
+}
+float Random::Value() {
+    return g_game.Value();
+}
+std::uint64_t Random::Next() {
+    return g_game.Next();
+}
 
 }  // namespace heave

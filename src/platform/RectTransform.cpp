@@ -13,7 +13,9 @@
 namespace heave {
 namespace {
 
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 
 /// An element's placement on screen: its pivot's pixel position, pixels per local canvas unit on each
 /// axis (scale included), its size in canvas units and its pivot.
@@ -33,7 +35,9 @@ struct Layout {
 /// What an object without a RectTransform is laid out as: stretched over its parent.
 constexpr Layout FILL_PARENT{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
 
-Vector2 ScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
+Vector2 ScreenSize() {
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
 
 /// The whole screen as a root canvas sees it.
 Frame ScreenFrame(float scaleFactor) {
@@ -45,7 +49,8 @@ Frame FrameOf(const GameObject& object);
 
 Frame ParentFrame(const GameObject& object) {
     if (const GameObject* parent = object.Parent()) return FrameOf(*parent);
-    const float scale = Canvas::ScaleFactorFor(ScreenSize().x, ScreenSize().y, Canvas::REFERENCE_RESOLUTION, 0);
+    const float scale =
+        Canvas::ScaleFactorFor(ScreenSize().x, ScreenSize().y, Canvas::REFERENCE_RESOLUTION, 0);
     return ScreenFrame(scale);
 }
 
@@ -107,7 +112,9 @@ Vector2 RectTransform::OffsetMin() const {
     return m_anchoredPosition - Mul(m_sizeDelta, m_pivot);
 }
 
-Vector2 RectTransform::OffsetMax() const { return m_anchoredPosition + Mul(m_sizeDelta, Vector2(1, 1) - m_pivot); }
+Vector2 RectTransform::OffsetMax() const {
+    return m_anchoredPosition + Mul(m_sizeDelta, Vector2(1, 1) - m_pivot);
+}
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     const Vector2 delta = v - OffsetMin();
@@ -121,15 +128,22 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     m_anchoredPosition = m_anchoredPosition + Mul(delta, m_pivot);
 }
 
-Vector2 RectTransform::Size() const { return FrameOf(GetGameObject()).Size; }
+Vector2 RectTransform::Size() const {
+    return FrameOf(GetGameObject()).Size;
+}
 
-Rect RectTransform::ScreenRect() const { return ToScreen(FrameOf(GetGameObject())); }
+Rect RectTransform::ScreenRect() const {
+    return ToScreen(FrameOf(GetGameObject()));
+}
 
-Rect RectTransform::ScreenRectOf(const GameObject& object) { return ToScreen(FrameOf(object)); }
+Rect RectTransform::ScreenRectOf(const GameObject& object) {
+    return ToScreen(FrameOf(object));
+}
 
 void RectTransform::SetScreenPosition(Vector2 screenPoint) {
     const Frame parent = ParentFrame(GetGameObject());
-    if (parent.Scale.x == 0 || parent.Scale.y == 0) return;  // a collapsed parent: no position reaches the point
+    if (parent.Scale.x == 0 || parent.Scale.y == 0)
+        return;  // a collapsed parent: no position reaches the point
     const Vector2 local = screenPoint - parent.Origin;
     const Vector2 pivotLocal{local.x / parent.Scale.x, local.y / parent.Scale.y};
     const Layout l{m_anchorMin, m_anchorMax, m_pivot, m_sizeDelta, {0, 0}};

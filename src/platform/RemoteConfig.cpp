@@ -45,7 +45,9 @@ std::optional<T> ParseNumber(std::string_view text) {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        const auto lower = [](char c) {
+            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
@@ -62,14 +64,19 @@ std::string NumberText(const Json& value) {
 // The served text of one value, or nullopt for a type the document may not hold.
 std::optional<std::string> ValueText(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::string: return value.get<std::string>();
-        case Json::value_t::boolean: return value.get<bool>() ? "true" : "false";
+        case Json::value_t::string:
+            return value.get<std::string>();
+        case Json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return NumberText(value);
+        case Json::value_t::number_float:
+            return NumberText(value);
         case Json::value_t::object:
-        case Json::value_t::array: return value.dump();
-        default: return std::nullopt;
+        case Json::value_t::array:
+            return value.dump();
+        default:
+            return std::nullopt;
     }
 }
 
@@ -83,8 +90,10 @@ int NestingDepth(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
@@ -115,8 +124,9 @@ std::string ReadDocument(std::string_view text, Values& values, std::string& tag
     if (!it->is_object()) return "\"values\" is not an object";
     for (const auto& [key, value] : it->items()) {
         std::optional<std::string> served = ValueText(value);
-        if (!served) return fmt::format("value of \"{}\" is {}, not a string, number, boolean, object or array",
-                                        key, value.type_name());
+        if (!served)
+            return fmt::format("value of \"{}\" is {}, not a string, number, boolean, object or array", key,
+                               value.type_name());
         values.emplace(key, std::move(*served));
     }
     return {};

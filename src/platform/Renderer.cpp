@@ -9,19 +9,27 @@ namespace heave {
 
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
-void Renderer::AddMarkSource(MarkSource source) { m_markSources.push_back(std::move(source)); }
-void Renderer::SetFontPath(std::string path) { m_fontPath = std::move(path); }
+void Renderer::AddMarkSource(MarkSource source) {
+    m_markSources.push_back(std::move(source));
+}
+void Renderer::SetFontPath(std::string path) {
+    m_fontPath = std::move(path);
+}
 bool Renderer::SavePng(const Scene&, int, int, const std::string& path) {
     Log::Error("Cannot save {}: this build has no renderer (SDL2 was not found)", path);
     return false;
 }
 void Renderer::Draw(const Scene&, SDL_Renderer*, int, int) {}
-bool Renderer::LoadPictureLooks(const std::string&) { return false; }
+bool Renderer::LoadPictureLooks(const std::string&) {
+    return false;
+}
 void Renderer::ReleaseTarget(SDL_Renderer*) {}
 void Renderer::DrawWorld(const Scene&, Frame&) {}
 void Renderer::DrawUi(const Scene&, Frame&) {}
 void Renderer::DrawText(Frame&, const std::string&, float, float, float, float, float, int, Color) {}
-TTF_Font* Renderer::Font(int) { return nullptr; }
+TTF_Font* Renderer::Font(int) {
+    return nullptr;
+}
 
 }  // namespace heave
 
@@ -69,10 +77,18 @@ constexpr float VIEW_DEPTH = 250.0f;
 constexpr float STRIP_STEP = 2.0f;
 constexpr float MIN_DEPTH = 0.05f;
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(std::isfinite(v) ? v : 0) * 255.0f)); }
-SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
-Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(Mathf::Clamp01(std::isfinite(v) ? v : 0) * 255.0f));
+}
+SDL_Color ToSdl(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+Color Shade(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Pictures are keys without image files; each kind gets a flat colour that the image's colour tints, as
 // a tint multiplies a picture. Unknown keys (and no key) draw in the image's colour alone.
@@ -82,8 +98,8 @@ Color PictureColor(const std::string& key) {
         Color color;
     };
     static constexpr Entry PALETTE[] = {
-        {"dim", {0.30f, 0.30f, 0.32f, 1}},   {"btn", {0.22f, 0.62f, 0.30f, 1}},
-        {"badge", {0.95f, 0.55f, 0.10f, 1}}, {"icon", {1, 1, 1, 0.30f}},
+        {"dim", {0.30f, 0.30f, 0.32f, 1}},        {"btn", {0.22f, 0.62f, 0.30f, 1}},
+        {"badge", {0.95f, 0.55f, 0.10f, 1}},      {"icon", {1, 1, 1, 0.30f}},
         {"panel_dark", {0.08f, 0.08f, 0.12f, 1}}, {"panel", {0.20f, 0.22f, 0.30f, 1}},
         {"line", {0.80f, 0.80f, 0.80f, 1}},
     };
@@ -91,7 +107,9 @@ Color PictureColor(const std::string& key) {
         if (key.find(entry.part) != std::string::npos) return entry.color;
     return Color::White();
 }
-Color Tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Tint(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // A root canvas inside a world object (a label over a squad, a worker's debug panel) belongs to the world,
 // not to the screen: the game draws what it shows through its marks.
@@ -128,8 +146,8 @@ struct Renderer::Frame {
         std::vector<int> indices;
         for (std::size_t i = 1; i + 1 < points.size(); ++i)
             indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
-        SDL_RenderGeometry(target, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+        SDL_RenderGeometry(target, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
     }
 
     // A world quad, drawn only when every corner is in front of the camera.
@@ -244,7 +262,9 @@ void Renderer::Draw(const Scene& scene, SDL_Renderer* target, int width, int hei
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
     Color background = NO_CAMERA;
     if (frame.camera)
-        background = frame.camera->ClearFlags() == CameraClearFlags::SolidColor ? frame.camera->BackgroundColor() : SKY;
+        background = frame.camera->ClearFlags() == CameraClearFlags::SolidColor
+                         ? frame.camera->BackgroundColor()
+                         : SKY;
     background.a = 1;
     const SDL_Color bg = ToSdl(background);
     SDL_SetRenderDrawColor(target, bg.r, bg.g, bg.b, 255);
@@ -276,14 +296,16 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
     float horizonDepth = 0;
     if (frame.Project({eye.x, 0, eye.z + 1e5f}, horizon, horizonDepth)) {
         const float top = std::clamp(horizon.y, 0.0f, static_cast<float>(frame.height));
-        frame.FillRect(0, top, static_cast<float>(frame.width), static_cast<float>(frame.height) - top, GRASS);
+        frame.FillRect(0, top, static_cast<float>(frame.width), static_cast<float>(frame.height) - top,
+                       GRASS);
     }
     // The road in steps along its length: the software rasteriser works through each triangle's bounding
     // box, so short pieces cost less than one long sliver. Lane marks are dashes every other step.
     const float zFar = eye.z + VIEW_DEPTH;
     for (float z = std::floor((eye.z - STRIP_STEP) / STRIP_STEP) * STRIP_STEP; z < zFar; z += STRIP_STEP) {
         const float z1 = z + STRIP_STEP;
-        if (!frame.FillWorldQuad({-halfWidth, 0, z}, {halfWidth, 0, z}, {halfWidth, 0, z1}, {-halfWidth, 0, z1}, ROAD))
+        if (!frame.FillWorldQuad({-halfWidth, 0, z}, {halfWidth, 0, z}, {halfWidth, 0, z1},
+                                 {-halfWidth, 0, z1}, ROAD))
             continue;  // behind the camera
         for (float x : {-halfWidth, halfWidth - 0.15f})
             frame.FillWorldQuad({x, 0.01f, z}, {x + 0.15f, 0.01f, z}, {x + 0.15f, 0.01f, z1}, {x, 0.01f, z1},
@@ -315,22 +337,23 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
         float depth = 0;
         if (!frame.Project(center, p, depth)) return;
         items.push_back({depth, [&frame, faces = std::move(faces), eye, light] {
-            for (const Face& face : faces) {
-                Vector3 middle;
-                for (const Vector3& c : face.corners) middle = middle + c;
-                middle = middle * (1.0f / static_cast<float>(face.corners.size()));
-                if (Vector3::Dot(face.normal, middle - eye) >= 0) continue;  // faces away
-                std::vector<SDL_FPoint> points(face.corners.size());
-                bool visible = true;
-                for (std::size_t i = 0; i < face.corners.size() && visible; ++i) {
-                    float d = 0;
-                    visible = frame.Project(face.corners[i], points[i], d);
-                }
-                if (!visible) continue;
-                const float brightness = 0.65f + 0.35f * std::max(0.0f, Vector3::Dot(face.normal, light));
-                frame.FillPolygon(points, Shade(face.color, brightness));
-            }
-        }});
+                             for (const Face& face : faces) {
+                                 Vector3 middle;
+                                 for (const Vector3& c : face.corners) middle = middle + c;
+                                 middle = middle * (1.0f / static_cast<float>(face.corners.size()));
+                                 if (Vector3::Dot(face.normal, middle - eye) >= 0) continue;  // faces away
+                                 std::vector<SDL_FPoint> points(face.corners.size());
+                                 bool visible = true;
+                                 for (std::size_t i = 0; i < face.corners.size() && visible; ++i) {
+                                     float d = 0;
+                                     visible = frame.Project(face.corners[i], points[i], d);
+                                 }
+                                 if (!visible) continue;
+                                 const float brightness =
+                                     0.65f + 0.35f * std::max(0.0f, Vector3::Dot(face.normal, light));
+                                 frame.FillPolygon(points, Shade(face.color, brightness));
+                             }
+                         }});
     };
     auto addBox = [&](Vector3 center, Quaternion rotation, Vector3 half, Color color) {
         const Vector3 axes[3] = {rotation * Vector3{half.x, 0, 0}, rotation * Vector3{0, half.y, 0},
@@ -341,8 +364,10 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
                 const Vector3 faceCenter = center + axes[axis] * sign;
                 const Vector3& u = axes[(axis + 1) % 3];
                 const Vector3& v = axes[(axis + 2) % 3];
-                faces.push_back({{faceCenter - u - v, faceCenter + u - v, faceCenter + u + v, faceCenter - u + v},
-                                 axes[axis].Normalized() * sign, color});
+                faces.push_back(
+                    {{faceCenter - u - v, faceCenter + u - v, faceCenter + u + v, faceCenter - u + v},
+                     axes[axis].Normalized() * sign,
+                     color});
             }
         addSolid(center, std::move(faces));
     };
@@ -355,14 +380,17 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
         std::vector<Vector3> rim(SIDES);
         for (int i = 0; i < SIDES; ++i) {
             const float a = static_cast<float>(i) * 2 * Mathf::Pi / SIDES;
-            rim[static_cast<std::size_t>(i)] = mark.rotation * Vector3{0, std::cos(a) * radius, std::sin(a) * radius};
+            rim[static_cast<std::size_t>(i)] =
+                mark.rotation * Vector3{0, std::cos(a) * radius, std::sin(a) * radius};
         }
         const Color light2 = Color::Lerp(mark.color, Color::White(), 0.35f);
         std::vector<Face> faces;
         for (int i = 0; i < SIDES; ++i) {
-            const Vector3 a = rim[static_cast<std::size_t>(i)], b = rim[static_cast<std::size_t>((i + 1) % SIDES)];
+            const Vector3 a = rim[static_cast<std::size_t>(i)],
+                          b = rim[static_cast<std::size_t>((i + 1) % SIDES)];
             const Vector3 c = mark.position;
-            faces.push_back({{c + a - axle, c + b - axle, c + b + axle, c + a + axle}, ((a + b) * 0.5f).Normalized(),
+            faces.push_back({{c + a - axle, c + b - axle, c + b + axle, c + a + axle},
+                             ((a + b) * 0.5f).Normalized(),
                              i % 2 == 0 ? mark.color : light2});
         }
         for (float sign : {-1.0f, 1.0f}) {
@@ -373,8 +401,10 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
             // The bar lies a hair outside the side so that it is drawn over it.
             const Vector3 out = side + axis * (sign * 0.01f);
             const Vector3 along = rim[0] * 0.85f, across = rim[SIDES / 4] * 0.18f;
-            faces.push_back({{out - along - across, out + along - across, out + along + across, out - along + across},
-                             axis * sign, light2});
+            faces.push_back(
+                {{out - along - across, out + along - across, out + along + across, out - along + across},
+                 axis * sign,
+                 light2});
         }
         addSolid(mark.position, std::move(faces));
     };
@@ -383,24 +413,24 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
         for (const BoxCollider* box : scene.FindObjectsOfType<BoxCollider>()) {
             if (!box->Enabled()) continue;
             const Transform& t = box->GetGameObject().GetTransform();
-            addBox(t.TransformPoint(box->Center), t.Rotation(), Vector3::Scale(box->Size, t.LossyScale()) * 0.5f,
-                   COLLIDER);
+            addBox(t.TransformPoint(box->Center), t.Rotation(),
+                   Vector3::Scale(box->Size, t.LossyScale()) * 0.5f, COLLIDER);
         }
     const std::size_t colliderCount = items.size();
     // Meshes and the game's shapes are sorted together: they stand among each other.
     for (const MeshBox* mesh : scene.FindObjectsOfType<MeshBox>()) {
         if (!mesh->Enabled()) continue;
         const Transform& t = mesh->GetGameObject().GetTransform();
-        addBox(t.TransformPoint(mesh->Center), t.Rotation(), Vector3::Scale(mesh->Size, t.LossyScale()) * 0.5f,
-               mesh->Tint);
+        addBox(t.TransformPoint(mesh->Center), t.Rotation(),
+               Vector3::Scale(mesh->Size, t.LossyScale()) * 0.5f, mesh->Tint);
     }
     for (const SceneMark& mark : marks) {
         if (mark.shape == SceneMark::Shape::Wheel) {
             addWheel(mark);
             continue;
         }
-        addBox(mark.position + mark.rotation * Vector3{0, mark.size.y * 0.5f, 0}, mark.rotation, mark.size * 0.5f,
-               mark.color);
+        addBox(mark.position + mark.rotation * Vector3{0, mark.size.y * 0.5f, 0}, mark.rotation,
+               mark.size * 0.5f, mark.color);
     }
 
     for (const Rope* rope : scene.FindObjectsOfType<Rope>()) {
@@ -419,19 +449,22 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
         // A band a few pixels wide, as thin lines vanish on a large picture.
         const float halfWidth = std::max(1.0f, static_cast<float>(frame.height) / 400.0f);
         items.push_back({depth, [&frame, points, halfWidth] {
-            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-                const SDL_FPoint a = points[i], b = points[i + 1];
-                const float dx = b.x - a.x, dy = b.y - a.y;
-                const float length = std::sqrt(dx * dx + dy * dy);
-                if (length < 1e-3f) continue;
-                const float nx = -dy / length * halfWidth, ny = dx / length * halfWidth;
-                // Segments overlap by half a width so the band has no gaps at its bends.
-                const float ex = dx / length * halfWidth * 0.5f, ey = dy / length * halfWidth * 0.5f;
-                frame.FillPolygon({{a.x + nx - ex, a.y + ny - ey}, {b.x + nx + ex, b.y + ny + ey},
-                                   {b.x - nx + ex, b.y - ny + ey}, {a.x - nx - ex, a.y - ny - ey}},
-                                  ROPE);
-            }
-        }});
+                             for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                                 const SDL_FPoint a = points[i], b = points[i + 1];
+                                 const float dx = b.x - a.x, dy = b.y - a.y;
+                                 const float length = std::sqrt(dx * dx + dy * dy);
+                                 if (length < 1e-3f) continue;
+                                 const float nx = -dy / length * halfWidth, ny = dx / length * halfWidth;
+                                 // Segments overlap by half a width so the band has no gaps at its bends.
+                                 const float ex = dx / length * halfWidth * 0.5f,
+                                             ey = dy / length * halfWidth * 0.5f;
+                                 frame.FillPolygon({{a.x + nx - ex, a.y + ny - ey},
+                                                    {b.x + nx + ex, b.y + ny + ey},
+                                                    {b.x - nx + ex, b.y - ny + ey},
+                                                    {a.x - nx - ex, a.y - ny - ey}},
+                                                   ROPE);
+                             }
+                         }});
     }
 
     // Colliders first, as a backdrop: where the game draws its own shape for an object (a car and its
@@ -447,8 +480,8 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
         const float w = size * 8;
         DrawText(frame, text, size, x - w * 0.5f + 2, y + 2, w, size * 1.4f,
                  static_cast<int>(TextAlignment::MiddleCenter), {0, 0, 0, 0.6f * color.a});
-        DrawText(frame, text, size, x - w * 0.5f, y, w, size * 1.4f, static_cast<int>(TextAlignment::MiddleCenter),
-                 color);
+        DrawText(frame, text, size, x - w * 0.5f, y, w, size * 1.4f,
+                 static_cast<int>(TextAlignment::MiddleCenter), color);
     };
     for (const SceneMark& mark : marks) {
         if (mark.label.empty() && mark.badge.empty() && mark.meter < 0) continue;
@@ -464,7 +497,8 @@ void Renderer::DrawWorld(const Scene& scene, Frame& frame) {
             const float share = Mathf::Clamp01(std::isfinite(mark.meter) ? mark.meter : 0);
             frame.FillRect(left, barTop, w * share, h, Color::Lerp(METER_LOW, METER_FULL, share));
         }
-        if (!mark.badge.empty()) shadowed(mark.badge, labelSize * 0.8f, p.x, top - labelSize * 1.1f, mark.badgeColor);
+        if (!mark.badge.empty())
+            shadowed(mark.badge, labelSize * 0.8f, p.x, top - labelSize * 1.1f, mark.badgeColor);
     }
 }
 
@@ -498,7 +532,8 @@ void Renderer::DrawUi(const Scene& scene, Frame& frame) {
     for (const Entry& entry : entries) {
         const GameObject& object = entry.graphic->GetGameObject();
         const Rect r = entry.graphic->ScreenRect();
-        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height)) continue;
+        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
+            continue;
         Color color = entry.graphic->GetColor();
         color.a *= CanvasGroup::EffectiveAlpha(object);
         if (dimmed.count(entry.graphic)) color = Shade(color, 0.55f);
@@ -520,7 +555,8 @@ void Renderer::DrawUi(const Scene& scene, Frame& frame) {
                 }
                 case FillMethod::Vertical: {
                     const float fh = r.height * fill;
-                    const float fillTop = image->GetFillOrigin() == FillOrigin::Top ? top : top + r.height - fh;
+                    const float fillTop =
+                        image->GetFillOrigin() == FillOrigin::Top ? top : top + r.height - fh;
                     frame.FillRect(r.x, fillTop, r.width, fh, color);
                     break;
                 }
@@ -533,10 +569,18 @@ void Renderer::DrawUi(const Scene& scene, Frame& frame) {
                     // A fan from the centre to the rectangle's edge, sweeping from the origin's side.
                     float start = 0;
                     switch (image->GetFillOrigin()) {
-                        case FillOrigin::Bottom: start = -90; break;
-                        case FillOrigin::Right: start = 0; break;
-                        case FillOrigin::Top: start = 90; break;
-                        case FillOrigin::Left: start = 180; break;
+                        case FillOrigin::Bottom:
+                            start = -90;
+                            break;
+                        case FillOrigin::Right:
+                            start = 0;
+                            break;
+                        case FillOrigin::Top:
+                            start = 90;
+                            break;
+                        case FillOrigin::Left:
+                            start = 180;
+                            break;
                     }
                     const float sweep = 360 * fill * (image->FillClockwise() ? -1.0f : 1.0f);
                     const float cx = r.x + r.width * 0.5f, cy = top + r.height * 0.5f;
@@ -579,11 +623,12 @@ SDL_Texture* Renderer::TextTexture(const std::string& text, int pixelSize, unsig
     }
     TTF_Font* font = Font(pixelSize);
     if (!font) return nullptr;
-    TTF_SetFontWrappedAlign(font, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_RIGHT);
     // White glyphs, tinted when drawn: one texture serves every colour and fade of the text.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
     if (!surface) return nullptr;  // e.g. text that is not valid UTF-8: nothing to draw
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m_textTarget, surface);
     w = surface->w;
@@ -619,7 +664,8 @@ bool Renderer::LoadPictureLooks(const std::string& json) {
         bool fits = entry.is_object();
         if (fits && tint != entry.end()) {
             // Numbers only: a picture key's tint is no "#RRGGBB" text.
-            const std::optional<Color> color = tint->is_array() ? TemplateJson::ParseColor(*tint) : std::nullopt;
+            const std::optional<Color> color =
+                tint->is_array() ? TemplateJson::ParseColor(*tint) : std::nullopt;
             fits = color.has_value();
             if (fits) look.tint = *color;
         }
@@ -628,8 +674,10 @@ bool Renderer::LoadPictureLooks(const std::string& json) {
             if (fits) look.glyph = glyph->get<std::string>();
         }
         if (!fits) {
-            Log::Error("The picture look '{}' is not {{\"tint\": [r, g, b, a], \"glyph\": \"…\"}}; the built-in "
-                       "colours stay", key);
+            Log::Error(
+                "The picture look '{}' is not {{\"tint\": [r, g, b, a], \"glyph\": \"…\"}}; the built-in "
+                "colours stay",
+                key);
             return false;
         }
         looks[key] = std::move(look);
@@ -645,15 +693,15 @@ void Renderer::ReleaseTarget(SDL_Renderer* target) {
     m_textTarget = nullptr;
 }
 
-void Renderer::DrawText(Frame& frame, const std::string& text, float pixelSize, float left, float top, float width,
-                        float height, int alignment, Color color) {
+void Renderer::DrawText(Frame& frame, const std::string& text, float pixelSize, float left, float top,
+                        float width, float height, int alignment, Color color) {
     if (text.empty() || color.a <= 0 || !std::isfinite(pixelSize)) return;
     const int column = alignment % 3;  // left, centre, right
     const int row = alignment / 3;     // upper, middle, lower
     const unsigned wrap = width >= 1 && width < 16384 ? static_cast<unsigned>(width) : 0;
     int tw = 0, th = 0;
-    SDL_Texture* texture =
-        TextTexture(text, static_cast<int>(std::lround(std::clamp(pixelSize, 1.0f, 512.0f))), wrap, column, tw, th);
+    SDL_Texture* texture = TextTexture(
+        text, static_cast<int>(std::lround(std::clamp(pixelSize, 1.0f, 512.0f))), wrap, column, tw, th);
     if (!texture) return;
     const SDL_Color c = ToSdl(color);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);

@@ -94,7 +94,8 @@ private:
         int height = 0;
         std::uint64_t lastUsed = 0;  // the picture it was last drawn in
     };
-    SDL_Texture* TextTexture(const std::string& text, int pixelSize, unsigned wrap, int column, int& w, int& h);
+    SDL_Texture* TextTexture(const std::string& text, int pixelSize, unsigned wrap, int column, int& w,
+                             int& h);
     void ForgetOldTexts();
 
     struct PictureLook {

@@ -72,7 +72,8 @@ std::array<fs::path, 2> CandidateFiles(std::string_view name) {
 }
 
 bool IsWithin(const fs::path& canonicalRoot, const fs::path& canonicalPath) {
-    return std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), canonicalPath.begin(), canonicalPath.end())
+    return std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), canonicalPath.begin(),
+                         canonicalPath.end())
                .first == canonicalRoot.end();
 }
 

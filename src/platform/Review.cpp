@@ -24,10 +24,14 @@ ReviewState& State() {
 
 const char* ReviewErrorCodeName(ReviewErrorCode code) {
     switch (code) {
-        case ReviewErrorCode::None: return "None";
-        case ReviewErrorCode::ServiceUnavailable: return "ServiceUnavailable";
-        case ReviewErrorCode::InvalidRequest: return "InvalidRequest";
-        case ReviewErrorCode::InternalError: return "InternalError";
+        case ReviewErrorCode::None:
+            return "None";
+        case ReviewErrorCode::ServiceUnavailable:
+            return "ServiceUnavailable";
+        case ReviewErrorCode::InvalidRequest:
+            return "InvalidRequest";
+        case ReviewErrorCode::InternalError:
+            return "InternalError";
     }
     return "Unknown";
 }
@@ -64,9 +68,17 @@ void ReviewManager::Poll() {
     for (auto& complete : due) complete();
 }
 
-void ReviewManager::SetSimulatedRequestError(ReviewErrorCode error) { State().RequestError = error; }
-void ReviewManager::SetSimulatedLaunchError(ReviewErrorCode error) { State().LaunchError = error; }
-int ReviewManager::LaunchCount() { return State().Launches; }
-void ReviewManager::Reset() { State() = ReviewState{}; }
+void ReviewManager::SetSimulatedRequestError(ReviewErrorCode error) {
+    State().RequestError = error;
+}
+void ReviewManager::SetSimulatedLaunchError(ReviewErrorCode error) {
+    State().LaunchError = error;
+}
+int ReviewManager::LaunchCount() {
+    return State().Launches;
+}
+void ReviewManager::Reset() {
+    State() = ReviewState{};
+}
 
 }  // namespace heave

@@ -39,7 +39,9 @@ namespace {
 std::uint64_t s_phase = 0;  // increases at every sequence phase; a wait never ends in the phase that began it
 }
 
-Scene::Scene() { s_living.push_back(this); }
+Scene::Scene() {
+    s_living.push_back(this);
+}
 
 Scene::~Scene() {
     m_tearingDown = true;
@@ -61,7 +63,9 @@ Scene::~Scene() {
     std::erase(s_living, this);
 }
 
-Scene* Scene::Active() { return s_living.empty() ? nullptr : s_living.back(); }
+Scene* Scene::Active() {
+    return s_living.empty() ? nullptr : s_living.back();
+}
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -96,7 +100,8 @@ GameObject* Scene::Instantiate(const nlohmann::json& objectTemplate, GameObject*
         t.SetLocalScale(ReadVector(data, "scale", Vector3::One()));
         if (auto it = data.find("components"); it != data.end() && it->is_array()) {
             for (const auto& entry : *it) {
-                const std::string type = entry.is_object() ? entry.value("type", std::string()) : std::string();
+                const std::string type =
+                    entry.is_object() ? entry.value("type", std::string()) : std::string();
                 if (Component* c = ComponentRegistry::Create(type, *object)) {
                     c->m_enabled = entry.value("enabled", true);
                     c->Configure(entry);
@@ -283,14 +288,13 @@ void Scene::RunSeconds(double seconds) {
 }
 
 std::size_t Scene::ComponentCount() const {
-    return static_cast<std::size_t>(std::count_if(m_components.begin(), m_components.end(),
-                                                  [](Component* c) { return c != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_components.begin(), m_components.end(), [](Component* c) { return c != nullptr; }));
 }
 
 std::size_t Scene::RunningCoroutineCount() const {
-    return static_cast<std::size_t>(std::count_if(m_tasks.begin(), m_tasks.end(), [](const auto& t) {
-        return !t->Stopped && !t->Finished();
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        m_tasks.begin(), m_tasks.end(), [](const auto& t) { return !t->Stopped && !t->Finished(); }));
 }
 
 // ---- timed sequences ----
@@ -358,11 +362,20 @@ void Scene::ResumeTasks(bool endOfFrame) {
             ready = wait.Type == WaitRequest::Kind::EndOfFrame;
         } else if (task.SuspendFrame < m_clock.FrameCount) {
             switch (wait.Type) {
-                case WaitRequest::Kind::NextFrame: ready = true; break;
-                case WaitRequest::Kind::Seconds: ready = m_clock.Time + TimeEpsilon >= task.ResumeAt; break;
-                case WaitRequest::Kind::RealSeconds: ready = m_clock.Realtime + TimeEpsilon >= task.ResumeAt; break;
-                case WaitRequest::Kind::Until: ready = !wait.Condition || wait.Condition(); break;
-                default: break;
+                case WaitRequest::Kind::NextFrame:
+                    ready = true;
+                    break;
+                case WaitRequest::Kind::Seconds:
+                    ready = m_clock.Time + TimeEpsilon >= task.ResumeAt;
+                    break;
+                case WaitRequest::Kind::RealSeconds:
+                    ready = m_clock.Realtime + TimeEpsilon >= task.ResumeAt;
+                    break;
+                case WaitRequest::Kind::Until:
+                    ready = !wait.Condition || wait.Condition();
+                    break;
+                default:
+                    break;
             }
         }
         if (ready) ResumeTask(task);

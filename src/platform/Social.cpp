@@ -20,7 +20,9 @@ SocialState& State() {
 
 }  // namespace
 
-bool Social::IsInitialized() { return State().Initialized; }
+bool Social::IsInitialized() {
+    return State().Initialized;
+}
 
 void Social::Init(std::function<void()> onComplete, std::function<void(bool)> onGameShown) {
     SocialState& state = State();
@@ -42,8 +44,14 @@ void Social::ActivateApp() {
     Zentar::Event("sdk_social_activate_app", 0);
 }
 
-void Social::SetSimulatedInitFailure(bool fail) { State().FailInit = fail; }
-int Social::ActivationCount() { return State().Activations; }
-void Social::Reset() { State() = SocialState{}; }
+void Social::SetSimulatedInitFailure(bool fail) {
+    State().FailInit = fail;
+}
+int Social::ActivationCount() {
+    return State().Activations;
+}
+void Social::Reset() {
+    State() = SocialState{};
+}
 
 }  // namespace heave

@@ -10,7 +10,8 @@ public:
     static bool IsInitialized();
     /// Initialises at once and then calls `onComplete`. `onGameShown` would tell when the SDK's own screens
     /// hide or show the game; a desktop build never shows any, so it is kept but never called.
-    static void Init(std::function<void()> onComplete, std::function<void(bool isGameShown)> onGameShown = {});
+    static void Init(std::function<void()> onComplete,
+                     std::function<void(bool isGameShown)> onGameShown = {});
     /// Records the app-activation event; ignored with a warning before Init.
     static void ActivateApp();
 

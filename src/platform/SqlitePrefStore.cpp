@@ -47,7 +47,8 @@ Fault FaultOf(int rc) {
 
 std::string ColumnString(sqlite3_stmt* row, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))) : std::string();
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+                : std::string();
 }
 
 bool ReadRow(sqlite3_stmt* row, MemoryPrefStore& values) {
@@ -65,7 +66,8 @@ bool ReadRow(sqlite3_stmt* row, MemoryPrefStore& values) {
             const double v = type == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
                                                  : sqlite3_column_double(row, 2);
             if (type == SQLITE_NULL) type = SQLITE_FLOAT;
-            if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) || (std::isfinite(v) && std::fabs(v) > FLT_MAX))
+            if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) ||
+                (std::isfinite(v) && std::fabs(v) > FLT_MAX))
                 return false;
             values.Put(key, static_cast<float>(v));
             return true;
@@ -74,7 +76,8 @@ bool ReadRow(sqlite3_stmt* row, MemoryPrefStore& values) {
             if (type != SQLITE_TEXT && type != SQLITE_BLOB) return false;
             values.Put(key, ColumnString(row, 2));
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -113,7 +116,8 @@ bool MoveAside(const fs::path& file, const fs::path& aside, std::string& error) 
         const fs::path companion = file.string() + suffix;
         // Its own error code: a companion that is not there reports "no such file", which is no failure.
         std::error_code absent;
-        if (fs::exists(fs::symlink_status(companion, absent))) fs::rename(companion, aside.string() + suffix, ec);
+        if (fs::exists(fs::symlink_status(companion, absent)))
+            fs::rename(companion, aside.string() + suffix, ec);
     }
     if (ec) error = ec.message();
     return !ec;
@@ -152,7 +156,9 @@ struct SqlitePrefStore::Database {
         if (OpenStatus schema = CheckSchema(empty); schema.Kind != Fault::None) return schema;
 
         if ((rc = QueryText("PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return Failure(rc);
-        if (text != "wal") Log::Warning("Preference file {} uses journal mode {}: WAL is not available", file.string(), text);
+        if (text != "wal")
+            Log::Warning("Preference file {} uses journal mode {}: WAL is not available", file.string(),
+                         text);
         if ((rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Failure(rc);
         if (empty && (rc = CreateSchema()) != SQLITE_OK) return Failure(rc);
         if ((rc = Load(file, values)) != SQLITE_OK) return Failure(rc);
@@ -168,7 +174,8 @@ struct SqlitePrefStore::Database {
     bool Write(const MemoryPrefStore& values, const std::unordered_set<std::string>& dirty, bool clearAll) {
         int rc = Step(Begin.get());
         if (rc == SQLITE_DONE && clearAll) rc = Step(RemoveAll.get());
-        for (auto it = dirty.begin(); rc == SQLITE_DONE && it != dirty.end(); ++it) rc = WriteKey(*it, values.Find(*it));
+        for (auto it = dirty.begin(); rc == SQLITE_DONE && it != dirty.end(); ++it)
+            rc = WriteKey(*it, values.Find(*it));
         if (rc == SQLITE_DONE) rc = Step(Commit.get());
         if (rc == SQLITE_DONE) return true;
         if (!sqlite3_get_autocommit(Handle)) {
@@ -208,23 +215,29 @@ private:
         int rc = QueryText("SELECT count(*) FROM sqlite_master", tables);
         if (rc == SQLITE_OK) rc = QueryText("PRAGMA user_version", version);
         if (rc == SQLITE_OK)
-            rc = QueryText("SELECT group_concat(name, ',') FROM "
-                           "(SELECT name FROM pragma_table_info('prefs') ORDER BY cid)", columns);
+            rc = QueryText(
+                "SELECT group_concat(name, ',') FROM "
+                "(SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
+                columns);
         if (rc != SQLITE_OK) return Failure(rc);
         empty = tables == "0" && version == "0";
         if (empty) return {};
         if (version != std::to_string(SCHEMA_VERSION))
-            return {Fault::Broken, "schema version " + version + ", expected " + std::to_string(SCHEMA_VERSION)};
+            return {Fault::Broken,
+                    "schema version " + version + ", expected " + std::to_string(SCHEMA_VERSION)};
         if (columns != SCHEMA_COLUMNS) return {Fault::Broken, "no preference table of the expected form"};
         return {};
     }
 
     int CreateSchema() {
-        const std::string sql = "BEGIN IMMEDIATE;"
-                                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
-                                " WITHOUT ROWID;"
-                                "PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";"
-                                "COMMIT;";
+        const std::string sql =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+            " WITHOUT ROWID;"
+            "PRAGMA user_version = " +
+            std::to_string(SCHEMA_VERSION) +
+            ";"
+            "COMMIT;";
         return Exec(sql.c_str());
     }
 
@@ -235,7 +248,8 @@ private:
         int skipped = 0;
         while ((rc = sqlite3_step(select.get())) == SQLITE_ROW)
             if (!ReadRow(select.get(), values)) ++skipped;
-        if (skipped > 0) Log::Warning("Preference file {}: skipped {} unreadable entries", file.string(), skipped);
+        if (skipped > 0)
+            Log::Warning("Preference file {}: skipped {} unreadable entries", file.string(), skipped);
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
@@ -252,7 +266,8 @@ private:
             {&RemoveAll, "DELETE FROM prefs"},
         };
         for (const auto& s : statements)
-            if (const int rc = Prepare(s.Sql, *s.Target, SQLITE_PREPARE_PERSISTENT); rc != SQLITE_OK) return Failure(rc);
+            if (const int rc = Prepare(s.Sql, *s.Target, SQLITE_PREPARE_PERSISTENT); rc != SQLITE_OK)
+                return Failure(rc);
         return {};
     }
 
@@ -293,8 +308,9 @@ private:
         }
         const std::string& s = std::get<std::string>(value);
         const int rc = sqlite3_bind_int(statement, 2, KIND_STRING);
-        return rc == SQLITE_OK ? sqlite3_bind_text(statement, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC)
-                               : rc;
+        return rc == SQLITE_OK
+                   ? sqlite3_bind_text(statement, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC)
+                   : rc;
     }
 };
 
@@ -312,7 +328,8 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        Log::Error("Preference folder {} could not be created ({}); {}", dir.string(), ec.message(), MEMORY_ONLY);
+        Log::Error("Preference folder {} could not be created ({}); {}", dir.string(), ec.message(),
+                   MEMORY_ONLY);
         return store;
     }
 
@@ -339,17 +356,19 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const fs::path& dir) {
     const fs::path aside = AsideName(store->m_file);
     std::string moveError;
     if (!MoveAside(store->m_file, aside, moveError)) {
-        Log::Error("Preference file {} is unreadable ({}) and could not be moved to {} ({}); {}", file, first.Reason,
-                   aside.string(), moveError, MEMORY_ONLY);
+        Log::Error("Preference file {} is unreadable ({}) and could not be moved to {} ({}); {}", file,
+                   first.Reason, aside.string(), moveError, MEMORY_ONLY);
         return store;
     }
     const OpenStatus fresh = attach();
     if (fresh.Kind == Fault::None)
-        Log::Error("Preference file {} is unreadable ({}); kept it as {} and started with empty preferences", file,
-                   first.Reason, aside.string());
+        Log::Error("Preference file {} is unreadable ({}); kept it as {} and started with empty preferences",
+                   file, first.Reason, aside.string());
     else
-        Log::Error("Preference file {} is unreadable ({}); kept it as {}, but a fresh file could not be opened ({}); {}",
-                   file, first.Reason, aside.string(), fresh.Reason, MEMORY_ONLY);
+        Log::Error(
+            "Preference file {} is unreadable ({}); kept it as {}, but a fresh file could not be opened "
+            "({}); {}",
+            file, first.Reason, aside.string(), fresh.Reason, MEMORY_ONLY);
     return store;
 }
 

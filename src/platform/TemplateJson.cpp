@@ -158,7 +158,8 @@ bool Read(const nlohmann::json& data, const char* key, std::string& into, const 
     return Into(ReadString(data, key, owner), into);
 }
 
-bool Read(const nlohmann::json& data, const char* key, std::vector<std::string>& into, const Component& owner) {
+bool Read(const nlohmann::json& data, const char* key, std::vector<std::string>& into,
+          const Component& owner) {
     const nlohmann::json* v = Find(data, key);
     if (!v) return false;
     if (!v->is_array()) {
@@ -187,13 +188,15 @@ std::optional<Color> ParseColor(const nlohmann::json& value) {
 
 std::optional<Vector3> ParseVector3(const nlohmann::json& value) {
     if (value.is_array()) {
-        if (value.size() != 3 || !IsFiniteNumber(value[0]) || !IsFiniteNumber(value[1]) || !IsFiniteNumber(value[2]))
+        if (value.size() != 3 || !IsFiniteNumber(value[0]) || !IsFiniteNumber(value[1]) ||
+            !IsFiniteNumber(value[2]))
             return std::nullopt;
         return Vector3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
     }
     if (!value.is_object()) return std::nullopt;
     Vector3 read;
-    for (const auto& [name, slot] : {std::pair{"x", &read.x}, std::pair{"y", &read.y}, std::pair{"z", &read.z}}) {
+    for (const auto& [name, slot] :
+         {std::pair{"x", &read.x}, std::pair{"y", &read.y}, std::pair{"z", &read.z}}) {
         const auto it = value.find(name);
         if (it == value.end()) continue;
         if (!IsFiniteNumber(*it)) return std::nullopt;

@@ -33,7 +33,8 @@ bool Read(const nlohmann::json& data, const char* key, int& into, const Componen
 bool Read(const nlohmann::json& data, const char* key, bool& into, const Component& owner);
 bool Read(const nlohmann::json& data, const char* key, std::string& into, const Component& owner);
 /// A list of strings (object names); entries that are not strings are skipped with a warning each.
-bool Read(const nlohmann::json& data, const char* key, std::vector<std::string>& into, const Component& owner);
+bool Read(const nlohmann::json& data, const char* key, std::vector<std::string>& into,
+          const Component& owner);
 
 /// A colour written as `[r, g, b]`, `[r, g, b, a]` (0..1) or `"#RRGGBB"` / `"#RRGGBBAA"`; empty otherwise.
 std::optional<Color> ParseColor(const nlohmann::json& value);

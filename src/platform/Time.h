@@ -16,10 +16,11 @@ struct Clock {
     float UnscaledDeltaTime = 0;  // this frame
     double Time = 0;              // scaled seconds since start
     double UnscaledTime = 0;
-    double Realtime = 0;          // real seconds since start (virtual in headless runs)
-    double FixedTime = 0;         // scaled time reached by the fixed steps
+    double Realtime = 0;   // real seconds since start (virtual in headless runs)
+    double FixedTime = 0;  // scaled time reached by the fixed steps
     std::int64_t FrameCount = 0;
-    double EpochAtStart = 1798761600.0;  // time of day at start, seconds since 1970 (2027-01-01 UTC by default)
+    double EpochAtStart =
+        1798761600.0;  // time of day at start, seconds since 1970 (2027-01-01 UTC by default)
     bool InFixedStep = false;
 
     /// Moves on by one frame of FrameTime unscaled seconds.

@@ -40,7 +40,9 @@ public:
 
     void Translate(Vector3 worldDelta) { SetPosition(Position() + worldDelta); }
     /// Turns by `degrees` about `axis` given in local space.
-    void Rotate(Vector3 axis, float degrees) { SetLocalRotation(m_localRotation * Quaternion::AngleAxis(degrees, axis)); }
+    void Rotate(Vector3 axis, float degrees) {
+        SetLocalRotation(m_localRotation * Quaternion::AngleAxis(degrees, axis));
+    }
     void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::Up());
 
 private:

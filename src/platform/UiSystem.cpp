@@ -22,7 +22,8 @@ namespace {
 
 /// Visits the scene's live objects in draw order (depth first, parents before their children), skipping
 /// inactive subtrees unless asked for them.
-void ForEachInDrawOrder(const Scene& scene, bool includeInactive, const std::function<void(GameObject&)>& visit) {
+void ForEachInDrawOrder(const Scene& scene, bool includeInactive,
+                        const std::function<void(GameObject&)>& visit) {
     std::function<void(GameObject&)> walk = [&](GameObject& object) {
         if (object.IsDestroyed() || (!includeInactive && !object.ActiveSelf())) return;
         visit(object);
@@ -50,16 +51,22 @@ const UiSystem* Router(const Scene& scene) {
     return nullptr;
 }
 
-Rect ScreenBounds() { return {0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
+Rect ScreenBounds() {
+    return {0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
 
 }  // namespace
 
 const char* PressResultName(PressResult result) {
     switch (result) {
-        case PressResult::Clicked: return "Clicked";
-        case PressResult::NotFound: return "NotFound";
-        case PressResult::Hidden: return "Hidden";
-        case PressResult::NotInteractable: return "NotInteractable";
+        case PressResult::Clicked:
+            return "Clicked";
+        case PressResult::NotFound:
+            return "NotFound";
+        case PressResult::Hidden:
+            return "Hidden";
+        case PressResult::NotInteractable:
+            return "NotInteractable";
     }
     return "NotFound";
 }
@@ -208,6 +215,8 @@ void UiSystem::Update() {
     if (button && button->IsInteractable()) Press(*button);
 }
 
-void UiSystem::OnDisable() { m_pressed = nullptr; }
+void UiSystem::OnDisable() {
+    m_pressed = nullptr;
+}
 
 }  // namespace heave

@@ -37,7 +37,8 @@ Tween UiTweens::SizeDelta(RectTransform& rect, Vector2 to, float duration) {
 Tween UiTweens::AnchoredPosition(RectTransform& rect, Vector2 to, float duration) {
     RectTransform* r = &rect;
     return Tweens::To(r, std::function<Vector2()>([r] { return r->AnchoredPosition(); }),
-                      std::function<void(Vector2)>([r](Vector2 v) { r->SetAnchoredPosition(v); }), to, duration);
+                      std::function<void(Vector2)>([r](Vector2 v) { r->SetAnchoredPosition(v); }), to,
+                      duration);
 }
 
 }  // namespace heave

@@ -44,7 +44,8 @@ bool SavePicture(SDL_Renderer* target, const PictureBox& box, const std::string&
         Log::Error(error);
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, box.width, box.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, box.width, box.height, 32, SDL_PIXELFORMAT_ARGB8888);
     // The viewport is the picture, so the read rectangle is relative to it.
     const SDL_Rect whole{0, 0, box.width, box.height};
     bool saved = surface && SDL_RenderReadPixels(target, &whole, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
@@ -108,8 +109,9 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
         return fail("Cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY, or use --headless)");
     }
 
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_RESIZABLE);
     if (!window) {
         const std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -145,7 +147,8 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
     // Drawing in software costs in proportion to the picture's area: a large software window draws a
     // smaller picture and stretches it, so it keeps its pace.
     SDL_RendererInfo info{};
-    const bool software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool software =
+        SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_Texture* reduced = nullptr;
     int reducedWidth = 0, reducedHeight = 0;
     const auto drawPicture = [&] {
@@ -156,7 +159,8 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
         const SDL_Rect viewport{box.x, box.y, box.width, box.height};
         if (software && box.width > SOFTWARE_PICTURE_WIDTH) {
             const int w = SOFTWARE_PICTURE_WIDTH;
-            const int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(box.height) * w / box.width)));
+            const int h =
+                std::max(1, static_cast<int>(std::lround(static_cast<double>(box.height) * w / box.width)));
             if (!reduced || reducedWidth != w || reducedHeight != h) {
                 if (reduced) SDL_DestroyTexture(reduced);
                 reduced = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -179,7 +183,9 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
-                case SDL_QUIT: running = false; break;
+                case SDL_QUIT:
+                    running = false;
+                    break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
                     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) relayout();
@@ -192,7 +198,8 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
                     Vector2 point;
                     const bool inside = ToScreen(box, x, y, point);
                     if (inside) pointer.SetPosition(point);
-                    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && inside) {
+                    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
+                        inside) {
                         pointer.QueuePress(point);
                         pointer.SetHeld(true);
                     }
@@ -205,7 +212,8 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
                         pointer.QueuePress({options.keyPressPoint.x * static_cast<float>(box.width),
                                             options.keyPressPoint.y * static_cast<float>(box.height)});
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         if (options.keepRunning && !options.keepRunning()) running = false;

@@ -13,7 +13,9 @@
 
 namespace heave {
 
-void DistanceController::Awake() { _totalDistance = GetPref(); }
+void DistanceController::Awake() {
+    _totalDistance = GetPref();
+}
 
 void DistanceController::Start() {
     if (RegisterDistanceEvent) RegisterDistanceEvent();
@@ -30,7 +32,9 @@ void DistanceController::Configure(const nlohmann::json& data) {
     _textLookedUp = false;
 }
 
-void DistanceController::SaveCurrentPosition() { StartPosition = GetTransform().Position(); }
+void DistanceController::SaveCurrentPosition() {
+    StartPosition = GetTransform().Position();
+}
 
 Vector3 DistanceController::GetDistance() {
     const Vector3 d = GetTransform().Position() - StartPosition;
@@ -40,7 +44,9 @@ Vector3 DistanceController::GetDistance() {
     return d;
 }
 
-float DistanceController::GetPref() const { return PlayerPrefs::GetFloat(_prefDistance, 0.0f); }
+float DistanceController::GetPref() const {
+    return PlayerPrefs::GetFloat(_prefDistance, 0.0f);
+}
 
 void DistanceController::SetPref(float value) {
     if (!std::isfinite(value)) return;

@@ -25,7 +25,7 @@ struct GroupSerializable {
     /// How far ahead of the player a new rival is placed.
     float GetRaceDistance() const { return RACE_DISTANCE; }
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GroupSerializable, Vehicle, Squad, skillOfferTime, CurrentIndex,
-                                                aiLevels)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GroupSerializable, Vehicle, Squad, skillOfferTime,
+                                                CurrentIndex, aiLevels)
 
 }  // namespace heave

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/Rotator.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -15,7 +16,6 @@
 #include "race/VehicleModel.h"
 #include "workers/PlayerController.h"
 #include "workers/PlayerMuscleController.h"
-#include "core/Rotator.h"
 
 namespace heave::RaceView {
 
@@ -43,32 +43,48 @@ bool Rushing(const SquadController* squad) {
 
 }  // namespace
 
-int VehicleKind(int type) { return (std::max(type, 1) - 1) % 4; }
+int VehicleKind(int type) {
+    return (std::max(type, 1) - 1) % 4;
+}
 
 Color VehiclePaint(int type, bool player) {
     // Each league's vehicle its own shade: the player's in blues, the rivals' in reds.
-    static constexpr std::array<Color, 6> PLAYER{{{0.20f, 0.45f, 0.90f, 1}, {0.15f, 0.60f, 0.85f, 1},
-                                                  {0.30f, 0.35f, 0.85f, 1}, {0.10f, 0.55f, 0.65f, 1},
-                                                  {0.35f, 0.50f, 0.95f, 1}, {0.20f, 0.30f, 0.70f, 1}}};
-    static constexpr std::array<Color, 6> RIVAL{{{0.85f, 0.20f, 0.20f, 1}, {0.90f, 0.35f, 0.15f, 1},
-                                                 {0.75f, 0.15f, 0.30f, 1}, {0.85f, 0.25f, 0.10f, 1},
-                                                 {0.95f, 0.30f, 0.30f, 1}, {0.70f, 0.20f, 0.15f, 1}}};
+    static constexpr std::array<Color, 6> PLAYER{{{0.20f, 0.45f, 0.90f, 1},
+                                                  {0.15f, 0.60f, 0.85f, 1},
+                                                  {0.30f, 0.35f, 0.85f, 1},
+                                                  {0.10f, 0.55f, 0.65f, 1},
+                                                  {0.35f, 0.50f, 0.95f, 1},
+                                                  {0.20f, 0.30f, 0.70f, 1}}};
+    static constexpr std::array<Color, 6> RIVAL{{{0.85f, 0.20f, 0.20f, 1},
+                                                 {0.90f, 0.35f, 0.15f, 1},
+                                                 {0.75f, 0.15f, 0.30f, 1},
+                                                 {0.85f, 0.25f, 0.10f, 1},
+                                                 {0.95f, 0.30f, 0.30f, 1},
+                                                 {0.70f, 0.20f, 0.15f, 1}}};
     const auto& palette = player ? PLAYER : RIVAL;
     return palette[static_cast<std::size_t>((std::max(type, 1) - 1) / 4 % static_cast<int>(palette.size()))];
 }
 
 Color WorkerColor(int level) {
     static constexpr std::array<Color, 12> RAMP{{
-        {0.40f, 0.85f, 1.00f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.30f, 0.55f, 0.95f, 1}, {0.35f, 0.85f, 0.55f, 1},
-        {0.20f, 0.70f, 0.35f, 1}, {0.85f, 0.90f, 0.30f, 1}, {0.98f, 0.80f, 0.20f, 1}, {0.98f, 0.60f, 0.15f, 1},
-        {0.95f, 0.40f, 0.20f, 1}, {0.90f, 0.25f, 0.45f, 1}, {0.70f, 0.30f, 0.85f, 1}, {0.45f, 0.25f, 0.80f, 1},
+        {0.40f, 0.85f, 1.00f, 1},
+        {0.95f, 0.95f, 0.95f, 1},
+        {0.30f, 0.55f, 0.95f, 1},
+        {0.35f, 0.85f, 0.55f, 1},
+        {0.20f, 0.70f, 0.35f, 1},
+        {0.85f, 0.90f, 0.30f, 1},
+        {0.98f, 0.80f, 0.20f, 1},
+        {0.98f, 0.60f, 0.15f, 1},
+        {0.95f, 0.40f, 0.20f, 1},
+        {0.90f, 0.25f, 0.45f, 1},
+        {0.70f, 0.30f, 0.85f, 1},
+        {0.45f, 0.25f, 0.80f, 1},
     }};
     const int index = std::max(level - 1, 0);
     return RAMP[static_cast<std::size_t>(index % static_cast<int>(RAMP.size()))];
 }
 
 void Collect(const Scene& scene, std::vector<SceneMark>& marks) {
-
     for (const PlayerController* worker : scene.FindObjectsOfType<PlayerController>()) {
         if (!worker->Initted()) continue;  // pooled workers stand nowhere
         const int level = std::max(worker->GetLevel(), 1);
@@ -79,7 +95,8 @@ void Collect(const Scene& scene, std::vector<SceneMark>& marks) {
         Quaternion pose = t.Rotation();
         Vector3 bob;
         if (rushing) {
-            const double phase = Time::GameTime() * 11.0 + static_cast<double>(t.Position().x * 1.7f + t.Position().z);
+            const double phase =
+                Time::GameTime() * 11.0 + static_cast<double>(t.Position().x * 1.7f + t.Position().z);
             bob = Vector3{0, 0.08f * static_cast<float>(std::fabs(std::sin(phase))), 0};
             pose = t.Rotation() * Quaternion::Euler(14, 0, 0);
         }
@@ -133,9 +150,13 @@ void Collect(const Scene& scene, std::vector<SceneMark>& marks) {
         const Color light = Color::Lerp(paint, Color::White(), 0.3f);
         const Color dark = Color::Lerp(paint, Color::Black(), 0.35f);
         switch (VehicleKind(type)) {
-            case 0: onTop({1.5f, 0.75f, 1.5f}, -0.75f, light); break;  // a pickup: cabin at the back
-            case 1: onTop({1.7f, 0.9f, 3.0f}, 0, light); break;         // a van: one long box
-            case 2:                                                      // a truck: cab ahead, cargo behind
+            case 0:
+                onTop({1.5f, 0.75f, 1.5f}, -0.75f, light);
+                break;  // a pickup: cabin at the back
+            case 1:
+                onTop({1.7f, 0.9f, 3.0f}, 0, light);
+                break;  // a van: one long box
+            case 2:     // a truck: cab ahead, cargo behind
                 onTop({1.6f, 0.8f, 1.0f}, 1.1f, light);
                 onTop({1.8f, 1.0f, 2.2f}, -0.55f, dark);
                 break;
@@ -167,8 +188,9 @@ void Collect(const Scene& scene, std::vector<SceneMark>& marks) {
         mark.position = squad->GetTransform().Position() + squad->GetTransform().Forward() * 1.6f;
         mark.size = {0.1f, 3.4f, 0.1f};
         mark.color = Color::Clear();
-        mark.label = levelText && !levelText->GetText().empty() ? levelText->GetText()
-                                                                : SquadController::RankText(squad->CurrentOrder());
+        mark.label = levelText && !levelText->GetText().empty()
+                         ? levelText->GetText()
+                         : SquadController::RankText(squad->CurrentOrder());
         const bool player = dynamic_cast<const SquadUserController*>(squad) != nullptr;
         mark.labelColor = player ? PLAYER_LABEL : RIVAL_LABEL;
         if (Rushing(squad)) {

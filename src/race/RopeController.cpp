@@ -15,7 +15,9 @@ void RopeController::SetStretchValue(float val) {
     rope->SetStretchingScale(m_calmValue + val / 100.0f * (m_rushValue - m_calmValue));
 }
 
-void RopeController::SetRope(Rope* rope) { m_kessaRope = rope; }
+void RopeController::SetRope(Rope* rope) {
+    m_kessaRope = rope;
+}
 
 void RopeController::ResetRope() {
     if (Rope* rope = m_kessaRope.Get()) rope->ResetParticles();
@@ -26,7 +28,8 @@ RopeAttachment* RopeController::FindAttachmentFor(const Transform* standingArea)
     if (!rope || !standingArea) return nullptr;
     for (const KessaTargetReferenceClass& end : m_kessaTargetReferenceClasses) {
         const GameObject* area = end.StandingAreaTransform.Get();
-        if (area && &area->GetTransform() == standingArea) return rope->FindAttachment(end.KessaParticleAttachment);
+        if (area && &area->GetTransform() == standingArea)
+            return rope->FindAttachment(end.KessaParticleAttachment);
     }
     return nullptr;
 }
@@ -37,7 +40,8 @@ void RopeController::SetKessaTarget(Transform* standingArea, Transform* kessaTar
         // A scene set-up error (the place is not on this rope, or its end names no attachment); it would
         // repeat at every change of the place, so it is reported once per rope.
         if (!_warnedMissingEnd)
-            Log::Warning("RopeController on '{}': no rope end for standing place '{}'", GetGameObject().Name(),
+            Log::Warning("RopeController on '{}': no rope end for standing place '{}'",
+                         GetGameObject().Name(),
                          standingArea ? standingArea->GetGameObject().Name() : std::string("none"));
         _warnedMissingEnd = true;
         return;
@@ -67,8 +71,9 @@ void RopeController::Configure(const nlohmann::json& data) {
             TemplateJson::Read(*hitch, "attachment", m_hitchAttachment, *this);
             TemplateJson::Read(*hitch, "target", m_hitchTarget, *this);
         } else {
-            Log::Warning("{}: \"hitch\" is not {{\"attachment\", \"target\"}}; the rope is not tied to the vehicle",
-                         owner);
+            Log::Warning(
+                "{}: \"hitch\" is not {{\"attachment\", \"target\"}}; the rope is not tied to the vehicle",
+                owner);
         }
     }
     if (const auto ends = data.find("ends"); ends != data.end()) {

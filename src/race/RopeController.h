@@ -40,7 +40,9 @@ public:
     void SetRope(Rope* rope);
     /// Adds a rope end (scene set-up and tests).
     void AddKessaTarget(GameObject* standingArea, std::string attachmentName);
-    const std::vector<KessaTargetReferenceClass>& KessaTargets() const { return m_kessaTargetReferenceClasses; }
+    const std::vector<KessaTargetReferenceClass>& KessaTargets() const {
+        return m_kessaTargetReferenceClasses;
+    }
     /// The attachment of the end that belongs to `standingArea`; null when none.
     RopeAttachment* FindAttachmentFor(const Transform* standingArea) const;
 

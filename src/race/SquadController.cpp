@@ -9,8 +9,8 @@
 #include "core/GameManager.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/Text.h"
 #include "platform/TemplateJson.h"
+#include "platform/Text.h"
 #include "race/RopeController.h"
 #include "race/SquadMovement.h"
 #include "race/SquadUpgradeController.h"
@@ -31,7 +31,9 @@ T* FindPart(GameObject& self, const std::string& name, const char* what) {
     return part;
 }
 
-nlohmann::json Number(float value) { return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(); }
+nlohmann::json Number(float value) {
+    return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json();
+}
 
 }  // namespace
 
@@ -65,30 +67,37 @@ void SquadController::Configure(const nlohmann::json& data) {
     TemplateJson::Read(data, "debugCanvas", m_debugCanvasName, *this);
 }
 
-void SquadController::Awake() { FindParts(); }
+void SquadController::Awake() {
+    FindParts();
+}
 
 // Parts already found are kept, so a squad assembled piece by piece can look again for the rest.
 void SquadController::FindParts() {
     GameObject& self = GetGameObject();
-    if (!m_playerContainer) m_playerContainer = FindPart<PlayerContainer>(self, m_containerName, "worker roster");
+    if (!m_playerContainer)
+        m_playerContainer = FindPart<PlayerContainer>(self, m_containerName, "worker roster");
     if (!m_movement) m_movement = FindPart<heave::SquadMovement>(self, m_movementName, "movement");
     if (!m_spawningAreaController)
-        m_spawningAreaController = FindPart<heave::SpawningAreaController>(self, m_spawningAreaName, "standing areas");
+        m_spawningAreaController =
+            FindPart<heave::SpawningAreaController>(self, m_spawningAreaName, "standing areas");
     if (!m_squadVehicleController)
         m_squadVehicleController = FindPart<SquadVehicleController>(self, m_vehicleName, "vehicle");
     if (m_ropeControllers.empty()) {
         if (_namedRopes) {
             for (const std::string& name : m_ropeNames)
-                if (RopeController* rope = FindPart<RopeController>(self, name, "rope")) m_ropeControllers.emplace_back(rope);
+                if (RopeController* rope = FindPart<RopeController>(self, name, "rope"))
+                    m_ropeControllers.emplace_back(rope);
         } else {
             for (RopeController* rope : self.GetComponentsInChildren<RopeController>(true))
                 m_ropeControllers.emplace_back(rope);
         }
     }
-    if (!m_levelText && !m_levelTextName.empty()) m_levelText = FindPart<Text>(self, m_levelTextName, "rank label");
+    if (!m_levelText && !m_levelTextName.empty())
+        m_levelText = FindPart<Text>(self, m_levelTextName, "rank label");
     if (!_debugCanvas && !m_debugCanvasName.empty()) {
         _debugCanvas = self.FindNearest(m_debugCanvasName);
-        if (!_debugCanvas) Log::Warning("SquadController on '{}': no debug overlay '{}'", self.Name(), m_debugCanvasName);
+        if (!_debugCanvas)
+            Log::Warning("SquadController on '{}': no debug overlay '{}'", self.Name(), m_debugCanvasName);
     }
     PlayerContainer* container = m_playerContainer.Get();
     if (container && !container->SetSquadControllerPower) {
@@ -113,11 +122,14 @@ void SquadController::Init(const heave::GroupSerializable& serializable, int ord
     if (PlayerContainer* container = m_playerContainer.Get())
         container->Init(SquadSerializable);
     else
-        Log::Error("SquadController on '{}': no worker roster; the squad has no workers", GetGameObject().Name());
+        Log::Error("SquadController on '{}': no worker roster; the squad has no workers",
+                   GetGameObject().Name());
     InitDebugger();
 }
 
-std::string SquadController::RankText(int order) { return fmt::format("{}th", order); }
+std::string SquadController::RankText(int order) {
+    return fmt::format("{}th", order);
+}
 
 void SquadController::SetText(int order) {
     order = std::max(order, 1);
@@ -125,11 +137,17 @@ void SquadController::SetText(int order) {
     if (Text* label = m_levelText.Get()) label->SetText(RankText(order));
 }
 
-void SquadController::IncreaseOrder() { SetText(_currentOrder < INT_MAX ? _currentOrder + 1 : _currentOrder); }
+void SquadController::IncreaseOrder() {
+    SetText(_currentOrder < INT_MAX ? _currentOrder + 1 : _currentOrder);
+}
 
-void SquadController::DecreaseOrder() { SetText(_currentOrder - 1); }
+void SquadController::DecreaseOrder() {
+    SetText(_currentOrder - 1);
+}
 
-float SquadController::SquadPower() const { return _squadPower * GetBonusPower(); }
+float SquadController::SquadPower() const {
+    return _squadPower * GetBonusPower();
+}
 
 void SquadController::SetSquadPower(float power) {
     _squadPower = power;
@@ -152,8 +170,9 @@ void SquadController::UpdateAnimSpeed() {
     const SpeedCap& cap = movement->GetSpeedCap();
     if (!(cap.MaxSpeed > cap.MinSpeed) && !_warnedBand) {
         _warnedBand = true;
-        Log::Warning("SquadController on '{}': the speed cap [{}, {}] has no width; workers animate at {} or {}",
-                     GetGameObject().Name(), cap.MinSpeed, cap.MaxSpeed, MIN_ANIM_SPEED, MAX_ANIM_SPEED);
+        Log::Warning(
+            "SquadController on '{}': the speed cap [{}, {}] has no width; workers animate at {} or {}",
+            GetGameObject().Name(), cap.MinSpeed, cap.MaxSpeed, MIN_ANIM_SPEED, MAX_ANIM_SPEED);
     }
     container->UpdatePlayerSpeeds(AnimSpeedFor(movement->BaseSpeed(), cap));
 }

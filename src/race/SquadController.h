@@ -107,13 +107,17 @@ public:
     /// The roster's worker catalogue.
     heave::PlayerSetter* GetPlayerSetter() const;
     heave::SquadMovement* GetSquadMovement() const { return m_movement.Get(); }
-    heave::SpawningAreaController* GetSpawningAreaController() const { return m_spawningAreaController.Get(); }
+    heave::SpawningAreaController* GetSpawningAreaController() const {
+        return m_spawningAreaController.Get();
+    }
     SquadVehicleController* VehicleController() const { return m_squadVehicleController.Get(); }
     std::vector<RopeController*> Ropes() const;
     Text* LevelText() const { return m_levelText.Get(); }
     SquadUpgradeController* GetSquadUpgradeController() const { return _squadUpgradeController; }
     /// The upgrade controller the squad reads its incremental power from (owned by the subclass).
-    void SetSquadUpgradeController(SquadUpgradeController* controller) { _squadUpgradeController = controller; }
+    void SetSquadUpgradeController(SquadUpgradeController* controller) {
+        _squadUpgradeController = controller;
+    }
     /// Looks for the parts not found yet (done when the squad wakes and at Init).
     void FindParts();
 

@@ -7,17 +7,21 @@
 #include "core/DataManager.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/Time.h"
 #include "platform/TemplateJson.h"
+#include "platform/Time.h"
 #include "race/SquadController.h"
 #include "race/SquadVehicleController.h"
 
 namespace heave {
 namespace {
 
-bool NonNegative(float v) { return std::isfinite(v) && v >= 0; }
+bool NonNegative(float v) {
+    return std::isfinite(v) && v >= 0;
+}
 
-bool IsSound(const RushBonusSerializable& r) { return NonNegative(r.NormalBonus) && NonNegative(r.RushBonus); }
+bool IsSound(const RushBonusSerializable& r) {
+    return NonNegative(r.NormalBonus) && NonNegative(r.RushBonus);
+}
 
 bool IsSound(const SpeedCap& c) {
     return NonNegative(c.MaxSpeed) && NonNegative(c.MinSpeed) && NonNegative(c.RivalMaxSpeed);
@@ -58,7 +62,8 @@ void SquadMovement::Configure(const nlohmann::json& data) {
         if (bufferSpeed >= 0 && bufferSpeed <= 1)
             m_bufferSpeed = bufferSpeed;
         else
-            Log::Warning("{}: \"bufferSpeed\" {} is outside 0 … 1; keeping {}", owner, bufferSpeed, m_bufferSpeed);
+            Log::Warning("{}: \"bufferSpeed\" {} is outside 0 … 1; keeping {}", owner, bufferSpeed,
+                         m_bufferSpeed);
     }
     TemplateJson::Read(data, "squad", m_squadName, *this);
     TemplateJson::Read(data, "vehicle", m_vehicleName, *this);
@@ -75,7 +80,8 @@ void SquadMovement::FindParts() {
     GameObject& self = GetGameObject();
     if (!m_squadController) m_squadController = FindNearby<SquadController>(self, m_squadName);
     if (!m_vehicleController) m_vehicleController = FindNearby<SquadVehicleController>(self, m_vehicleName);
-    if (!m_squadController) Log::Warning("SquadMovement on '{}': no squad controller; the squad has no power", self.Name());
+    if (!m_squadController)
+        Log::Warning("SquadMovement on '{}': no squad controller; the squad has no power", self.Name());
     if (!m_vehicleController) Log::Warning("SquadMovement on '{}': no vehicle", self.Name());
 }
 
@@ -102,16 +108,18 @@ float SquadMovement::BaseSpeed() const {
     // infinite speed would be clamped to anyway.
     if (!_warnedWeight) {
         _warnedWeight = true;
-        Log::Warning("SquadMovement on '{}': the vehicle weight {} is not positive; the squad pulls at its "
-                     "top speed",
-                     GetGameObject().Name(), weight);
+        Log::Warning(
+            "SquadMovement on '{}': the vehicle weight {} is not positive; the squad pulls at its "
+            "top speed",
+            GetGameObject().Name(), weight);
     }
     return power > 0 ? _speedCap.MaxSpeed : 0.0f;
 }
 
 float SquadMovement::GetSpeed() const {
     const float base = BaseSpeed();
-    const float clamped = base >= _speedCap.MinSpeed ? std::min(base, _speedCap.MaxSpeed) : _speedCap.MinSpeed;
+    const float clamped =
+        base >= _speedCap.MinSpeed ? std::min(base, _speedCap.MaxSpeed) : _speedCap.MinSpeed;
     return _rushBonus * clamped;
 }
 

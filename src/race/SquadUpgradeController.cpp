@@ -19,7 +19,8 @@ std::vector<std::string> UpgradeSquad::Missing() const {
     return missing;
 }
 
-UpgradeSquad UpgradeSquad::ForRoster(Component* owner, PlayerContainer& roster, std::function<void()> refreshSquadPower) {
+UpgradeSquad UpgradeSquad::ForRoster(Component* owner, PlayerContainer& roster,
+                                     std::function<void()> refreshSquadPower) {
     const Ref<PlayerContainer> handle(&roster);
     UpgradeSquad squad;
     squad.Owner = owner;

@@ -41,7 +41,8 @@ struct UpgradeSquad {
 
     /// Every roster member filled from `roster` (a handle: a roster that is gone does nothing).
     /// `refreshSquadPower` is the squad controller's part.
-    static UpgradeSquad ForRoster(Component* owner, PlayerContainer& roster, std::function<void()> refreshSquadPower);
+    static UpgradeSquad ForRoster(Component* owner, PlayerContainer& roster,
+                                  std::function<void()> refreshSquadPower);
 };
 
 class SquadUpgradeController {

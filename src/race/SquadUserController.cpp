@@ -32,12 +32,14 @@ std::vector<std::string> SquadUserController::MissingHooks() {
     check(static_cast<bool>(RivalManagerRivalRaceActions), "RivalManagerRivalRaceActions");
     check(static_cast<bool>(RoadManagerOnEnemyPassed), "RoadManagerOnEnemyPassed");
     check(static_cast<bool>(LeaderboardPlayerRankUp), "LeaderboardPlayerRankUp");
-    check(static_cast<bool>(ReturningUserIsFirstTimeAndIsReturningUser), "ReturningUserIsFirstTimeAndIsReturningUser");
+    check(static_cast<bool>(ReturningUserIsFirstTimeAndIsReturningUser),
+          "ReturningUserIsFirstTimeAndIsReturningUser");
     check(static_cast<bool>(ReturningUserFindCorrectCarSegment), "ReturningUserFindCorrectCarSegment");
     for (const auto& [channel, name] : {std::pair{&EnemyPassedChannel, "EnemyPassedChannel"},
                                         std::pair{&NewVehicleChannel, "NewVehicleChannel"},
                                         std::pair{&NewWorkerChannel, "NewWorkerChannel"}}) {
-        if (!channel->SetPicture && channel != &EnemyPassedChannel) missing.push_back(std::string(name) + ".SetPicture");
+        if (!channel->SetPicture && channel != &EnemyPassedChannel)
+            missing.push_back(std::string(name) + ".SetPicture");
         if (!channel->InvokeAction) missing.push_back(std::string(name) + ".InvokeAction");
         if (!channel->Register) missing.push_back(std::string(name) + ".Register");
     }
@@ -79,9 +81,11 @@ void SquadUserController::Initialize(int order) {
         heave::SquadSerializable saved = container->LoadDictionary();
         const int count = static_cast<int>(std::min<std::size_t>(saved.Characters.size(), INT_MAX));
         if (ReturningUserIsFirstTimeAndIsReturningUser && ReturningUserIsFirstTimeAndIsReturningUser(count)) {
-            if (IncrementalManager* incremental = IncrementalManager::TryInstance()) incremental->SetOptimizedPowerLevel();
+            if (IncrementalManager* incremental = IncrementalManager::TryInstance())
+                incremental->SetOptimizedPowerLevel();
             if (ReturningUserFindCorrectCarSegment)
-                if (std::optional<std::vector<int>> corrected = ReturningUserFindCorrectCarSegment(saved.Characters))
+                if (std::optional<std::vector<int>> corrected =
+                        ReturningUserFindCorrectCarSegment(saved.Characters))
                     container->SaveDictionary(*corrected);
         }
     }
@@ -121,7 +125,8 @@ void SquadUserController::Init(const heave::GroupSerializable& serializable, int
     if (SquadVehicleController* vehicle = VehicleController())
         vehicle->InitVehicle(serializable.Vehicle, false, true);
     else
-        Log::Error("SquadUserController on '{}': no vehicle; the squad pulls nothing", GetGameObject().Name());
+        Log::Error("SquadUserController on '{}': no vehicle; the squad pulls nothing",
+                   GetGameObject().Name());
     if (DistanceController* distance = m_distanceController.Get()) distance->SaveCurrentPosition();
     SquadController::Init(serializable, order);
     UpdateAnimSpeed();
@@ -145,17 +150,20 @@ void SquadUserController::OnEnable() {
     TapManager::TapProgress.Add(this, &SquadUserController::OnProgress);
     TapManager::OnRushMode.Add(this, &SquadUserController::OnRushModeEnable);
     TapManager::OnCalmMode.Add(this, &SquadUserController::OnCalmModeEnable);
-    SpawningAreaController::OnStandingAreaStatusChange.Add(this, &SquadUserController::SetActiveRopesByCharacterCount);
+    SpawningAreaController::OnStandingAreaStatusChange.Add(
+        this, &SquadUserController::SetActiveRopesByCharacterCount);
     if (heave::SquadMovement* movement = GetSquadMovement()) {
         _movedConnection = movement->OnMoved.Add([this] { CheckDistance(); });
         _subscribedMovement = movement;
     }
     if (SquadVehicleController* vehicle = VehicleController()) {
-        _vehicleConnection = vehicle->NewVehicleUnlocked.Add([this](VehicleType type) { OnNewVehicleUnlocked(type); });
+        _vehicleConnection =
+            vehicle->NewVehicleUnlocked.Add([this](VehicleType type) { OnNewVehicleUnlocked(type); });
         _subscribedVehicle = vehicle;
     }
     if (PlayerContainer* container = Container()) {
-        _spawnLevelConnection = container->OnPlayerSpawnLevel.Add([this](int level) { OnWorkerSpawned(level); });
+        _spawnLevelConnection =
+            container->OnPlayerSpawnLevel.Add([this](int level) { OnWorkerSpawned(level); });
         _subscribedContainer = container;
     }
     // A squad shown again after being hidden listens as it did before.
@@ -171,7 +179,8 @@ void SquadUserController::OnDisable() {
     TapManager::TapProgress.Remove(this, &SquadUserController::OnProgress);
     TapManager::OnRushMode.Remove(this, &SquadUserController::OnRushModeEnable);
     TapManager::OnCalmMode.Remove(this, &SquadUserController::OnCalmModeEnable);
-    SpawningAreaController::OnStandingAreaStatusChange.Remove(this, &SquadUserController::SetActiveRopesByCharacterCount);
+    SpawningAreaController::OnStandingAreaStatusChange.Remove(
+        this, &SquadUserController::SetActiveRopesByCharacterCount);
     if (auto* movement = dynamic_cast<heave::SquadMovement*>(_subscribedMovement.Get()))
         movement->OnMoved.Remove(_movedConnection);
     if (auto* vehicle = dynamic_cast<SquadVehicleController*>(_subscribedVehicle.Get()))
@@ -182,7 +191,8 @@ void SquadUserController::OnDisable() {
     }
     _movedConnection = _vehicleConnection = _spawnLevelConnection = _squadPowerConnection = {};
     _subscribedMovement = _subscribedVehicle = _subscribedContainer = nullptr;
-    if (_raceController && _enemyPassedConnection) _raceController->EnemyPassed.Remove(_enemyPassedConnection);
+    if (_raceController && _enemyPassedConnection)
+        _raceController->EnemyPassed.Remove(_enemyPassedConnection);
     _enemyPassedConnection = {};
     _userUpgradeController.Unsubscribe();
 }
@@ -197,7 +207,8 @@ void SquadUserController::SubscribeSquadPower() {
 
 void SquadUserController::SubscribeEnemyPassed() {
     if (!_raceController || _enemyPassedConnection) return;
-    _enemyPassedConnection = _raceController->EnemyPassed.Add([this](bool isBehind) { OnEnemyPassed(isBehind); });
+    _enemyPassedConnection =
+        _raceController->EnemyPassed.Add([this](bool isBehind) { OnEnemyPassed(isBehind); });
 }
 
 void SquadUserController::Start() {
@@ -208,7 +219,9 @@ void SquadUserController::Start() {
     SubscribeEnemyPassed();
 }
 
-void SquadUserController::Update() { CheckDistance(); }
+void SquadUserController::Update() {
+    CheckDistance();
+}
 
 // ---- race -----------------------------------------------------------------------------------------------
 
@@ -232,7 +245,8 @@ void SquadUserController::OnEnemyPassed(bool isBehind) {
 void SquadUserController::OnRaceOver() {
     BeforeRaceOver.Invoke();
     if (LevelManagerInitNextRival) LevelManagerInitNextRival();
-    if (_raceController) _raceController->Init(RivalManagerCurrentRival ? RivalManagerCurrentRival() : nullptr);
+    if (_raceController)
+        _raceController->Init(RivalManagerCurrentRival ? RivalManagerCurrentRival() : nullptr);
 }
 
 void SquadUserController::OnSegmentUpgrade(int carSegment) {
@@ -241,7 +255,8 @@ void SquadUserController::OnSegmentUpgrade(int carSegment) {
         if (SquadVehicleController* vehicle = VehicleController())
             vehicle->InitVehicle(LevelManagerGetLevelAt(carSegment).Vehicle, false, true);
     } else {
-        Log::Error("SquadUserController: no level manager; the vehicle of segment {} is not put in place", carSegment);
+        Log::Error("SquadUserController: no level manager; the vehicle of segment {} is not put in place",
+                   carSegment);
     }
     if (PlayerContainer* container = Container()) container->OnSegmentUpgrade(carSegment);
 }
@@ -276,7 +291,8 @@ void SquadUserController::OnWorkerSpawned(int level) {
     if (level != _prevCharacterSprite) {
         _prevCharacterSprite = level;
         const long long picture = static_cast<long long>(level) + 1;
-        if (NewWorkerChannel.SetPicture) NewWorkerChannel.SetPicture(Sprite(fmt::format("Character_{}", picture)));
+        if (NewWorkerChannel.SetPicture)
+            NewWorkerChannel.SetPicture(Sprite(fmt::format("Character_{}", picture)));
     }
     if (NewWorkerChannel.InvokeAction) NewWorkerChannel.InvokeAction(static_cast<float>(level));
 }

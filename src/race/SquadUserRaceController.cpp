@@ -50,7 +50,8 @@ void SquadUserRaceController::CheckRace() {
     if (auto* decider = dynamic_cast<IRaceRival*>(rival))
         decider->StartDecisions();
     else
-        Log::Warning("SquadUserRaceController: the rival '{}' cannot start decisions", rival->GetGameObject().Name());
+        Log::Warning("SquadUserRaceController: the rival '{}' cannot start decisions",
+                     rival->GetGameObject().Name());
 }
 
 void SquadUserRaceController::OnSegmentUpgrade() {
@@ -63,9 +64,13 @@ void SquadUserRaceController::IncreaseTotalPassedEnemies() {
     SetPassedEnemyPref();
 }
 
-void SquadUserRaceController::SetPassedEnemyPref() { PlayerPrefs::SetInt(_totalPassedPref, _totalPassedEnemiesOnSegment); }
+void SquadUserRaceController::SetPassedEnemyPref() {
+    PlayerPrefs::SetInt(_totalPassedPref, _totalPassedEnemiesOnSegment);
+}
 
-int SquadUserRaceController::GetPassedEnemyPref() const { return PlayerPrefs::GetInt(_totalPassedPref, 0); }
+int SquadUserRaceController::GetPassedEnemyPref() const {
+    return PlayerPrefs::GetInt(_totalPassedPref, 0);
+}
 
 void SquadUserRaceController::OnEnemyPassUs() {
     _isBehind = false;
@@ -77,6 +82,8 @@ void SquadUserRaceController::OnRivalPassUs() {
     EnemyPassed.Invoke(_isBehind);
 }
 
-void SquadUserRaceController::InvokeEnemyPassed() { EnemyPassed.Invoke(_isBehind); }
+void SquadUserRaceController::InvokeEnemyPassed() {
+    EnemyPassed.Invoke(_isBehind);
+}
 
 }  // namespace heave

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Rotator.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "core/Rotator.h"
-#include "platform/Tweens.h"
 #include "platform/TemplateJson.h"
+#include "platform/Tweens.h"
 #include "race/VehicleModel.h"
 
 namespace heave {
@@ -29,7 +29,8 @@ void SquadVehicleController::Configure(const nlohmann::json& data) {
             const auto pos = entry.is_object() ? entry.find("Pos") : entry.end();
             const bool typeOk = entry.is_object() && type != entry.end() && type->is_number_integer() &&
                                 VehicleTypeFromInt(type->get<int>()).has_value();
-            const std::optional<Vector3> at = pos == entry.end() ? std::nullopt : TemplateJson::ParseVector3(*pos);
+            const std::optional<Vector3> at =
+                pos == entry.end() ? std::nullopt : TemplateJson::ParseVector3(*pos);
             if (!typeOk || !at) {
                 Log::Warning("{}: hitch position {} is not {{\"Type\": 0 … 24, \"Pos\": [x, y, z]}}; skipped",
                              owner, m_connections.size());
@@ -46,7 +47,8 @@ GameObject* SquadVehicleController::ConnectionBlock() {
     if (!m_connectionBlock && !m_connectionBlockName.empty()) {
         m_connectionBlock = GetGameObject().FindNearest(m_connectionBlockName);
         if (!m_connectionBlock)
-            Log::Warning("SquadVehicleController on '{}': no hitch '{}'", GetGameObject().Name(), m_connectionBlockName);
+            Log::Warning("SquadVehicleController on '{}': no hitch '{}'", GetGameObject().Name(),
+                         m_connectionBlockName);
         // Looked for once per name: a missing hitch is a set-up error, not worth a line per vehicle.
         if (!m_connectionBlock) m_connectionBlockName.clear();
     }
@@ -70,7 +72,8 @@ void SquadVehicleController::Awake() {
         found = self.GetComponentsInChildren<VehicleModel>(true);
     }
     for (VehicleModel* model : found) AddModel(model);
-    if (Models.empty()) Log::Warning("SquadVehicleController on '{}': the squad has no vehicle looks", self.Name());
+    if (Models.empty())
+        Log::Warning("SquadVehicleController on '{}': the squad has no vehicle looks", self.Name());
 }
 
 void SquadVehicleController::AddModel(VehicleModel* model) {
@@ -124,7 +127,8 @@ void SquadVehicleController::FinishSwap() {
     StopCoroutine(_swap);
     _swap = {};
     _scaleTween.Kill();
-    if (VehicleModel* shrinking = _pending.Shrinking.Get()) shrinking->GetTransform().SetLocalScale(Vector3::One());
+    if (VehicleModel* shrinking = _pending.Shrinking.Get())
+        shrinking->GetTransform().SetLocalScale(Vector3::One());
     if (!_pending.Announced) InvokeVehicleChange(_pending.Serializable.Type);
     ShowModel(_pending.Serializable, _pending.RandomModel, true, false);
 }
@@ -142,8 +146,8 @@ void SquadVehicleController::OnEnable() {
     if (_swapping) FinishSwap();
 }
 
-void SquadVehicleController::ShowModel(const VehicleSerializable& serializable, bool randomModel, bool announce,
-                                       bool isAnimating) {
+void SquadVehicleController::ShowModel(const VehicleSerializable& serializable, bool randomModel,
+                                       bool announce, bool isAnimating) {
     ResetModels();
     _activeModel = GetModel(serializable.Type, randomModel);
     if (VehicleModel* model = _activeModel.Get()) {

@@ -80,7 +80,8 @@ protected:
 
 private:
     Routine Swap(VehicleSerializable serializable, bool randomModel, bool isAnimating);
-    void ShowModel(const VehicleSerializable& serializable, bool randomModel, bool announce, bool isAnimating);
+    void ShowModel(const VehicleSerializable& serializable, bool randomModel, bool announce,
+                   bool isAnimating);
     /// Ends a running swap at once: the shrink is undone, the pending announcement made, the new look
     /// shown at full size.
     void FinishSwap();

@@ -7,7 +7,9 @@
 
 namespace heave {
 
-UserUpgradeController::~UserUpgradeController() { Unsubscribe(); }
+UserUpgradeController::~UserUpgradeController() {
+    Unsubscribe();
+}
 
 void UserUpgradeController::Initialize(UpgradeSquad squad) {
     Component* owner = squad.Owner.Get();
@@ -50,9 +52,10 @@ void UserUpgradeController::UpgradeControl(DataType obj) {
             if (_container.Merge) _container.Merge();
             return;
     }
-    Log::Error("UserUpgradeController.UpgradeControl: specified argument was out of the range of valid values "
-               "(Parameter 'obj', actual value {})",
-               static_cast<int>(obj));
+    Log::Error(
+        "UserUpgradeController.UpgradeControl: specified argument was out of the range of valid values "
+        "(Parameter 'obj', actual value {})",
+        static_cast<int>(obj));
 }
 
 IUserSquad* UserUpgradeController::GetSquadUserController() const {

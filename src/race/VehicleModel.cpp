@@ -5,8 +5,8 @@
 #include "core/Rotator.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/Tweens.h"
 #include "platform/TemplateJson.h"
+#include "platform/Tweens.h"
 
 namespace heave {
 namespace {
@@ -34,7 +34,9 @@ void VehicleModel::Configure(const nlohmann::json& data) {
     _partsFetched = false;
 }
 
-void VehicleModel::Awake() { FetchParts(); }
+void VehicleModel::Awake() {
+    FetchParts();
+}
 
 // Hidden looks never wake until shown, so their controller fetches their parts on need as well.
 void VehicleModel::FetchParts() {
@@ -57,7 +59,8 @@ void VehicleModel::FetchParts() {
 
 void VehicleModel::SetWheels() {
     Rotators.clear();
-    for (Rotator* wheel : GetGameObject().GetComponentsInChildren<Rotator>(true)) Rotators.emplace_back(wheel);
+    for (Rotator* wheel : GetGameObject().GetComponentsInChildren<Rotator>(true))
+        Rotators.emplace_back(wheel);
 }
 
 void VehicleModel::Editor_SetBody() {
@@ -71,8 +74,12 @@ void VehicleModel::RotationAnim() {
     Sequence sequence = Tweens::CreateSequence();
     GameObject* body = m_body.Get();
     GameObject* hitch = m_connectionBlock.Get();
-    if (body) sequence.Append(Tweens::RotateLocal(body->GetTransform(), {PULL_TILT, 0, 0}, m_animTime).SetEase(Ease::Linear));
-    if (hitch) sequence.Join(Tweens::RotateLocal(hitch->GetTransform(), {PULL_TILT, 0, 0}, m_animTime).SetEase(Ease::Linear));
+    if (body)
+        sequence.Append(
+            Tweens::RotateLocal(body->GetTransform(), {PULL_TILT, 0, 0}, m_animTime).SetEase(Ease::Linear));
+    if (hitch)
+        sequence.Join(
+            Tweens::RotateLocal(hitch->GetTransform(), {PULL_TILT, 0, 0}, m_animTime).SetEase(Ease::Linear));
     if (body) sequence.Append(Tweens::RotateLocal(body->GetTransform(), {0, 0, 0}, m_resetAnimTime));
     if (hitch) sequence.Join(Tweens::RotateLocal(hitch->GetTransform(), {0, 0, 0}, m_resetAnimTime));
     _rotateSequence = sequence;

@@ -6,10 +6,9 @@ namespace heave {
 namespace {
 
 constexpr std::array<const char*, VEHICLE_TYPE_COUNT> NAMES = {
-    "default_vehicle", "Borrelly", "Pluton",  "Glauke", "Orion",    "Mirach",  "Ganymede",
-    "Davida",          "Hadar",    "Aletheia", "Lyssa", "Styx",     "Tethys",  "Quaoar",
-    "Dedalo",          "Neptune",  "Phobos",   "Daphne", "Cayrel",  "Palma",   "Actaea",
-    "Miranda",         "Hebe",     "Camilla",  "Wolf",
+    "default_vehicle", "Borrelly", "Pluton", "Glauke",  "Orion",  "Mirach",  "Ganymede", "Davida", "Hadar",
+    "Aletheia",        "Lyssa",    "Styx",   "Tethys",  "Quaoar", "Dedalo",  "Neptune",  "Phobos", "Daphne",
+    "Cayrel",          "Palma",    "Actaea", "Miranda", "Hebe",   "Camilla", "Wolf",
 };
 
 }  // namespace

@@ -17,7 +17,8 @@ public:
     /// Set up for one level: AI record from the store for `aiLevel`, composition sized against the
     /// player, a new behaviour controller, a new upgrade controller, the rival speed cap, then the
     /// squad's own Init with `serializable` and rank `order`.
-    virtual void Initialize(GroupSerializable& serializable, int order, int aiLevel, RivalDataStore& rivalDataStore) = 0;
+    virtual void Initialize(GroupSerializable& serializable, int order, int aiLevel,
+                            RivalDataStore& rivalDataStore) = 0;
     /// The player has passed this rival: it only waits to leave, and drops one place.
     virtual void OnPassed() = 0;
     /// The upgrade controller recomputes the roster's incremental power (OnSquadPowerChanged).

@@ -7,8 +7,8 @@
 namespace heave {
 namespace {
 
-constexpr std::array<std::string_view, 9> ACTION_NAMES = {"None", "BuyWorker", "BuyMerge", "BuyPower", "BuyIncome",
-                                                          "Win",  "Lose",      "Rush",     "Calm"};
+constexpr std::array<std::string_view, 9> ACTION_NAMES = {
+    "None", "BuyWorker", "BuyMerge", "BuyPower", "BuyIncome", "Win", "Lose", "Rush", "Calm"};
 
 }  // namespace
 

@@ -18,12 +18,13 @@ GameObject* CurrentUserObject() {
 
 }  // namespace
 
-RivalBehaviourController::RivalBehaviourController(const RivalAISerializable& serializable, GameObject& transform,
-                                                   IRivalSquad& rivalController)
+RivalBehaviourController::RivalBehaviourController(const RivalAISerializable& serializable,
+                                                   GameObject& transform, IRivalSquad& rivalController)
     : RivalBehaviourController(serializable, transform, rivalController, CurrentUserObject()) {}
 
-RivalBehaviourController::RivalBehaviourController(const RivalAISerializable& serializable, GameObject& transform,
-                                                   IRivalSquad& rivalController, GameObject* user)
+RivalBehaviourController::RivalBehaviourController(const RivalAISerializable& serializable,
+                                                   GameObject& transform, IRivalSquad& rivalController,
+                                                   GameObject* user)
     : Decider(serializable, user, &transform), Checker(&transform), _squad(&rivalController) {
     if (const auto* object = dynamic_cast<const Object*>(&rivalController)) {
         _squadLife = object->LifeToken();
@@ -137,9 +138,11 @@ void RivalBehaviourController::MakeDecision() {
 // controller after raising an event unless its handle still reads alive.
 void RivalBehaviourController::Act(RivalAIAction action) {
     switch (action) {
-        case RivalAIAction::None: return;
+        case RivalAIAction::None:
+            return;
         case RivalAIAction::BuyWorker:
-            if (IRivalSquad* squad = Squad(); squad && squad->PlayerSpawnEnable()) Events.OnNewWorkerUpgrade();
+            if (IRivalSquad* squad = Squad(); squad && squad->PlayerSpawnEnable())
+                Events.OnNewWorkerUpgrade();
             return;
         case RivalAIAction::BuyMerge:
             if (DelayManager* runner = Runner()) runner->StartSequence(MergeSequence(Ref(this)));
@@ -150,11 +153,21 @@ void RivalBehaviourController::Act(RivalAIAction action) {
             if (self) _logger.Log("Incremental power");
             return;
         }
-        case RivalAIAction::BuyIncome: Events.OnIncomeUpgrade(); return;
-        case RivalAIAction::Win: DeclareResult(true); return;
-        case RivalAIAction::Lose: DeclareResult(false); return;
-        case RivalAIAction::Rush: RushMode(); return;
-        case RivalAIAction::Calm: CalmMode(); return;
+        case RivalAIAction::BuyIncome:
+            Events.OnIncomeUpgrade();
+            return;
+        case RivalAIAction::Win:
+            DeclareResult(true);
+            return;
+        case RivalAIAction::Lose:
+            DeclareResult(false);
+            return;
+        case RivalAIAction::Rush:
+            RushMode();
+            return;
+        case RivalAIAction::Calm:
+            CalmMode();
+            return;
     }
     _logger.LogWarning("Move with action " + RivalAIActionName(action) + " is out of range and is ignored");
 }

@@ -14,7 +14,8 @@ struct RivalBehavioursNormalizer {
     float NewWorkerUpgrade = 0;
     float MergeUpgrade = 0;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RivalBehavioursNormalizer, Calm, Rush, RushEffectDecreaseValue,
-                                                PowerUpgrade, NewWorkerUpgrade, MergeUpgrade)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RivalBehavioursNormalizer, Calm, Rush,
+                                                RushEffectDecreaseValue, PowerUpgrade, NewWorkerUpgrade,
+                                                MergeUpgrade)
 
 }  // namespace heave

@@ -31,19 +31,23 @@ RivalRemoteSerializable LoadDocument() {
 
 RivalDataStore::RivalDataStore() : RivalDataStore(LoadDocument()) {}
 
-RivalDataStore::RivalDataStore(RivalRemoteSerializable remote) : Remote(std::move(remote)) { BuildDefaultMoves(); }
+RivalDataStore::RivalDataStore(RivalRemoteSerializable remote) : Remote(std::move(remote)) {
+    BuildDefaultMoves();
+}
 
 void RivalDataStore::BuildDefaultMoves() {
     // A move distance of 0 never fires, not even by time: a document without these values would leave
     // every race without an end once the rival's decisions run.
     float lose = Remote.defaultLose;
     if (lose == 0) {
-        Log::Warning("RivalDataStore: defaultLose is 0, so the lose move could never fire; using {}", FALLBACK_LOSE);
+        Log::Warning("RivalDataStore: defaultLose is 0, so the lose move could never fire; using {}",
+                     FALLBACK_LOSE);
         lose = FALLBACK_LOSE;
     }
     float win = Remote.defaultWin;
     if (win == 0) {
-        Log::Warning("RivalDataStore: defaultWin is 0, so the win move could never fire; using {}", FALLBACK_WIN);
+        Log::Warning("RivalDataStore: defaultWin is 0, so the win move could never fire; using {}",
+                     FALLBACK_WIN);
         win = FALLBACK_WIN;
     }
     _loseMove = RivalMoveSerializable{lose, RivalAIAction::Lose, Remote.defaultTime};
@@ -62,7 +66,8 @@ RivalAISerializable& RivalDataStore::GetAiSerializableAsLevel(int level) {
                      records.front().aILevel);
         record = &records.front();
     } else {
-        Log::Warning("RivalDataStore: the AI document has no records; using a built-in record for level {}", level);
+        Log::Warning("RivalDataStore: the AI document has no records; using a built-in record for level {}",
+                     level);
         _fallbackRecord.aILevel = level;
         record = &_fallbackRecord;
     }

@@ -23,8 +23,9 @@ bool RivalDecider::Fires(const RivalMoveSerializable& move, float d, float clock
 RivalAIAction RivalDecider::Decide() {
     _clock += 1;
     const float d = GetDifferenceBetweenUser();
-    const auto fired = std::find_if(_moveList.begin(), _moveList.end(),
-                                    [&](const RivalMoveSerializable& move) { return Fires(move, d, _clock); });
+    const auto fired =
+        std::find_if(_moveList.begin(), _moveList.end(),
+                     [&](const RivalMoveSerializable& move) { return Fires(move, d, _clock); });
     if (fired == _moveList.end()) return RivalAIAction::None;
     const RivalAIAction action = fired->action;
     _moveList.erase(fired);

@@ -15,7 +15,8 @@ class RivalDecider {
 public:
     /// `userDistanceController` is the player squad's object, `myTransform` the rival's (either may be
     /// null). The record's move list is copied, so firing moves never consumes the shared record.
-    RivalDecider(const RivalAISerializable& serializable, GameObject* userDistanceController, GameObject* myTransform);
+    RivalDecider(const RivalAISerializable& serializable, GameObject* userDistanceController,
+                 GameObject* myTransform);
 
     /// One tick: clock + 1, then the first move that fires is removed and its action returned; None when
     /// no move fires.

@@ -39,12 +39,13 @@ void RivalManager::Configure(const nlohmann::json& data) {
 }
 
 void RivalManager::Awake() {
-    RivalDecisionSystemActive =
-        RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::RIVAL_AI_ENABLE, RivalDecisionSystemActive, true);
+    RivalDecisionSystemActive = RemoteConfigUtility::GetInstance().GetRemoteWithKey(
+        RemoteKey::RIVAL_AI_ENABLE, RivalDecisionSystemActive, true);
     if (!m_levelParentName.empty()) {
         m_levelParent = GetScene().Find(m_levelParentName);
         if (!m_levelParent)
-            Log::Warning("RivalManager: no level parent '{}'; rivals are created at the root", m_levelParentName);
+            Log::Warning("RivalManager: no level parent '{}'; rivals are created at the root",
+                         m_levelParentName);
     }
     for (int i = 0; i < POOL_SIZE; ++i)
         if (IRivalSquad* rival = GetRival(Vector3::Zero())) ReturnRivalToPool(rival);
@@ -59,8 +60,8 @@ const nlohmann::json* RivalManager::Template() {
             if (std::optional<nlohmann::json> parsed = Json::ParseObject(*text, &reason))
                 m_rivalAsset = std::move(*parsed);
             else
-                Log::Error("RivalManager: the rival template {} is not a JSON object ({})", m_rivalTemplateName,
-                           reason);
+                Log::Error("RivalManager: the rival template {} is not a JSON object ({})",
+                           m_rivalTemplateName, reason);
         } else {
             Log::Error("RivalManager: the rival template {} is missing", m_rivalTemplateName);
         }
@@ -68,9 +69,13 @@ const nlohmann::json* RivalManager::Template() {
     return m_rivalAsset.is_object() ? &m_rivalAsset : nullptr;
 }
 
-Component* RivalManager::AsComponent(IRivalSquad* rival) { return dynamic_cast<Component*>(rival); }
+Component* RivalManager::AsComponent(IRivalSquad* rival) {
+    return dynamic_cast<Component*>(rival);
+}
 
-IRivalSquad* RivalManager::AsRival(Component* component) { return dynamic_cast<IRivalSquad*>(component); }
+IRivalSquad* RivalManager::AsRival(Component* component) {
+    return dynamic_cast<IRivalSquad*>(component);
+}
 
 // ---- pool ----------------------------------------------------------------------------------------------
 
@@ -121,15 +126,13 @@ IRivalSquad* RivalManager::GetRivalFromPool(Vector3 pos) {
 }
 
 bool RivalManager::IsInPool(const IRivalSquad* rival) const {
-    return rival && std::any_of(_rivalPool.begin(), _rivalPool.end(), [rival](const Ref<Component>& r) {
-               return r && AsRival(r.Get()) == rival;
-           });
+    return rival && std::any_of(_rivalPool.begin(), _rivalPool.end(),
+                                [rival](const Ref<Component>& r) { return r && AsRival(r.Get()) == rival; });
 }
 
 int RivalManager::PoolCount() const {
-    return static_cast<int>(std::count_if(_rivalPool.begin(), _rivalPool.end(), [](const Ref<Component>& r) {
-        return static_cast<bool>(r);
-    }));
+    return static_cast<int>(std::count_if(_rivalPool.begin(), _rivalPool.end(),
+                                          [](const Ref<Component>& r) { return static_cast<bool>(r); }));
 }
 
 int RivalManager::CreatedRivalCount() const {
@@ -196,9 +199,13 @@ void RivalManager::ChangeDebugger(bool flag) {
 
 // ---- reading -------------------------------------------------------------------------------------------
 
-IRivalSquad* RivalManager::CurrentRival() const { return AsRival(currentRival.Get()); }
+IRivalSquad* RivalManager::CurrentRival() const {
+    return AsRival(currentRival.Get());
+}
 
-IRivalSquad* RivalManager::PreviousRival() const { return AsRival(previousRival.Get()); }
+IRivalSquad* RivalManager::PreviousRival() const {
+    return AsRival(previousRival.Get());
+}
 
 GameObject* RivalManager::CurrentRivalObject() const {
     Component* component = currentRival.Get();

@@ -7,7 +7,9 @@
 
 namespace heave {
 
-RivalUpgradeController::~RivalUpgradeController() { StopListening(); }
+RivalUpgradeController::~RivalUpgradeController() {
+    StopListening();
+}
 
 SquadRivalController* RivalUpgradeController::Rival() const {
     return dynamic_cast<SquadRivalController*>(_rivalController.Get());
@@ -77,6 +79,8 @@ void RivalUpgradeController::PowerUpgrade() {
     if (rival) rival->UpdateDebugCanvas();
 }
 
-void RivalUpgradeController::IncomeUpgrade() { TriggerIncomeAnim(false); }
+void RivalUpgradeController::IncomeUpgrade() {
+    TriggerIncomeAnim(false);
+}
 
 }  // namespace heave

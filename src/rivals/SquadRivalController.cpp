@@ -22,7 +22,9 @@ namespace heave {
 
 SquadRivalController::SquadRivalController() = default;
 
-SquadRivalController::~SquadRivalController() { ReleaseControllers(); }
+SquadRivalController::~SquadRivalController() {
+    ReleaseControllers();
+}
 
 SquadUserController* SquadRivalController::PlayerSquad() {
     CharacterManager* characters = CharacterManager::Instance();
@@ -44,14 +46,16 @@ float SquadRivalController::TargetPower() const {
     const SquadUserController* player = PlayerSquad();
     const PlayerContainer* roster = player ? player->Container() : nullptr;
     if (!roster) {
-        Log::Error("SquadRivalController: there is no player roster to measure; the rival gets its weakest squad");
+        Log::Error(
+            "SquadRivalController: there is no player roster to measure; the rival gets its weakest squad");
         return 0;
     }
     const float target = roster->GetJustSquadPower() * _aiSerializable.squadNormalizer;
     if (!std::isfinite(target) || target < 0) {
-        Log::Warning("SquadRivalController: target power {} (normaliser {}) is unusable; the rival gets its weakest "
-                     "squad",
-                     target, _aiSerializable.squadNormalizer);
+        Log::Warning(
+            "SquadRivalController: target power {} (normaliser {}) is unusable; the rival gets its weakest "
+            "squad",
+            target, _aiSerializable.squadNormalizer);
         return 0;
     }
     return target;
@@ -77,7 +81,8 @@ void SquadRivalController::Initialize(heave::GroupSerializable& serializable, in
     if (row) {
         serializable.Squad.SetCharactersByTotalPower(row->playerLine, TargetPower());
     } else {
-        Log::Error("SquadRivalController: no level table row for the current segment; the rival gets one worker");
+        Log::Error(
+            "SquadRivalController: no level table row for the current segment; the rival gets one worker");
         serializable.Squad.Characters.clear();
     }
 
@@ -127,7 +132,8 @@ void SquadRivalController::Init(const heave::GroupSerializable& serializable, in
     if (SquadVehicleController* vehicle = VehicleController())
         vehicle->InitVehicle(serializable.Vehicle, true, false);
     else
-        Log::Error("SquadRivalController on '{}': no vehicle; the rival pulls nothing", GetGameObject().Name());
+        Log::Error("SquadRivalController on '{}': no vehicle; the rival pulls nothing",
+                   GetGameObject().Name());
     SquadController::Init(serializable, order);
     UpdateAnimSpeed();
 }
@@ -275,8 +281,8 @@ void SquadRivalController::OnEnable() {
 void SquadRivalController::OnDisable() {
     SquadController::OnDisable();
     _leaving = {};
-    SpawningAreaController::OnStandingAreaStatusChange.Remove(static_cast<SquadController*>(this),
-                                                              &SquadController::SetActiveRopesByCharacterCount);
+    SpawningAreaController::OnStandingAreaStatusChange.Remove(
+        static_cast<SquadController*>(this), &SquadController::SetActiveRopesByCharacterCount);
     if (UpgradeController) {
         UpgradeController->StopListening();
         UnsubscribeBehaviour();

@@ -17,7 +17,9 @@ void FillImageWText::Configure(const nlohmann::json& data) {
         Log::Warning("Fill bar on '{}': \"text\" is not an object name; no label", GetGameObject().Name());
 }
 
-void FillImageWText::SetLabel(Text* label) { _text = label; }
+void FillImageWText::SetLabel(Text* label) {
+    _text = label;
+}
 
 void FillImageWText::Awake() {
     SkillFillImageComponent::Awake();
@@ -28,9 +30,13 @@ void FillImageWText::Awake() {
     if (!_text) Log::Warning("Fill bar on '{}': no text '{}' for its label", self.Name(), m_textName);
 }
 
-void FillImageWText::Start() { _fillTime = ActiveFillTime; }
+void FillImageWText::Start() {
+    _fillTime = ActiveFillTime;
+}
 
-void FillImageWText::UpdateFillAmount(float ratio) { SkillFillImageComponent::UpdateFillAmount(ratio); }
+void FillImageWText::UpdateFillAmount(float ratio) {
+    SkillFillImageComponent::UpdateFillAmount(ratio);
+}
 
 void FillImageWText::SetText(float /*ratio*/) {}
 

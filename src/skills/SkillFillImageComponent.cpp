@@ -19,7 +19,9 @@ void SkillFillImageComponent::Configure(const nlohmann::json& data) {
                      GetGameObject().Name());
 }
 
-void SkillFillImageComponent::SetFillImage(Image* image) { m_fillImage = image; }
+void SkillFillImageComponent::SetFillImage(Image* image) {
+    m_fillImage = image;
+}
 
 void SkillFillImageComponent::Awake() {
     if (!ResolveFillImage()) Log::Warning("Fill ring on '{}' has no image to fill", GetGameObject().Name());
@@ -40,8 +42,8 @@ void SkillFillImageComponent::ForceFillAmount(float ratio) {
 Image* SkillFillImageComponent::ResolveFillImage() {
     if (Image* image = m_fillImage.Get()) return image;
     GameObject& self = GetGameObject();
-    GameObject* holder = m_fillImageName.empty() || self.Name() == m_fillImageName ? &self
-                                                                                   : self.FindChild(m_fillImageName);
+    GameObject* holder =
+        m_fillImageName.empty() || self.Name() == m_fillImageName ? &self : self.FindChild(m_fillImageName);
     m_fillImage = holder ? holder->GetComponent<Image>() : nullptr;
     return m_fillImage.Get();
 }

@@ -20,20 +20,31 @@ std::string SimpleTypeName(const std::string& fullName) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < fullName.size(); ++i) {
         const char c = fullName[i];
-        if (c == '<' || c == '(') ++depth;
-        else if ((c == '>' || c == ')') && depth > 0) --depth;
-        else if (depth == 0 && c == ':' && i + 1 < fullName.size() && fullName[i + 1] == ':') start = i + 2;
+        if (c == '<' || c == '(')
+            ++depth;
+        else if ((c == '>' || c == ')') && depth > 0)
+            --depth;
+        else if (depth == 0 && c == ':' && i + 1 < fullName.size() && fullName[i + 1] == ':')
+            start = i + 2;
     }
     return fullName.substr(start);
 }
 
-heave::Canvas* CanvasController::Canvas() const { return _canvas.Get(); }
+heave::Canvas* CanvasController::Canvas() const {
+    return _canvas.Get();
+}
 
-CanvasGroup* CanvasController::GetCanvasGroup() const { return _canvasGroup.Get(); }
+CanvasGroup* CanvasController::GetCanvasGroup() const {
+    return _canvasGroup.Get();
+}
 
-void CanvasController::SetShine(Image* shine) { m_shine = shine; }
+void CanvasController::SetShine(Image* shine) {
+    m_shine = shine;
+}
 
-std::string CanvasController::ScreenName() const { return SimpleTypeName(TypeName(typeid(*this))); }
+std::string CanvasController::ScreenName() const {
+    return SimpleTypeName(TypeName(typeid(*this)));
+}
 
 void CanvasController::Configure(const nlohmann::json& data) {
     if (!data.contains("shine")) return;
@@ -47,11 +58,13 @@ void CanvasController::Configure(const nlohmann::json& data) {
 void CanvasController::Awake() {
     FetchParts();
     if (!_canvasGroup)
-        Log::Warning("Screen '{}' has no CanvasGroup; it shows and hides without fading", GetGameObject().Name());
+        Log::Warning("Screen '{}' has no CanvasGroup; it shows and hides without fading",
+                     GetGameObject().Name());
     if (!m_shine && !m_shineName.empty()) {
         GameObject* holder = GetGameObject().FindSelfOrChild(m_shineName);
         m_shine = holder ? holder->GetComponent<Image>() : nullptr;
-        if (!m_shine) Log::Warning("Screen '{}': no image '{}' for its shine", GetGameObject().Name(), m_shineName);
+        if (!m_shine)
+            Log::Warning("Screen '{}': no image '{}' for its shine", GetGameObject().Name(), m_shineName);
     }
 }
 
@@ -108,9 +121,10 @@ void CanvasController::RotateShine() {
     Image* shine = m_shine.Get();
     if (!shine || !shine->GetGameObject().ActiveInHierarchy()) return;
     _rotationShineTween.Kill();
-    _rotationShineTween = Tweens::RotateBy(shine->GetTransform(), Vector3::Forward(), 360, ShineTurnDuration, true)
-                              .SetEase(Ease::Linear)
-                              .SetLoops(-1, LoopType::Restart);
+    _rotationShineTween =
+        Tweens::RotateBy(shine->GetTransform(), Vector3::Forward(), 360, ShineTurnDuration, true)
+            .SetEase(Ease::Linear)
+            .SetLoops(-1, LoopType::Restart);
 }
 
 }  // namespace heave

@@ -13,7 +13,9 @@ void ScreenMatchUpdater::Awake() {
 }
 
 // Again when first active: the device's shape is known for sure by then.
-void ScreenMatchUpdater::Start() { SetMatch(); }
+void ScreenMatchUpdater::Start() {
+    SetMatch();
+}
 
 void ScreenMatchUpdater::SetMatch() {
     if (!_canvasScaler) _canvasScaler = GetComponent<Canvas>();

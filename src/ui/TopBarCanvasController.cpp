@@ -40,7 +40,9 @@ void TopBarCanvasController::FetchParts() {
 
     GameObject* icon = self.FindSelfOrChild(m_moneyImageName);
     m_moneyImage = icon ? icon->GetComponent<RectTransform>() : nullptr;
-    if (!m_moneyImage) Log::Warning("TopBarCanvasController on '{}': no money icon '{}'; no pulse", self.Name(), m_moneyImageName);
+    if (!m_moneyImage)
+        Log::Warning("TopBarCanvasController on '{}': no money icon '{}'; no pulse", self.Name(),
+                     m_moneyImageName);
 
     const auto collect = [&self](const std::string& groupName, std::vector<Ref<Text>>& texts) {
         GameObject* group = self.FindSelfOrChild(groupName);
@@ -66,10 +68,14 @@ void TopBarCanvasController::Start() {
 // The subscriptions outlive a disable on purpose: the bar keeps its numbers current while it is
 // switched off, so it never shows stale money when it comes back. Removing before adding keeps a
 // disable/enable cycle from subscribing twice.
-void TopBarCanvasController::OnEnable() { Subscribe(); }
+void TopBarCanvasController::OnEnable() {
+    Subscribe();
+}
 
 // A disable drops the host's sequences, the stopwatch among them.
-void TopBarCanvasController::OnDisable() { m_stopwatch = {}; }
+void TopBarCanvasController::OnDisable() {
+    m_stopwatch = {};
+}
 
 void TopBarCanvasController::OnDestroy() {
     Unsubscribe();
@@ -111,7 +117,9 @@ void TopBarCanvasController::OnUpgrade(DataType type) {
     SetPerMoneyText(wallet ? wallet->GetIncome() : 0.0);
 }
 
-void TopBarCanvasController::OnStatusChange(TapStates /*state*/) { OnUpgrade(DataType::Income); }
+void TopBarCanvasController::OnStatusChange(TapStates /*state*/) {
+    OnUpgrade(DataType::Income);
+}
 
 void TopBarCanvasController::SetPerMoneyText(double income) {
     FetchParts();

@@ -44,7 +44,8 @@ void UiManager::Configure(const nlohmann::json& data) {
     if (data["canvasParent"].is_string())
         m_canvasParentName = data["canvasParent"].get<std::string>();
     else
-        Log::Warning("UiManager: \"canvasParent\" is not an object name; screens are looked up in the whole scene");
+        Log::Warning(
+            "UiManager: \"canvasParent\" is not an object name; screens are looked up in the whole scene");
 }
 
 void UiManager::Initialize() {
@@ -64,7 +65,8 @@ void UiManager::InitializeInstance() {
 }
 
 std::vector<std::string> UiManager::ReadDisabledUiList() const {
-    const std::string list = RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::DISABLED_UI_LIST, "", true);
+    const std::string list =
+        RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::DISABLED_UI_LIST, "", true);
     return SplitKeepingEmpty(list, ';');
 }
 
@@ -78,7 +80,9 @@ bool UiManager::IsUiEnabled(const CanvasController& ui) const {
     return std::find(_disabledUiList.begin(), _disabledUiList.end(), name) == _disabledUiList.end();
 }
 
-void UiManager::OnUiHide(CanvasController& ui) { m_currentUi = &ui; }
+void UiManager::OnUiHide(CanvasController& ui) {
+    m_currentUi = &ui;
+}
 
 void UiManager::Dev_DisableUiSystem() {
     _isUiSystemEnabled = false;
@@ -109,7 +113,8 @@ std::vector<CanvasController*> UiManager::AllScreens() {
             screens.push_back(screen);
     for (const std::type_index& type : m_cacheOrder) {
         CanvasController* cached = _uiCache.at(type).Get();
-        if (cached && std::find(screens.begin(), screens.end(), cached) == screens.end()) screens.push_back(cached);
+        if (cached && std::find(screens.begin(), screens.end(), cached) == screens.end())
+            screens.push_back(cached);
     }
     return screens;
 }
@@ -117,7 +122,8 @@ std::vector<CanvasController*> UiManager::AllScreens() {
 std::vector<std::string> UiManager::EnabledScreenNames() {
     std::vector<std::string> names;
     for (CanvasController* screen : AllScreens())
-        if (const Canvas* canvas = screen->Canvas(); canvas && canvas->Enabled()) names.push_back(screen->ScreenName());
+        if (const Canvas* canvas = screen->Canvas(); canvas && canvas->Enabled())
+            names.push_back(screen->ScreenName());
     return names;
 }
 

@@ -4,8 +4,8 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/Time.h"
 #include "platform/TemplateJson.h"
+#include "platform/Time.h"
 #include "workers/CharacterAnimation.h"
 
 namespace heave {

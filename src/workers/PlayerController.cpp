@@ -275,7 +275,9 @@ WorkerRenderer* PlayerController::GetCharacterRenderer() {
     return m_playerRenderer.Get();
 }
 
-void PlayerController::SetCharacterRenderer(WorkerRenderer* renderer) { m_playerRenderer = renderer; }
+void PlayerController::SetCharacterRenderer(WorkerRenderer* renderer) {
+    m_playerRenderer = renderer;
+}
 
 GameObject* PlayerController::KessaTarget() {
     FetchParts();

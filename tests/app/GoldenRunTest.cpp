@@ -9,8 +9,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "app/Program.h"
 
@@ -59,9 +59,9 @@ TEST(GoldenRunTest, TenMinutesOfPlayGiveTheRecordedStates) {
 
     ASSERT_EQ(now.size(), recorded.size()) << "the script prints one state every 30 s of play";
     for (std::size_t i = 0; i < now.size(); ++i)
-        ASSERT_EQ(now[i], recorded[i]) << "state " << i + 1 << " (after " << 30 * (i + 1)
-                                       << " s) differs from the recording:\n"
-                                       << Differences(recorded[i], now[i]);
+        ASSERT_EQ(now[i], recorded[i])
+            << "state " << i + 1 << " (after " << 30 * (i + 1) << " s) differs from the recording:\n"
+            << Differences(recorded[i], now[i]);
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
 #include "app/Program.h"
@@ -45,9 +45,8 @@ struct RunResult {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("heave-program-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("heave-program-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -93,8 +92,9 @@ TEST(CommandLineTest, RefusesBadArgumentsWithOneLine) {
 }
 
 TEST(CommandLineTest, ReadsEveryOption) {
-    CommandLineResult result = ParseCommandLine({"--headless", "--seconds", "2.5", "--save-dir", "s", "--seed", "42",
-                                                 "--fps", "30", "--time-scale", "2", "--script", "-"});
+    CommandLineResult result =
+        ParseCommandLine({"--headless", "--seconds", "2.5", "--save-dir", "s", "--seed", "42", "--fps", "30",
+                          "--time-scale", "2", "--script", "-"});
     ASSERT_TRUE(result.Run);
     EXPECT_TRUE(result.Run->Headless);
     EXPECT_DOUBLE_EQ(*result.Run->Seconds, 2.5);
@@ -216,9 +216,11 @@ TEST_F(ProgramTest, RemoteConfigChangesTuningAndABadFileFallsBack) {
 
     const fs::path broken = Write("broken.json", "{\"values\": ");
     std::vector<std::string> errors;
-    Connection listener = Log::MessageReceived.Add([&errors](const std::string& text, const std::string&, LogType type) {
-        if (type == LogType::Error && text.find("broken.json") != std::string::npos) errors.push_back(text);
-    });
+    Connection listener =
+        Log::MessageReceived.Add([&errors](const std::string& text, const std::string&, LogType type) {
+            if (type == LogType::Error && text.find("broken.json") != std::string::npos)
+                errors.push_back(text);
+        });
     RunResult fallback = RunScript("tap\nframes 2\nstate\n", {"--remote-config", broken.string()});
     Log::MessageReceived.Remove(listener);
     ASSERT_EQ(fallback.Code, 0) << fallback.Err;
@@ -227,7 +229,8 @@ TEST_F(ProgramTest, RemoteConfigChangesTuningAndABadFileFallsBack) {
 }
 
 TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameRun) {
-    const std::string script = "tap\nseconds 0.5\ntap\nframes 17\nstate\nseconds 3\ntap\nframes 40\nstate\nprefs\n";
+    const std::string script =
+        "tap\nseconds 0.5\ntap\nframes 17\nstate\nseconds 3\ntap\nframes 40\nstate\nprefs\n";
     RunResult first = RunScript(script, {"--seed", "7"});
     fs::remove_all(SaveDir());
     RunResult second = RunScript(script, {"--seed", "7"});
@@ -252,7 +255,8 @@ TEST_F(ProgramTest, PrefsPrintTheStore) {
 }
 
 TEST_F(ProgramTest, MoneyAndPurchasesSurviveTheNextRun) {
-    RunResult first = RunScript("frames 1\nmoney 100\nbuy NewWorker\nbuy Power\nbuy Merge\nbuy Merge\nstate\n");
+    RunResult first =
+        RunScript("frames 1\nmoney 100\nbuy NewWorker\nbuy Power\nbuy Merge\nbuy Merge\nstate\n");
     ASSERT_EQ(first.Code, 0) << first.Err;
     const nlohmann::json before = first.Lines().at(0);
     const int spent = before["upgrades"]["NewWorker"]["level"].get<int>() * 4;  // the first worker's price
@@ -261,21 +265,25 @@ TEST_F(ProgramTest, MoneyAndPurchasesSurviveTheNextRun) {
     EXPECT_LT(before["money"].get<int>(), 100 - spent);
     EXPECT_GT(before["upgrades"]["NewWorker"]["price"].get<int>(), 4) << "prices rise with the level";
 
-    RunResult broke = RunScript("frames 1\nstate\nmoney 0\nbuy Income\nbuy Income\nbuy Income\nbuy Income\nbuy Income\nstate\n");
+    RunResult broke = RunScript(
+        "frames 1\nstate\nmoney 0\nbuy Income\nbuy Income\nbuy Income\nbuy Income\nbuy Income\nstate\n");
     ASSERT_EQ(broke.Code, 0) << broke.Err;
     const nlohmann::json again = broke.Lines().at(0);
     EXPECT_EQ(again["money"], before["money"]);
     EXPECT_EQ(again["upgrades"], before["upgrades"]);
-    EXPECT_NE(broke.Err.find("could not buy Income"), std::string::npos) << "money runs out, the script goes on";
+    EXPECT_NE(broke.Err.find("could not buy Income"), std::string::npos)
+        << "money runs out, the script goes on";
     const nlohmann::json after = broke.Lines().at(1);
-    EXPECT_LT(after["money"].get<int>(), after["upgrades"]["Income"]["price"].get<int>()) << "bought while affordable";
+    EXPECT_LT(after["money"].get<int>(), after["upgrades"]["Income"]["price"].get<int>())
+        << "bought while affordable";
 }
 
 // A fresh save: one level-0 worker and no money; income every two seconds; what was bought and earned is
 // there again in the next run.
 TEST_F(ProgramTest, FreshSquadEarnsAndComesBack) {
-    RunResult first = RunScript("frames 1\nstate\nseconds 1.9\nstate\nseconds 0.2\nstate\nmoney 20\nbuy NewWorker\n"
-                                "frames 30\nstate\n");
+    RunResult first = RunScript(
+        "frames 1\nstate\nseconds 1.9\nstate\nseconds 0.2\nstate\nmoney 20\nbuy NewWorker\n"
+        "frames 30\nstate\n");
     ASSERT_EQ(first.Code, 0) << first.Err;
     std::vector<nlohmann::json> lines = first.Lines();
     ASSERT_EQ(lines.size(), 4u);
@@ -354,7 +362,9 @@ fs::path ResourcesWithPanel(const fs::path& dir) {
              {{{"type", "RectTransform"}, {"sizeDelta", {300, 120}}, {"anchoredPosition", {x, -700}}},
               {{"type", "Image"}, {"picture", "btn"}},
               {{"type", "Button"}, {"interactable", interactable}}}},
-            {"children", {{{"name", std::string(name) + "Label"}, {"components", {{{"type", "Text"}, {"text", name}}}}}}}};
+            {"children",
+             {{{"name", std::string(name) + "Label"},
+               {"components", {{{"type", "Text"}, {"text", name}}}}}}}};
     };
     layout["objects"].push_back({{"name", "Panel"},
                                  {"components", {{{"type", "Canvas"}}}},
@@ -365,7 +375,8 @@ fs::path ResourcesWithPanel(const fs::path& dir) {
 
 TEST_F(ProgramTest, ClickPressesButtonsByName) {
     const std::string resources = ResourcesWithPanel(m_dir).string();
-    RunResult result = RunScript("ui\nclick Shop\nclick Locked\nframes 1\nstate\n", {"--resources", resources});
+    RunResult result =
+        RunScript("ui\nclick Shop\nclick Locked\nframes 1\nstate\n", {"--resources", resources});
     ASSERT_EQ(result.Code, 0) << result.Err;
     std::vector<nlohmann::json> lines = result.Lines();
     ASSERT_EQ(lines.size(), 2u);

@@ -16,8 +16,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
 #include "app/Program.h"
@@ -38,9 +38,8 @@ namespace fs = std::filesystem;
 class WindowedRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("heave-windowed-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("heave-windowed-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -82,7 +81,8 @@ protected:
 // The window paces the frames by the clock on the wall; the game must not notice.
 TEST_F(WindowedRunTest, AScriptPlaysTheSameGameInTheWindowAsHeadless) {
     const std::string script =
-        "autotap on\nseconds 2.5\nstate\nmoney 40\nbuy NewWorker\nbuy Power\nframes 45\ntap\nframes 1\nstate\n";
+        "autotap on\nseconds 2.5\nstate\nmoney 40\nbuy NewWorker\nbuy Power\nframes 45\ntap\nframes "
+        "1\nstate\n";
     const Result headless = Run("headless", {"--headless"}, script);
     ASSERT_EQ(headless.code, 0) << headless.err;
 
@@ -124,7 +124,7 @@ TEST_F(WindowedRunTest, TheMouseAlonePlaysTheGame) {
     Renderer renderer;
     Window window(renderer);
     WindowOptions options;
-    options.framesPerSecond = 1000;  // keeps the test short; the game steps the same either way
+    options.framesPerSecond = 1000;            // keeps the test short; the game steps the same either way
     const auto click = [](float x, float y) {  // window pixels, top-left origin
         support::PushClick(static_cast<int>(x), static_cast<int>(y));
     };
@@ -146,8 +146,10 @@ TEST_F(WindowedRunTest, TheMouseAlonePlaysTheGame) {
             click(GameSession::TAP_X * static_cast<float>(Screen::Width()),
                   (1 - GameSession::TAP_Y) * static_cast<float>(Screen::Height()));
         if (frame % 90 == 0 && frame / 90 <= static_cast<int>(purchases.size()))
-            everyButtonFound = clickButton(purchases[static_cast<std::size_t>(frame / 90 - 1)]) && everyButtonFound;
-        if (const TapManager* tap = TapManager::TryInstance()) rushed = rushed || tap->StateIs(TapStates::RushMode);
+            everyButtonFound =
+                clickButton(purchases[static_cast<std::size_t>(frame / 90 - 1)]) && everyButtonFound;
+        if (const TapManager* tap = TapManager::TryInstance())
+            rushed = rushed || tap->StateIs(TapStates::RushMode);
         return frame < 90 * 9;
     };
     std::string error;
@@ -171,7 +173,8 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
     const char* enabled = std::getenv("HEAVE_DISPLAY_TESTS");
     if (!enabled || std::string(enabled) != "1") GTEST_SKIP() << "runs under the virtual X server only";
     std::string script = "autotap on\n";
-    for (int second = 0; second < 60; ++second) script += "buy NewWorker\nbuy Power\nbuy Income\nbuy Merge\nseconds 1\n";
+    for (int second = 0; second < 60; ++second)
+        script += "buy NewWorker\nbuy Power\nbuy Income\nbuy Merge\nseconds 1\n";
     script += "state\n";
     const fs::path picture = m_dir / "minute.png";
     const Result result = Run("minute", {"--window", "--screenshot", picture.string()}, script);
@@ -197,7 +200,7 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
             whole.insert(key);
             if (y < image->h / 8) top.insert(key);
             if (y > image->h * 4 / 5) bottom.insert(key);
-            if (c.b > c.r + 80 && c.b > c.g + 40) ++blue;  // the player's vehicle
+            if (c.b > c.r + 80 && c.b > c.g + 40) ++blue;   // the player's vehicle
             if (c.r > c.g + 100 && c.r > c.b + 100) ++red;  // the rival's vehicle
             if (c.r > c.g + 20 && c.g > c.b + 30 && c.r < 200 && c.r > 110) ++rope;
         }

@@ -47,9 +47,10 @@ protected:
         Write("SPEED_CAP.json", R"({"Cap": 12.5, "Steps": 7, "Levels": [1, 2]})");
         Write("RUSH_BONUS.json", R"({"RushBonus": 2, "NormalBonus": 3})");
         support::UseFreshPrefsAndConfig("1.0.0");
-        m_errors = Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType type) {
-            if (type == LogType::Error) errors.push_back(text);
-        });
+        m_errors =
+            Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType type) {
+                if (type == LogType::Error) errors.push_back(text);
+            });
     }
     void TearDown() override {
         Log::MessageReceived.Remove(m_errors);
@@ -104,11 +105,11 @@ TEST_F(DataManagerTest, BadRemoteDocumentsFallBackToTheDefaultDocument) {
         std::size_t errorLines;
     };
     const Case cases[] = {
-        {R"({"speed_cap_v1.0.0": ""})", 0},             // empty counts as absent
-        {R"({"speed_cap_v1.0.0": "{not json"})", 1},    // not JSON
-        {R"({"speed_cap_v1.0.0": {"Cap": "fast"}})", 1}, // wrong member type
-        {R"({"speed_cap_v1.0.0": [1, 2]})", 1},          // not an object
-        {R"({"speed_cap_v1.0.0": {"Steps": 2.5}})", 1},  // a fraction in an integer field
+        {R"({"speed_cap_v1.0.0": ""})", 0},               // empty counts as absent
+        {R"({"speed_cap_v1.0.0": "{not json"})", 1},      // not JSON
+        {R"({"speed_cap_v1.0.0": {"Cap": "fast"}})", 1},  // wrong member type
+        {R"({"speed_cap_v1.0.0": [1, 2]})", 1},           // not an object
+        {R"({"speed_cap_v1.0.0": {"Steps": 2.5}})", 1},   // a fraction in an integer field
     };
     for (const Case& c : cases) {
         LoadRemote(c.values);

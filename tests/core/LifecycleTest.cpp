@@ -41,9 +41,10 @@ public:
 class LogCapture {
 public:
     explicit LogCapture(LogType type) : m_type(type) {
-        m_connection = Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType t) {
-            if (t == m_type) Lines.push_back(text);
-        });
+        m_connection =
+            Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType t) {
+                if (t == m_type) Lines.push_back(text);
+            });
     }
     ~LogCapture() { Log::MessageReceived.Remove(m_connection); }
     bool Contains(const std::string& part) const {
@@ -175,9 +176,12 @@ TEST_F(LifecycleTest, RaceEndRaisesCompleteWithTheOldLevelThenTheNewLevel) {
     GameManager* gm = AddGameManager();
     gm->JumpToLevel(4);
     std::vector<std::string> seen;
-    const Connection a = VornGameManager::OnLevelComplete.Add([&] { seen.push_back("complete " + gm->GetLevelString()); });
-    const Connection b = VornGameManager::OnLevelInitialize.Add([&] { seen.push_back("init " + gm->GetLevelString()); });
-    const Connection d = VornGameManager::OnLevelStart.Add([&] { seen.push_back("start " + gm->GetLevelString()); });
+    const Connection a =
+        VornGameManager::OnLevelComplete.Add([&] { seen.push_back("complete " + gm->GetLevelString()); });
+    const Connection b =
+        VornGameManager::OnLevelInitialize.Add([&] { seen.push_back("init " + gm->GetLevelString()); });
+    const Connection d =
+        VornGameManager::OnLevelStart.Add([&] { seen.push_back("start " + gm->GetLevelString()); });
     gm->OnLevelCompleted();
     gm->SkipLevel();
     gm->OnLevelStarted();
@@ -191,7 +195,8 @@ TEST_F(LifecycleTest, MissingGameManagerIsReportedByName) {
     LogCapture errors(LogType::Error);
     EXPECT_EQ(GameManager::Instance(), nullptr);
     EXPECT_EQ(errors.Lines,
-              (std::vector<std::string>{"An instance of heave::GameManager is needed in the scene, but there is none."}));
+              (std::vector<std::string>{
+                  "An instance of heave::GameManager is needed in the scene, but there is none."}));
     GameManager* gm = AddGameManager();
     EXPECT_EQ(GameManager::Instance(), gm);
 }
@@ -202,7 +207,8 @@ class StartupTest : public LifecycleTest {
 protected:
     // Provides every step but the last with a recorder; the last is the real GameEventHandler step.
     void ProvideSteps(GameManager* gm, const std::vector<std::string>& names) {
-        for (const std::string& name : names) ASSERT_TRUE(gm->SetStartupStep(name, [this, name] { calls.push_back(name); }));
+        for (const std::string& name : names)
+            ASSERT_TRUE(gm->SetStartupStep(name, [this, name] { calls.push_back(name); }));
     }
 };
 
@@ -225,7 +231,7 @@ TEST_F(StartupTest, InitializeRunsTheStepsInOrder) {
     EXPECT_TRUE(gm->MissingSteps().empty());
     scene.Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"SpawnCharacter", "TimeManager", "Intro", "SkillManager",
-                                                "OfferManager", "InitLevel", "GameEventHandler"}));
+                                               "OfferManager", "InitLevel", "GameEventHandler"}));
 }
 
 TEST_F(StartupTest, StepsWithoutProviderAreReportedAndSkipped) {
@@ -346,17 +352,22 @@ TEST_F(AppTest, MilestoneLevelsAreTrackedByAttribution) {
         int level;
         std::optional<std::string> token;
     };
-    const Case cases[] = {{50, settings.MilestoneTokens[0]}, {51, std::nullopt}, {49, std::nullopt},
-                          {100, settings.MilestoneTokens[1]}, {250, settings.MilestoneTokens[4]},
+    const Case cases[] = {{50, settings.MilestoneTokens[0]},
+                          {51, std::nullopt},
+                          {49, std::nullopt},
+                          {100, settings.MilestoneTokens[1]},
+                          {250, settings.MilestoneTokens[4]},
                           {300, std::nullopt}};
     for (const Case& c : cases) {
         Attribution::Reset();
-        Attribution::Start(AttributionConfig(settings.AttributionAppToken, AttributionEnvironment::Production, true));
+        Attribution::Start(
+            AttributionConfig(settings.AttributionAppToken, AttributionEnvironment::Production, true));
         Zentar::ClearRecorded();
         CompleteLevel(c.level);
         ASSERT_EQ(EventsNamed(Zentar::LEVEL_COMPLETED).size(), 1u);
         EXPECT_EQ(EventsNamed(Zentar::LEVEL_COMPLETED)[0].Level, c.level);
-        const std::vector<std::string> expected = c.token ? std::vector<std::string>{*c.token} : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.token ? std::vector<std::string>{*c.token} : std::vector<std::string>{};
         EXPECT_EQ(Attribution::TrackedTokens(), expected) << "level " << c.level;
     }
 }
@@ -382,7 +393,8 @@ TEST_F(AppTest, ReviewPromptFollowsTheRemoteLevel) {
         {R"({"enable_rate_app_v1.0.0": true, "rate_app_level_drd": 3.9})", 4, false},
         {R"({"enable_rate_app_v1.0.0": true})", 1, true},
         {R"({"enable_rate_app_v1.0.0": false, "rate_app_level_drd": 3})", 3, false},
-        {R"({"enable_rate_app_v1.0.0": true, "rate_app_level_drd": 1e30})", std::numeric_limits<int>::max(), false},
+        {R"({"enable_rate_app_v1.0.0": true, "rate_app_level_drd": 1e30})", std::numeric_limits<int>::max(),
+         false},
     };
     for (const Case& c : cases) {
         LoadRemote(c.values);
@@ -426,7 +438,8 @@ struct AttributionCase {
     AttributionLogLevel logLevel;
 };
 
-class AttributionSettingsTest : public LifecycleTest, public ::testing::WithParamInterface<AttributionCase> {};
+class AttributionSettingsTest : public LifecycleTest,
+                                public ::testing::WithParamInterface<AttributionCase> {};
 
 TEST_P(AttributionSettingsTest, EnvironmentAndLogLevelAreParsedWithoutRegardToCase) {
     LoadRemote(GetParam().values);

@@ -60,7 +60,8 @@ struct KeyCase {
     const char* Expected;
 };
 
-class RemoteConfigUtilityKeys : public RemoteConfigUtilityTest, public testing::WithParamInterface<KeyCase> {};
+class RemoteConfigUtilityKeys : public RemoteConfigUtilityTest,
+                                public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(RemoteConfigUtilityKeys, ResolveToTheServiceKeyName) {
     const KeyCase& c = GetParam();
@@ -78,35 +79,107 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         KeyCase{"PlainOnly", CAP, false, false, "1.3", {"speed_cap"}, "speed_cap"},
         KeyCase{"NothingHeld", CAP, false, false, "1.3", {}, "speed_cap"},
-        KeyCase{"OwnPlatformFirst", CAP, false, false, "1.3", {"speed_cap", "speed_cap_os_android"},
+        KeyCase{"OwnPlatformFirst",
+                CAP,
+                false,
+                false,
+                "1.3",
+                {"speed_cap", "speed_cap_os_android"},
                 "speed_cap_os_android"},
-        KeyCase{"OtherPlatformIgnored", CAP, false, true, "1.3", {"speed_cap", "speed_cap_os_android"}, "speed_cap"},
-        KeyCase{"IPhoneOwnPlatform", CAP, false, true, "1.3", {"speed_cap", "speed_cap_os_ios"}, "speed_cap_os_ios"},
+        KeyCase{"OtherPlatformIgnored",
+                CAP,
+                false,
+                true,
+                "1.3",
+                {"speed_cap", "speed_cap_os_android"},
+                "speed_cap"},
+        KeyCase{"IPhoneOwnPlatform",
+                CAP,
+                false,
+                true,
+                "1.3",
+                {"speed_cap", "speed_cap_os_ios"},
+                "speed_cap_os_ios"},
         KeyCase{"UnversionedIgnoresVersions", CAP, false, false, "1.3", {"speed_cap_v1.3"}, "speed_cap"},
-        KeyCase{"HighestVersionBelow", BPT, true, false, "1.3", {"button_press_time_v1.2", "button_press_time_v1.0"},
+        KeyCase{"HighestVersionBelow",
+                BPT,
+                true,
+                false,
+                "1.3",
+                {"button_press_time_v1.2", "button_press_time_v1.0"},
                 "button_press_time_v1.2"},
-        KeyCase{"ThisVersionPlatformFirst", BPT, true, false, "1.3",
-                {"button_press_time_v1.3", "button_press_time_v1.3_os_android"}, "button_press_time_v1.3_os_android"},
-        KeyCase{"ThisVersionOnIPhone", BPT, true, true, "1.3",
-                {"button_press_time_v1.3", "button_press_time_v1.3_os_android"}, "button_press_time_v1.3"},
-        KeyCase{"OnlyAHigherVersion", BPT, true, false, "1.3", {"button_press_time_v1.4"}, "button_press_time_v1.3"},
-        KeyCase{"OtherPlatformsLowerVersionExcluded", BPT, true, false, "1.3", {"button_press_time_v1.2_os_ios"},
+        KeyCase{"ThisVersionPlatformFirst",
+                BPT,
+                true,
+                false,
+                "1.3",
+                {"button_press_time_v1.3", "button_press_time_v1.3_os_android"},
+                "button_press_time_v1.3_os_android"},
+        KeyCase{"ThisVersionOnIPhone",
+                BPT,
+                true,
+                true,
+                "1.3",
+                {"button_press_time_v1.3", "button_press_time_v1.3_os_android"},
                 "button_press_time_v1.3"},
-        KeyCase{"OwnPlatformsLowerVersion", BPT, true, true, "1.3",
+        KeyCase{"OnlyAHigherVersion",
+                BPT,
+                true,
+                false,
+                "1.3",
+                {"button_press_time_v1.4"},
+                "button_press_time_v1.3"},
+        KeyCase{"OtherPlatformsLowerVersionExcluded",
+                BPT,
+                true,
+                false,
+                "1.3",
+                {"button_press_time_v1.2_os_ios"},
+                "button_press_time_v1.3"},
+        KeyCase{"OwnPlatformsLowerVersion",
+                BPT,
+                true,
+                true,
+                "1.3",
                 {"button_press_time_v1.2_os_ios", "button_press_time_v1.2_os_android"},
                 "button_press_time_v1.2_os_ios"},
-        KeyCase{"LowerVersionPlatformKeySortsLast", BPT, true, false, "1.3",
-                {"button_press_time_v1.2", "button_press_time_v1.2_os_android"}, "button_press_time_v1.2_os_android"},
-        KeyCase{"PlainNameNeverReadWhenVersioned", BPT, true, false, "1.3", {"button_press_time"},
+        KeyCase{"LowerVersionPlatformKeySortsLast",
+                BPT,
+                true,
+                false,
+                "1.3",
+                {"button_press_time_v1.2", "button_press_time_v1.2_os_android"},
+                "button_press_time_v1.2_os_android"},
+        KeyCase{"PlainNameNeverReadWhenVersioned",
+                BPT,
+                true,
+                false,
+                "1.3",
+                {"button_press_time"},
                 "button_press_time_v1.3"},
         // Plain string order: "1.10" sorts before "1.9".
-        KeyCase{"StringOrder110BelowNothing", BPT, true, false, "1.10", {"button_press_time_v1.9"},
+        KeyCase{"StringOrder110BelowNothing",
+                BPT,
+                true,
+                false,
+                "1.10",
+                {"button_press_time_v1.9"},
                 "button_press_time_v1.10"},
-        KeyCase{"StringOrder19Takes110", BPT, true, false, "1.9", {"button_press_time_v1.10"},
+        KeyCase{"StringOrder19Takes110",
+                BPT,
+                true,
+                false,
+                "1.9",
+                {"button_press_time_v1.10"},
                 "button_press_time_v1.10"},
         // Another member's name that merely starts with this one's is not a version of it.
-        KeyCase{"LongerMemberIsNoCandidate", RemoteKey::PROBE_CONSOLE_ENABLED, true, false, "1.3",
-                {"probe_console_enabled_idfa_list_v1.2"}, "probe_console_enabled_v1.3"}),
+        KeyCase{"LongerMemberIsNoCandidate",
+                RemoteKey::PROBE_CONSOLE_ENABLED,
+                true,
+                false,
+                "1.3",
+                {"probe_console_enabled_idfa_list_v1.2"},
+                "probe_console_enabled_v1.3"}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(RemoteConfigUtilityTest, TypedGettersReadTheResolvedKeyAndFallBackSilently) {
@@ -137,8 +210,9 @@ TEST_F(RemoteConfigUtilityTest, DebugBuildsTraceEveryRead) {
     Utility().GetRemoteWithKey(BPT, 1.0f, true);
     Utility().GetRemoteWithKey(RemoteKey::DISABLED_UI_LIST, "", true);
     EXPECT_EQ(log.Of(LogType::Log),
-              (std::vector<std::string>{"[REMOTE_CONFIG_UTIL] Parsed remote key button_press_time_v1.3 with value 0.5",
-                                        "[REMOTE_CONFIG_UTIL] Parsed remote key disabled_ui_list_v1.3 with value Intro"}));
+              (std::vector<std::string>{
+                  "[REMOTE_CONFIG_UTIL] Parsed remote key button_press_time_v1.3 with value 0.5",
+                  "[REMOTE_CONFIG_UTIL] Parsed remote key disabled_ui_list_v1.3 with value Intro"}));
 }
 #endif
 
@@ -161,7 +235,8 @@ TEST_F(RemoteConfigUtilityTest, JsonGetterOnAnEmptyOrAbsentTextGivesTheDefaultWi
     EXPECT_TRUE(log.Of(LogType::Warning).empty());
 }
 
-class RemoteConfigUtilityBadJson : public RemoteConfigUtilityTest, public testing::WithParamInterface<std::string> {};
+class RemoteConfigUtilityBadJson : public RemoteConfigUtilityTest,
+                                   public testing::WithParamInterface<std::string> {};
 
 TEST_P(RemoteConfigUtilityBadJson, GivesTheDefaultWithOneErrorLine) {
     Hold({{"speed_cap_v1.3", GetParam()}});
@@ -169,16 +244,18 @@ TEST_P(RemoteConfigUtilityBadJson, GivesTheDefaultWithOneErrorLine) {
     const SpeedCap fallback{2.5f, 4};
     EXPECT_EQ(Utility().GetRemoteJsonWithKey(CAP, fallback, true), fallback);
     EXPECT_EQ(log.Of(LogType::Error),
-              (std::vector<std::string>{"[REMOTE_CONFIG_UTIL] [REMOTE_CONFIG_UTIL] Parsing remote key speed_cap_v1.3 "
-                                        "failed using default value {\"Cap\":2.5,\"Count\":4}."}));
+              (std::vector<std::string>{
+                  "[REMOTE_CONFIG_UTIL] [REMOTE_CONFIG_UTIL] Parsing remote key speed_cap_v1.3 "
+                  "failed using default value {\"Cap\":2.5,\"Count\":4}."}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, RemoteConfigUtilityBadJson,
-                         testing::Values("{\"Cap\": ", "not json", "[1, 2]", "\"text\"", "{\"Cap\": \"fast\"}",
-                                         "{\"Count\": 1.5}", "   "));
+                         testing::Values("{\"Cap\": ", "not json", "[1, 2]", "\"text\"",
+                                         "{\"Cap\": \"fast\"}", "{\"Count\": 1.5}", "   "));
 
 TEST_F(RemoteConfigUtilityTest, ServiceFacts) {
-    ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(R"({"userTag": "whales", "values": {"b": 1, "a": 2}})"));
+    ASSERT_TRUE(
+        RemoteConfig::GetInstance().LoadFromText(R"({"userTag": "whales", "values": {"b": 1, "a": 2}})"));
     EXPECT_EQ(Utility().GetTag(), "whales");
     EXPECT_EQ(Utility().GetKeys(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(Utility().GetApplicationVersion(), "1.3");

@@ -37,8 +37,10 @@ std::string GoodSettings() {
 /// Every log line written while it lives, to check that no token ever reaches one.
 struct LogCapture {
     std::vector<std::pair<std::string, LogType>> Lines;
-    Connection Subscription = Log::MessageReceived.Add(
-        [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); });
+    Connection Subscription =
+        Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType type) {
+            Lines.emplace_back(text, type);
+        });
     ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
 
     /// The first line holding any of `secrets`, or "" when none does.
@@ -102,7 +104,8 @@ TEST_P(SdkSettingsFallback, UsesPlaceholdersAndLogsWhichSettingButNeverAValue) {
     for (const auto& [text, type] : log.Lines) EXPECT_EQ(type, LogType::Warning) << text;
     EXPECT_EQ(log.Leak(AllSecrets()), "");
 
-    EXPECT_EQ(settings.AttributionAppToken, c.AppTokenFallsBack ? placeholders.AttributionAppToken : APP_TOKEN);
+    EXPECT_EQ(settings.AttributionAppToken,
+              c.AppTokenFallsBack ? placeholders.AttributionAppToken : APP_TOKEN);
     EXPECT_EQ(settings.PushAppId, c.PushIdFallsBack ? placeholders.PushAppId : PUSH_ID);
     int fellBack = 0;
     for (std::size_t i = 0; i < MILESTONES.size(); ++i) {
@@ -125,22 +128,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadSettings{"Missing", std::nullopt, 1, true, true, 5},
         // The parser's own message would quote the token it stopped in.
         BadSettings{"Truncated", std::string(R"({"AttributionAppToken": ")") + APP_TOKEN, 1, true, true, 5},
-        BadSettings{"BadToken", std::string(R"({"AttributionAppToken": ")") + APP_TOKEN + R"(" "x"})", 1, true, true, 5},
+        BadSettings{"BadToken", std::string(R"({"AttributionAppToken": ")") + APP_TOKEN + R"(" "x"})", 1,
+                    true, true, 5},
         BadSettings{"NotAnObject", "[\"" + std::string(APP_TOKEN) + "\"]", 1, true, true, 5},
-        BadSettings{"TokenTooLong", Edited([](nlohmann::json& d) { d["AttributionAppToken"] = std::string(APP_TOKEN) + "X"; }),
+        BadSettings{"TokenTooLong", Edited([](nlohmann::json& d) {
+                        d["AttributionAppToken"] = std::string(APP_TOKEN) + "X";
+                    }),
                     1, true, false, 0},
-        BadSettings{"TokenNotText", Edited([](nlohmann::json& d) { d["AttributionAppToken"] = 123456789012; }), 1, true,
+        BadSettings{"TokenNotText",
+                    Edited([](nlohmann::json& d) { d["AttributionAppToken"] = 123456789012; }), 1, true,
                     false, 0},
-        BadSettings{"PushIdMissing", Edited([](nlohmann::json& d) { d.erase("PushAppId"); }), 1, false, true, 0},
-        BadSettings{"PushIdNotAGuid",
-                    Edited([](nlohmann::json& d) { d["PushAppId"] = std::string(PUSH_ID).replace(8, 1, "x"); }), 1,
-                    false, true, 0},
+        BadSettings{"PushIdMissing", Edited([](nlohmann::json& d) { d.erase("PushAppId"); }), 1, false, true,
+                    0},
+        BadSettings{"PushIdNotAGuid", Edited([](nlohmann::json& d) {
+                        d["PushAppId"] = std::string(PUSH_ID).replace(8, 1, "x");
+                    }),
+                    1, false, true, 0},
         BadSettings{"OneMilestoneBad",
-                    Edited([](nlohmann::json& d) { d["MilestoneTokens"]["150"] = MILESTONES[2] + "!"; }), 1, false,
-                    false, 1},
+                    Edited([](nlohmann::json& d) { d["MilestoneTokens"]["150"] = MILESTONES[2] + "!"; }), 1,
+                    false, false, 1},
         BadSettings{"MilestonesNotAnObject",
-                    Edited([](nlohmann::json& d) { d["MilestoneTokens"] = nlohmann::json(MILESTONES); }), 1, false,
-                    false, 5}),
+                    Edited([](nlohmann::json& d) { d["MilestoneTokens"] = nlohmann::json(MILESTONES); }), 1,
+                    false, false, 5}),
     [](const testing::TestParamInfo<BadSettings>& info) { return std::string(info.param.Name); });
 
 class SdkStandIns : public testing::Test {

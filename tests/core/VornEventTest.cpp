@@ -73,22 +73,34 @@ TEST_F(VornEventTest, GameplayEventsCarryTheirNamesLevelAndParameters) {
         Expected params;
     };
     const Case cases[] = {
-        {[] { VornEvent::IncrementalButtonClicked("Power", 4, 1250); }, "incremental_button_clicked",
+        {[] { VornEvent::IncrementalButtonClicked("Power", 4, 1250); },
+         "incremental_button_clicked",
          {{"button_type", "Power"}, {"button_level", "5"}, {"button_price", "1250"}}},
-        {[] { VornEvent::SkillCasted("Rush", 2); }, "skill_casted", {{"skill_type", "Rush"}, {"skill_level", "2"}}},
-        {[] { VornEvent::SkillLeveledUp("Rush", 3); }, "skill_level_up", {{"skill_type", "Rush"}, {"skill_level", "3"}}},
+        {[] { VornEvent::SkillCasted("Rush", 2); },
+         "skill_casted",
+         {{"skill_type", "Rush"}, {"skill_level", "2"}}},
+        {[] { VornEvent::SkillLeveledUp("Rush", 3); },
+         "skill_level_up",
+         {{"skill_type", "Rush"}, {"skill_level", "3"}}},
         {[] { VornEvent::SkillEnd("Gold", 1); }, "skill_end", {{"skill_type", "Gold"}, {"skill_level", "1"}}},
-        {[] { VornEvent::SkillOfferResult("Rush", 2, "Gold", 1); }, "skill_offer_result",
-         {{"accepted_skill_type", "Rush"}, {"accepted_skill_level", "2"}, {"rejected_skill_type", "Gold"},
+        {[] { VornEvent::SkillOfferResult("Rush", 2, "Gold", 1); },
+         "skill_offer_result",
+         {{"accepted_skill_type", "Rush"},
+          {"accepted_skill_level", "2"},
+          {"rejected_skill_type", "Gold"},
           {"rejected_skill_level", "1"}}},
-        {[] { VornEvent::SkillOfferRejected("Rush", "Gold"); }, "skill_offer_rejected",
+        {[] { VornEvent::SkillOfferRejected("Rush", "Gold"); },
+         "skill_offer_rejected",
          {{"rejected_1", "Rush"}, {"rejected_2", "Gold"}}},
-        {[] { VornEvent::SkillOfferRejected("Rush"); }, "skill_offer_rejected",
+        {[] { VornEvent::SkillOfferRejected("Rush"); },
+         "skill_offer_rejected",
          {{"rejected_1", "Rush"}, {"rejected_2", ""}}},
-        {[] { VornEvent::AchievementAccomplished("Distance", 3); }, "achievement_accomplished",
+        {[] { VornEvent::AchievementAccomplished("Distance", 3); },
+         "achievement_accomplished",
          {{"achievement_type", "Distance"}, {"achievement_level", 3.0}}},
         {[] { VornEvent::AdIsNotReady("Skill"); }, "ad_is_not_ready", {{"reward_type", "Skill"}}},
-        {[] { VornEvent::OfferRejected(Params::New().Set("offer", "speed")); }, "offer_rejected",
+        {[] { VornEvent::OfferRejected(Params::New().Set("offer", "speed")); },
+         "offer_rejected",
          {{"offer", "speed"}}},
         {[] { VornEvent::SoundButtonUsed(true); }, "sound_button_clicked", {{"isActive", "True"}}},
         {[] { VornEvent::VibrationButtonUsed(false); }, "vibration_button_clicked", {{"isActive", "False"}}},
@@ -108,14 +120,16 @@ TEST_F(VornEventTest, GameplayEventsCarryTheirNamesLevelAndParameters) {
 
 TEST_F(VornEventTest, WithoutGameManagerTheLevelIsZeroAndTheMissingInstanceIsLogged) {
     std::vector<std::string> errors;
-    const Connection c = Log::MessageReceived.Add([&](const std::string& text, const std::string&, LogType type) {
-        if (type == LogType::Error) errors.push_back(text);
-    });
+    const Connection c =
+        Log::MessageReceived.Add([&](const std::string& text, const std::string&, LogType type) {
+            if (type == LogType::Error) errors.push_back(text);
+        });
     VornEvent::SettingButtonUsed();
     Log::MessageReceived.Remove(c);
     ASSERT_EQ(Zentar::Recorded().size(), 1u);
     EXPECT_EQ(Zentar::Recorded()[0].Level, 0);
-    EXPECT_EQ(errors, std::vector<std::string>{"An instance of heave::GameManager is needed in the scene, but there is none."});
+    EXPECT_EQ(errors, std::vector<std::string>{
+                          "An instance of heave::GameManager is needed in the scene, but there is none."});
 }
 
 // ---- GameEventHandler
@@ -179,7 +193,8 @@ TEST_F(GameEventHandlerTest, WithoutTheOfferHooksNothingIsMarked) {
     EXPECT_EQ(handler->MissingHooks(), std::vector<std::string>{"ScheduleTimeOffers"});
     handler->Initialize();
     interstitial.Invoke();
-    EXPECT_FALSE(PlayerPrefs::HasKey("interstitial")) << "the flag must not be set while the offers cannot be scheduled";
+    EXPECT_FALSE(PlayerPrefs::HasKey("interstitial"))
+        << "the flag must not be set while the offers cannot be scheduled";
 }
 
 TEST_F(GameEventHandlerTest, DestroyedWhileDisabledLeavesNoHandlerBehind) {
@@ -216,7 +231,8 @@ TEST(DataAssetsTest, CurveInterpolatesBetweenKeysAndHoldsItsEnds) {
         float time;
         float value;
     };
-    for (const Case c : {Case{-1, 0}, Case{0, 0}, Case{0.5f, 10}, Case{1, 20}, Case{2, 25}, Case{3, 30}, Case{9, 30}})
+    for (const Case c :
+         {Case{-1, 0}, Case{0, 0}, Case{0.5f, 10}, Case{1, 20}, Case{2, 25}, Case{3, 30}, Case{9, 30}})
         EXPECT_FLOAT_EQ(curve.Evaluate(c.time), c.value) << c.time;
     EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(1), 0);
 }

@@ -27,8 +27,10 @@ constexpr std::uint64_t MAX_MONEY = std::numeric_limits<std::uint64_t>::max();
 
 struct LogCapture {
     std::vector<std::pair<std::string, LogType>> Lines;
-    Connection Subscription = Log::MessageReceived.Add(
-        [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); });
+    Connection Subscription =
+        Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType type) {
+            Lines.emplace_back(text, type);
+        });
     ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
 
     std::vector<std::string> Of(LogType type) const {
@@ -123,7 +125,8 @@ TEST(CostTest, ParseAmountAcceptsOnlyPlainDecimalNumbersWithinTheLimit) {
         {"abc", std::nullopt},
         {"1 2", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(Cost::ParseAmount(c.Text, MAX_MONEY), c.Expected) << '"' << c.Text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(Cost::ParseAmount(c.Text, MAX_MONEY), c.Expected) << '"' << c.Text << '"';
     EXPECT_EQ(Cost::ParseAmount("2147483647", INT_MAX), std::optional<std::uint64_t>(INT_MAX));
     EXPECT_EQ(Cost::ParseAmount("2147483648", INT_MAX), std::nullopt);
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
 #include "economy/IncrementalData.h"
@@ -100,22 +100,23 @@ TEST_F(IncrementalManagerTest, PriceFollowsThePowerLawWithTheDiscountAndSaturate
         {1.5f, 10, 3, 20, 64, 80},
         {1.5f, 10, 0, 0, 10, 10},
         {2, 10, 9, 0, 1000, 1000},
-        {1.45f, 6, 10, 0, 194, 194},              // 11^1.45 × 6 = 194.06
-        {1.5f, 10, 3, 150, 0, 80},                // a discount past 100 % makes the price free, not negative
-        {2, 10, 20000, 0, INT_MAX, INT_MAX},      // 4.0e9 does not fit an int
+        {1.45f, 6, 10, 0, 194, 194},          // 11^1.45 × 6 = 194.06
+        {1.5f, 10, 3, 150, 0, 80},            // a discount past 100 % makes the price free, not negative
+        {2, 10, 20000, 0, INT_MAX, INT_MAX},  // 4.0e9 does not fit an int
         {3, 1e30f, 5, 0, INT_MAX, INT_MAX},
-        {1, 1, INT_MAX, 0, INT_MAX, INT_MAX},     // the next level of the largest level does not wrap
-        {1.5f, -10, 3, 0, 0, 0},                  // a negative curve is no negative price
-        {40, 0, 1000000000, 0, 0, 0},             // 0 × an infinite power is no price at all
+        {1, 1, INT_MAX, 0, INT_MAX, INT_MAX},  // the next level of the largest level does not wrap
+        {1.5f, -10, 3, 0, 0, 0},               // a negative curve is no negative price
+        {40, 0, 1000000000, 0, 0, 0},          // 0 × an infinite power is no price at all
     };
     for (const Case& c : cases) {
         Scene scene;
-        SetRemote({IncrementalRecord(DataType::Income, 1, 2, 100, c.Power, c.Multiplier), PlainIncrementalRecords()[1],
-                   PlainIncrementalRecords()[2], PlainIncrementalRecords()[3]});
+        SetRemote({IncrementalRecord(DataType::Income, 1, 2, 100, c.Power, c.Multiplier),
+                   PlainIncrementalRecords()[1], PlainIncrementalRecords()[2], PlainIncrementalRecords()[3]});
         auto* model = scene.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         model->SetLevel(c.Level, DataType::Income);
         if (c.DiscountEffect != 0) model->AddBonusDiscount(c.DiscountEffect);
-        EXPECT_EQ(model->GetCurrentCost(DataType::Income), c.Cost) << c.Power << " " << c.Multiplier << " L" << c.Level;
+        EXPECT_EQ(model->GetCurrentCost(DataType::Income), c.Cost)
+            << c.Power << " " << c.Multiplier << " L" << c.Level;
         EXPECT_EQ(model->GetCurrentBaseCost(DataType::Income), c.BaseCost) << c.Power << " L" << c.Level;
     }
 }
@@ -144,20 +145,20 @@ TEST_F(IncrementalManagerTest, TotalCostSumsTruncatedUndiscountedStepsAndSaturat
         int Expected;
     };
     const Case cases[] = {
-        {2, 10, 0, 3, 140},          // 10 + 40 + 90
-        {2, 10, 2, 1, 90},           // one step is the next level's base price
-        {1.5f, 1, 0, 3, 8},          // 1 + 2.83 + 5.20, each term cut on its own: 1 + 2 + 5
+        {2, 10, 0, 3, 140},  // 10 + 40 + 90
+        {2, 10, 2, 1, 90},   // one step is the next level's base price
+        {1.5f, 1, 0, 3, 8},  // 1 + 2.83 + 5.20, each term cut on its own: 1 + 2 + 5
         {2, 10, 0, 0, 0},
         {2, 10, 0, -4, 0},
-        {2, 10, 0, 100000, INT_MAX}, // 3.3e15 summed
+        {2, 10, 0, 100000, INT_MAX},  // 3.3e15 summed
         {2, 10, 0, INT_MAX, INT_MAX},
         {2, 10, INT_MAX - 1, 5, INT_MAX},
-        {0, 0.5f, 0, INT_MAX, 0},    // terms of 0 all the way: answered without walking them all
+        {0, 0.5f, 0, INT_MAX, 0},  // terms of 0 all the way: answered without walking them all
     };
     for (const Case& c : cases) {
         Scene scene;
-        SetRemote({IncrementalRecord(DataType::Income, 1, 2, 100, c.Power, c.Multiplier), PlainIncrementalRecords()[1],
-                   PlainIncrementalRecords()[2], PlainIncrementalRecords()[3]});
+        SetRemote({IncrementalRecord(DataType::Income, 1, 2, 100, c.Power, c.Multiplier),
+                   PlainIncrementalRecords()[1], PlainIncrementalRecords()[2], PlainIncrementalRecords()[3]});
         auto* model = scene.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         model->SetLevel(c.Level, DataType::Income);
         model->AddBonusDiscount(50);
@@ -173,7 +174,8 @@ TEST_F(IncrementalManagerTest, ValueRunsLinearlyToTheEndAndCreepsOnBeyondIt) {
         float Value;
     };
     const Case cases[] = {{0, 1.0f}, {50, 1.5f}, {100, 2.0f}, {110, 2.00199f}, {1100, 2.199f}};
-    for (const Case& c : cases) EXPECT_NEAR(model->GetValue(DataType::Income, c.Level), c.Value, 1e-5f) << c.Level;
+    for (const Case& c : cases)
+        EXPECT_NEAR(model->GetValue(DataType::Income, c.Level), c.Value, 1e-5f) << c.Level;
 
     LogCapture log;
     model->GetValue(DataType::Income, 100);
@@ -204,7 +206,8 @@ TEST_F(IncrementalManagerTest, PowerValueRestartsAtTheLastSegmentChangeWithoutCa
         float Value;
     };
     const Case cases[] = {{40, 1.0f}, {90, 2.0f}, {150, 3.2f}, {20, 0.6f}};
-    for (const Case& c : cases) EXPECT_NEAR(model->GetValue(DataType::Power, c.Level), c.Value, 1e-5f) << c.Level;
+    for (const Case& c : cases)
+        EXPECT_NEAR(model->GetValue(DataType::Power, c.Level), c.Value, 1e-5f) << c.Level;
 
     LogCapture log;
     model->GetValue(DataType::Power, 90);
@@ -263,7 +266,8 @@ TEST_F(IncrementalManagerTest, RewardedIncreaseReportsTheLevelBeforeItGrantsTheS
     model->SetLevel(5, DataType::Income);
     const int price = model->GetCurrentCost(DataType::Income);
     std::size_t eventsAtUpgrade = 0;
-    const Connection seen = IncrementalManager::OnUpgrade.Add([&](DataType) { eventsAtUpgrade = Zentar::Recorded().size(); });
+    const Connection seen =
+        IncrementalManager::OnUpgrade.Add([&](DataType) { eventsAtUpgrade = Zentar::Recorded().size(); });
 
     model->IncreaseLevelWithRewarded(DataType::Income);
     IncrementalManager::OnUpgrade.Remove(seen);

@@ -56,19 +56,11 @@ TEST(NumberConverterTest, ShortensWithAtMostTwoDecimals) {
 
 TEST(NumberConverterTest, IntegerFormRoundsScaledAmountsAndKeepsSmallOnesAsTheyAre) {
     const Case cases[] = {
-        {0, "0"},
-        {12.5, "12.5"},
-        {999, "999"},
-        {999.5, "999.5"},
-        {1000, "1K"},
-        {1499, "1K"},
-        {1500, "2K"},
-        {2500, "3K"},
-        {999999, "1000K"},
-        {1250000000, "1B"},
-        {3.5e12, "4T"},
+        {0, "0"},     {12.5, "12.5"}, {999, "999"},      {999.5, "999.5"},   {1000, "1K"},   {1499, "1K"},
+        {1500, "2K"}, {2500, "3K"},   {999999, "1000K"}, {1250000000, "1B"}, {3.5e12, "4T"},
     };
-    for (const Case& c : cases) EXPECT_EQ(NumberConverter::ConvertToKMB_Format_Integer(c.Value), c.Text) << c.Value;
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberConverter::ConvertToKMB_Format_Integer(c.Value), c.Text) << c.Value;
 }
 
 TEST(NumberConverterTest, NegativeAmountsKeepTheirSignAndNonNumbersReadAsZero) {

@@ -93,7 +93,8 @@ protected:
         const nlohmann::json objectTemplate = {
             {"name", name},
             {"components",
-             {{{"type", "RectTransform"}, {"sizeDelta", {120, 120}},
+             {{{"type", "RectTransform"},
+               {"sizeDelta", {120, 120}},
                {"anchoredPosition", {-400 + 130 * (slot % 7), -600 + 200 * (slot / 7)}}},
               {{"type", "Image"}},
               {{"type", "Button"}},
@@ -102,7 +103,9 @@ protected:
              {{{"name", "Price"}, {"components", {text}}},
               {{"name", "Level"}, {"components", {text}}},
               {{"name", "Discount"}, {"active", false}, {"components", nlohmann::json::array()}},
-              {{"name", "Passive"}, {"active", false}, {"components", {{{"type", "Image"}, {"raycastTarget", false}}}}},
+              {{"name", "Passive"},
+               {"active", false},
+               {"components", {{{"type", "Image"}, {"raycastTarget", false}}}}},
               {{"name", "Rewarded"},
                {"active", false},
                {"components", nlohmann::json::array()},
@@ -114,7 +117,9 @@ protected:
     void SetMoney(std::uint64_t money) {
         wallet->AddMoney(static_cast<double>(money) - static_cast<double>(wallet->GetMoney()), "Debug");
     }
-    static std::string PriceText(const IncrementalButtonSetter& button) { return Child<Text>(button, "Price")->GetText(); }
+    static std::string PriceText(const IncrementalButtonSetter& button) {
+        return Child<Text>(button, "Price")->GetText();
+    }
     static bool Shown(const IncrementalButtonSetter& button, const std::string& name) {
         return button.GetGameObject().FindChild(name)->ActiveInHierarchy();
     }
@@ -122,9 +127,13 @@ protected:
     static T* Child(const IncrementalButtonSetter& button, const std::string& name) {
         return button.GetGameObject().FindChild(name)->GetComponent<T>();
     }
-    PressResult Press(const std::string& name) { return scene.FindObjectOfType<UiSystem>()->PressButton(name); }
+    PressResult Press(const std::string& name) {
+        return scene.FindObjectOfType<UiSystem>()->PressButton(name);
+    }
     static void AllowRewardedAds(bool lifetimeInterstitial = true, bool available = true) {
-        IncrementalButtonModeManager::IsLifeTimeFirstInterShowed = [lifetimeInterstitial] { return lifetimeInterstitial; };
+        IncrementalButtonModeManager::IsLifeTimeFirstInterShowed = [lifetimeInterstitial] {
+            return lifetimeInterstitial;
+        };
         IncrementalButtonModeManager::IsRewardedAvailable = [available] { return available; };
     }
     /// Affords the button once (which arms its rewarded flag), then leaves it without money for longer
@@ -158,8 +167,8 @@ TEST_F(UpgradeButtonTest, LookAndPriceFollowTheWalletAtEachRefresh) {
         const char* Price;
     };
     const Case cases[] = {
-        {DataType::Income, 9, "unaffordable", "10"},  {DataType::Income, 10, "affordable", "10"},
-        {DataType::Power, 6, "affordable", "6"},      {DataType::NewWorker, 3, "unaffordable", "4"},
+        {DataType::Income, 9, "unaffordable", "10"},   {DataType::Income, 10, "affordable", "10"},
+        {DataType::Power, 6, "affordable", "6"},       {DataType::NewWorker, 3, "unaffordable", "4"},
         {DataType::NewWorker, 400, "affordable", "4"}, {DataType::Power, 0, "unaffordable", "6"},
     };
     Build();
@@ -170,7 +179,8 @@ TEST_F(UpgradeButtonTest, LookAndPriceFollowTheWalletAtEachRefresh) {
         const std::string label = std::string(DataTypeName(c.Type)) + " with " + std::to_string(c.Money);
         EXPECT_EQ(button->GetLook(), c.Look) << label;
         EXPECT_EQ(Shown(*button, "Passive"), std::string(c.Look) == "unaffordable") << label;
-        EXPECT_EQ(button->GetView(), std::string(c.Look) == "affordable" ? View::Enough : View::NotEnough) << label;
+        EXPECT_EQ(button->GetView(), std::string(c.Look) == "affordable" ? View::Enough : View::NotEnough)
+            << label;
         EXPECT_EQ(PriceText(*button), c.Price) << label;
         EXPECT_EQ(Child<Text>(*button, "Level")->GetText(), "LVL 1") << label;
     }
@@ -338,7 +348,9 @@ TEST_F(UpgradeButtonTest, DiscountShowsOldAndNewPriceAndChargesTheNewOne) {
         EXPECT_EQ(group.Name(), "Discount");
         discounts.push_back({cost, baseCost});
     };
-    IncrementalButtonSetter::SetDiscountButtonActive = [&](GameObject&, bool value) { active.push_back(value); };
+    IncrementalButtonSetter::SetDiscountButtonActive = [&](GameObject&, bool value) {
+        active.push_back(value);
+    };
     IncrementalButtonSetter* button = AddButton("IncomeButton", DataType::Income);
     button->Refresh();
     ASSERT_EQ(discounts.size(), 1u);
@@ -441,7 +453,8 @@ TEST_F(UpgradeButtonTest, RewardedDelayComesFromTheRemoteConfiguration) {
     ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(
         nlohmann::json{{"values", {{"rewarded_button_delay_value_v1.0.0", -4}}}}.dump()));
     LogCapture log;
-    EXPECT_FLOAT_EQ(AddButton("B", DataType::Income)->GetRewardedDelay(), IncrementalButtonSetter::DEFAULT_REWARDED_DELAY);
+    EXPECT_FLOAT_EQ(AddButton("B", DataType::Income)->GetRewardedDelay(),
+                    IncrementalButtonSetter::DEFAULT_REWARDED_DELAY);
     EXPECT_TRUE(log.Contains("rewarded delay"));
 }
 
@@ -467,14 +480,16 @@ TEST_F(UpgradeButtonTest, RewardedClickPlaysTheAdAndTheOutcomeDecidesTheGrant) {
         IncrementalButtonSetter* button = nullptr;
         IncrementalButtonSetter::DisplayRewarded = nullptr;
         if (c.Result != Outcome::NoAdService) {
-            IncrementalButtonSetter::DisplayRewarded = [&](std::string_view type,
-                                                           IncrementalButtonSetter::RewardedCallbacks callbacks) {
-                requests.emplace_back(type);
-                callbacks.OnStart();
-                interactableDuringAd.push_back(button->GetButton()->Interactable());
-                if (c.Result == Outcome::Success) callbacks.OnSuccess();
-                else callbacks.OnFailed();
-            };
+            IncrementalButtonSetter::DisplayRewarded =
+                [&](std::string_view type, IncrementalButtonSetter::RewardedCallbacks callbacks) {
+                    requests.emplace_back(type);
+                    callbacks.OnStart();
+                    interactableDuringAd.push_back(button->GetButton()->Interactable());
+                    if (c.Result == Outcome::Success)
+                        callbacks.OnSuccess();
+                    else
+                        callbacks.OnFailed();
+                };
         }
         button = AddButton("PowerButton", DataType::Power);
         IntoRewardedLook(*button);
@@ -504,7 +519,8 @@ TEST_F(UpgradeButtonTest, RewardedSuccessAfterTheButtonIsGoneStillGrantsTheLevel
     Build();
     AllowRewardedAds();
     IncrementalButtonSetter::RewardedCallbacks pending;
-    IncrementalButtonSetter::DisplayRewarded = [&](std::string_view, IncrementalButtonSetter::RewardedCallbacks callbacks) {
+    IncrementalButtonSetter::DisplayRewarded = [&](std::string_view,
+                                                   IncrementalButtonSetter::RewardedCallbacks callbacks) {
         callbacks.OnStart();
         pending = std::move(callbacks);
     };
@@ -526,7 +542,8 @@ TEST_F(UpgradeButtonTest, RewardedWorkerUpgradeAddsAWorkerPerGrantedLevelWhileTh
         int Room;  // workers the squad still takes
         int Spawned;
     };
-    const Case cases[] = {{3, 12, 3}, {1, 12, 1}, {0, 12, 1}, {3, 2, 2}, {1000000000, 12, 12}, {INT_MIN, 12, 1}};
+    const Case cases[] = {{3, 12, 3}, {1, 12, 1},           {0, 12, 1},
+                          {3, 2, 2},  {1000000000, 12, 12}, {INT_MIN, 12, 1}};
     for (const Case& c : cases) {
         IncrementalData worker;
         worker.type = "NewWorker";
@@ -540,7 +557,8 @@ TEST_F(UpgradeButtonTest, RewardedWorkerUpgradeAddsAWorkerPerGrantedLevelWhileTh
         ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(
             nlohmann::json{{"values", {{"incremental_datas_v1.0.0", list}}}}.dump()));
         PlayerPrefs::DeleteAll();
-        IncrementalManager* incremental = local.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
+        IncrementalManager* incremental =
+            local.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
 
         int workers = 0;
         IncrementalButtonSetter::PlayerSpawnEnable = [&] { return workers < c.Room; };

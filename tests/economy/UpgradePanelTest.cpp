@@ -32,7 +32,8 @@
 namespace heave {
 namespace {
 
-const std::vector<std::string> BUTTON_NAMES = {"IncomeButton", "NewWorkerButton", "PowerButton", "MergeButton"};
+const std::vector<std::string> BUTTON_NAMES = {"IncomeButton", "NewWorkerButton", "PowerButton",
+                                               "MergeButton"};
 
 /// The panel from resources/templates/upgrade_panel.json under a root "Screens" canvas, with the wallet,
 /// the upgrade model (resources/INCREMENTAL_DATAS.json: first prices Income 10, NewWorker 4, Power 6,
@@ -51,13 +52,15 @@ protected:
         IncrementalCanvasController::ClearHooks();
         IncrementalCanvasController::SubscribeCharacterSpawn = [this](std::function<void()> handler) {
             const Connection connection = characterSpawn.Add([handler](int) { handler(); });
-            return IncrementalCanvasController::Unsubscribe([this, connection] { characterSpawn.Remove(connection); });
+            return IncrementalCanvasController::Unsubscribe(
+                [this, connection] { characterSpawn.Remove(connection); });
         };
         IncrementalCanvasController::SubscribePlayerSpawn = [this](std::function<void()> handler) {
             Event<>* roster = currentRoster;
             if (!roster) return IncrementalCanvasController::Unsubscribe();
             const Connection connection = roster->Add(handler);
-            return IncrementalCanvasController::Unsubscribe([roster, connection] { roster->Remove(connection); });
+            return IncrementalCanvasController::Unsubscribe(
+                [roster, connection] { roster->Remove(connection); });
         };
     }
     void TearDown() override {
@@ -86,10 +89,16 @@ protected:
     }
 
     IncrementalButtonSetter& ButtonOf(DataType type) { return *panel->GetButtonSetter(type); }
-    std::string PriceOf(DataType type) { return ButtonOf(type).GetGameObject().FindChild("Price")->GetComponent<Text>()->GetText(); }
-    bool PassiveOf(DataType type) { return ButtonOf(type).GetGameObject().FindChild("Passive")->ActiveInHierarchy(); }
+    std::string PriceOf(DataType type) {
+        return ButtonOf(type).GetGameObject().FindChild("Price")->GetComponent<Text>()->GetText();
+    }
+    bool PassiveOf(DataType type) {
+        return ButtonOf(type).GetGameObject().FindChild("Passive")->ActiveInHierarchy();
+    }
     nlohmann::json Looks() { return panel->GetButtonLooksJson(); }
-    PressResult Press(const std::string& name) { return scene.FindObjectOfType<UiSystem>()->PressButton(name); }
+    PressResult Press(const std::string& name) {
+        return scene.FindObjectOfType<UiSystem>()->PressButton(name);
+    }
     int LevelSum() {
         int sum = 0;
         for (DataType type : ALL_DATA_TYPES) sum += model->GetLevel(type);
@@ -122,7 +131,8 @@ TEST_F(UpgradePanelTest, TemplateLaysOutTheFourNamedButtonsSideBySideAtTheBottom
     }
     ASSERT_TRUE(panel->GetSkillButtonObject());
     EXPECT_EQ(panel->GetSkillButtonObject()->Name(), "SkillButton");
-    EXPECT_EQ(panel->GetSkillButton<RectTransform>(), panel->GetSkillButtonObject()->GetComponent<RectTransform>());
+    EXPECT_EQ(panel->GetSkillButton<RectTransform>(),
+              panel->GetSkillButtonObject()->GetComponent<RectTransform>());
 
     wallet->AddMoney(100, "Debug");
     for (const char* name : {"IncomeButton", "NewWorkerButton", "PowerButton"})
@@ -136,8 +146,10 @@ TEST_F(UpgradePanelTest, TemplateLaysOutTheFourNamedButtonsSideBySideAtTheBottom
 
 TEST_F(UpgradePanelTest, EarningMoneyRefreshesEveryButton) {
     Build();
-    EXPECT_EQ(Looks(), nlohmann::json({{"Income", "unaffordable"}, {"NewWorker", "unaffordable"},
-                                      {"Power", "unaffordable"}, {"Merge", "hidden"}}));
+    EXPECT_EQ(Looks(), nlohmann::json({{"Income", "unaffordable"},
+                                       {"NewWorker", "unaffordable"},
+                                       {"Power", "unaffordable"},
+                                       {"Merge", "hidden"}}));
 
     struct Step {
         double Earned;
@@ -209,7 +221,8 @@ TEST_F(UpgradePanelTest, FollowsTheRosterOfTheCurrentSquadOnly) {
     scene.Step();
     EXPECT_EQ(secondRoster.Count(), 0u);
     EXPECT_EQ(characterSpawn.Count(), 0u) << "a destroyed panel must not stay on the class-wide spawn event";
-    EXPECT_EQ(IncrementalManager::OnUpgrade.Count(), upgradeHandlers - 4);  // the panel and three shown buttons
+    EXPECT_EQ(IncrementalManager::OnUpgrade.Count(),
+              upgradeHandlers - 4);  // the panel and three shown buttons
     EXPECT_EQ(CurrencyManager::OnMoneyChanged.Count(), moneyHandlers - 1);
     characterSpawn(0);
 }

@@ -51,7 +51,7 @@ TEST_F(EnvironmentControllerTest, ShowsOneStyleClampedToTheOnesThereAre) {
         std::vector<bool> shown;
     };
     const Case cases[] = {
-        {1, {false, true, false}}, {2, {false, false, true}}, {5, {false, false, true}},
+        {1, {false, true, false}}, {2, {false, false, true}},  {5, {false, false, true}},
         {0, {true, false, false}}, {-3, {true, false, false}}, {3, {false, false, true}},
     };
     for (const Case& c : cases) {

@@ -138,8 +138,8 @@ protected:
         scene->CreateObject("RivalMarker")->GetTransform().SetPosition(MARKER);
         scene->CreateObject("Ropes")->AddComponent<RopeUpdater>();
         if (withRivals)
-            rivals = AddConfigured<RivalManager>(
-                *scene, "RivalManager", nlohmann::json::parse(R"({"rivalObject": {"name": "Rival",
+            rivals = AddConfigured<RivalManager>(*scene, "RivalManager",
+                                                 nlohmann::json::parse(R"({"rivalObject": {"name": "Rival",
                     "components": [{"type": "LevelRival"}]}})"));
         levels = AddConfigured<LevelManager>(*scene, "LevelManager",
                                              {{"targetRivalPos", "RivalMarker"}, {"ropeUpdater", "Ropes"}});

@@ -98,7 +98,9 @@ protected:
         m_squad = CreateSquad();
         m_table->SetCharacter(m_squad);
         m_table->LevelManagerBeforeSegmentUpgrade = [this] { m_calls.push_back("armed"); };
-        m_table->RivalManagerOnSegmentUpgrade = [this](int s) { m_calls.push_back(fmt::format("rival:{}", s)); };
+        m_table->RivalManagerOnSegmentUpgrade = [this](int s) {
+            m_calls.push_back(fmt::format("rival:{}", s));
+        };
         m_table->SegmentCompleteOnCompleted = [this](double money, int s) {
             m_calls.push_back(fmt::format("reward:{}:{}", money, s));
         };
@@ -106,7 +108,8 @@ protected:
     }
     void TearDown() override {
         m_scene.reset();
-        EXPECT_EQ(CharacterManager::OnCharacterSpawn.Count(), 0u) << "the table left its spawn handler behind";
+        EXPECT_EQ(CharacterManager::OnCharacterSpawn.Count(), 0u)
+            << "the table left its spawn handler behind";
         LevelTableManager::ResetInstance();
         ReleasePrefsAndConfig();
     }
@@ -177,7 +180,8 @@ TEST_F(LevelTableTest, FreshInstallIsInTheFirstSegmentAndItsFirstRow) {
     EXPECT_EQ(m_table->GetCurrentColumn(), &m_table->DataStore().Remote.rows[0]);
     ASSERT_TRUE(m_table->GetCurrentPlayer());
     EXPECT_EQ(m_table->GetCurrentPlayer()->playerLevel, 0);
-    EXPECT_EQ(m_table->GetStateJson(), (nlohmann::json{{"segment", 1}, {"countdown", nullptr}, {"segmentUpgradeArmed", false}}));
+    EXPECT_EQ(m_table->GetStateJson(),
+              (nlohmann::json{{"segment", 1}, {"countdown", nullptr}, {"segmentUpgradeArmed", false}}));
 }
 
 TEST_F(LevelTableTest, ColumnsExistOnlyForSegmentsOfTheTable) {
@@ -207,8 +211,10 @@ TEST_F(LevelTableTest, StoredSegmentOutsideTheTableReadsAsTheNearestAndStaysStor
         EXPECT_EQ(m_table->GetCarSegmentPref(), c.Read) << c.Stored;
         EXPECT_NE(m_table->GetCurrentColumn(), nullptr);
         m_table->GetCarSegmentPref();
-        EXPECT_EQ(log.Count(LogType::Warning), c.Stored == c.Read ? 0 : 1) << "one line per table, not per read";
-        EXPECT_EQ(PlayerPrefs::GetInt(LevelTableManager::CAR_SEGMENT_PREF), c.Stored) << "progress is never rewritten";
+        EXPECT_EQ(log.Count(LogType::Warning), c.Stored == c.Read ? 0 : 1)
+            << "one line per table, not per read";
+        EXPECT_EQ(PlayerPrefs::GetInt(LevelTableManager::CAR_SEGMENT_PREF), c.Stored)
+            << "progress is never rewritten";
     }
 }
 
@@ -219,10 +225,11 @@ TEST_F(LevelTableTest, WorkerPowerIsLookedUpInTheSegmentsLine) {
         bool Exist;
         float Power;
     } cases[] = {{1, 0, true, 10}, {1, 2, true, 62}, {2, 3, true, 156}, {2, 0, false, 0},
-                 {3, 5, false, 0}, {0, 0, false, 0},  {9, 1, false, 0}};
+                 {3, 5, false, 0}, {0, 0, false, 0}, {9, 1, false, 0}};
     for (const auto& c : cases) {
         bool exist = !c.Exist;
-        EXPECT_FLOAT_EQ(m_table->GetPlayerPower(c.Segment, c.Level, exist), c.Power) << c.Segment << "/" << c.Level;
+        EXPECT_FLOAT_EQ(m_table->GetPlayerPower(c.Segment, c.Level, exist), c.Power)
+            << c.Segment << "/" << c.Level;
         EXPECT_EQ(exist, c.Exist) << c.Segment << "/" << c.Level;
         EXPECT_EQ(m_table->IsPlayerExist(c.Segment, c.Level), c.Exist);
     }
@@ -237,7 +244,8 @@ TEST_F(LevelTableTest, MissingLevelTakesTheBoundaryEntryOfTheCurrentLine) {
         int Level;
         bool Exist;
         float Power;
-    } cases[] = {{3, true, 156}, {4, false, 62}, {1, false, 62}, {5, true, 977}, {6, false, 977}, {29, false, 977}};
+    } cases[] = {{3, true, 156}, {4, false, 62},  {1, false, 62},
+                 {5, true, 977}, {6, false, 977}, {29, false, 977}};
     for (const auto& c : cases) {
         bool exist = !c.Exist;
         EXPECT_FLOAT_EQ(m_table->GetPlayerPower(c.Level, exist), c.Power) << c.Level;
@@ -259,14 +267,15 @@ TEST_F(LevelTableTest, CountdownStartsWhenTheSquadPowerReachesTheCarThreshold) {
         int PowerLevel;
         bool Mercenaries;
         bool Starts;
-    } cases[] = {{{20}, 0, false, true},    {{19.99f}, 0, false, false}, {{10, 10}, 0, false, true},
-                 {{10, 9.5f}, 0, false, false}, {{10.5f}, 50, false, true}, {{9.9f}, 50, false, false},
+    } cases[] = {{{20}, 0, false, true},        {{19.99f}, 0, false, false}, {{10, 10}, 0, false, true},
+                 {{10, 9.5f}, 0, false, false}, {{10.5f}, 50, false, true},  {{9.9f}, 50, false, false},
                  {{40}, 0, true, false}};
     for (const auto& c : cases) {
         m_table->SetCharacter(m_squad);  // a fresh squad has no countdown
         m_incremental->SetLevel(c.PowerLevel, DataType::Power);
         m_table->OnSquadChanged(Workers(c.Powers, c.Mercenaries));
-        EXPECT_EQ(m_table->IsCountDownStarted(), c.Starts) << c.Powers[0] << " at power level " << c.PowerLevel;
+        EXPECT_EQ(m_table->IsCountDownStarted(), c.Starts)
+            << c.Powers[0] << " at power level " << c.PowerLevel;
         if (c.Starts) {
             EXPECT_EQ(m_table->GetCountDown(), 3);
         }
@@ -342,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(Countdowns, CountdownTest,
                                            CountdownCase{3, 0, 0, 2, 1},   // carChangeCount − 1 races
                                            CountdownCase{3, 5, 0, 4, -1},  // the count goes below zero
                                            CountdownCase{1, 3, 0, 2, -1},
-                                           CountdownCase{3, 5, 10, 2, 1},  // earlier passes of the segment count
+                                           CountdownCase{3, 5, 10, 2,
+                                                         1},  // earlier passes of the segment count
                                            CountdownCase{0, 0, 0, 1, -1}));
 
 TEST_F(LevelTableTest, SegmentUpgradeRunsItsStepsInOrder) {
@@ -358,8 +368,10 @@ TEST_F(LevelTableTest, SegmentUpgradeRunsItsStepsInOrder) {
     PlayRace();
     PlayRace();
     SquadPasses();
-    // Row 2's reward "1;0;2;0" from Income level 0 and Power level 7: 10 + (8^1.45 × 6 → 122) + (9^1.45 × 6 → 145).
-    EXPECT_EQ(m_calls, (std::vector<std::string>{"armed", "reward:277:2", "squad:2", "rival:2", "changed:2"}));
+    // Row 2's reward "1;0;2;0" from Income level 0 and Power level 7: 10 + (8^1.45 × 6 → 122) + (9^1.45 × 6 →
+    // 145).
+    EXPECT_EQ(m_calls,
+              (std::vector<std::string>{"armed", "reward:277:2", "squad:2", "rival:2", "changed:2"}));
     EXPECT_EQ(powerLevelSeenBySquad, 7);
     EXPECT_EQ(m_squad->Race->GetCurrentSegmentPassedEnemies(), 1)
         << "the pass that completes the league is counted after the reset";
@@ -491,10 +503,10 @@ TEST_F(LevelTableTest, NewLeagueRewardIsTheCostOfTheRowsSteps) {
         bool Error;
     } cases[] = {
         {"0;0;0;0", 0, false},
-        {"1;0;0;0", 10, false},             // Income level 1: 1^1.5 × 10
-        {"0;3;0;0", 4 + 10 + 17, false},    // NewWorker: 4, 2^1.35 × 4 = 10.2, 3^1.35 × 4 = 17.6
-        {" 1 ; 0 ; 0 ; 1 ", 20, false},     // blanks around counts; Merge 1 × 10
-        {"1;2", 10 + 4 + 10, true},          // missing counts give nothing
+        {"1;0;0;0", 10, false},           // Income level 1: 1^1.5 × 10
+        {"0;3;0;0", 4 + 10 + 17, false},  // NewWorker: 4, 2^1.35 × 4 = 10.2, 3^1.35 × 4 = 17.6
+        {" 1 ; 0 ; 0 ; 1 ", 20, false},   // blanks around counts; Merge 1 × 10
+        {"1;2", 10 + 4 + 10, true},       // missing counts give nothing
         {"a;b;c;d", 0, true},
         {"-3;0;0;0", 0, true},
         {"1;0;0;0;9", 10, true},
@@ -516,10 +528,14 @@ TEST(SegmentRewardParse, ReadsFourCounts) {
         const char* Text;
         std::array<int, 4> Counts;
         bool WellFormed;
-    } cases[] = {{"3;5;3;2", {3, 5, 3, 2}, true},           {"0;0;0;0", {0, 0, 0, 0}, true},
-                 {"3;5;3", {3, 5, 3, 0}, false},             {"3;x;3;2", {3, 0, 3, 2}, false},
-                 {"3;5;3;2;", {3, 5, 3, 2}, false},          {"2147483648;0;0;0", {INT_MAX, 0, 0, 0}, true},
-                 {"-2147483649;1;1;1", {0, 1, 1, 1}, false}, {"1.5;1;1;1", {0, 1, 1, 1}, false}};
+    } cases[] = {{"3;5;3;2", {3, 5, 3, 2}, true},
+                 {"0;0;0;0", {0, 0, 0, 0}, true},
+                 {"3;5;3", {3, 5, 3, 0}, false},
+                 {"3;x;3;2", {3, 0, 3, 2}, false},
+                 {"3;5;3;2;", {3, 5, 3, 2}, false},
+                 {"2147483648;0;0;0", {INT_MAX, 0, 0, 0}, true},
+                 {"-2147483649;1;1;1", {0, 1, 1, 1}, false},
+                 {"1.5;1;1;1", {0, 1, 1, 1}, false}};
     for (const auto& c : cases) {
         const SegmentRewardCounts parsed = ParseSegmentRewards(c.Text);
         EXPECT_EQ(parsed.Counts, c.Counts) << c.Text;
@@ -539,8 +555,8 @@ TEST_F(LevelTableTest, ReturningUserIsPlacedInTheFirstLeagueItStaysBelow) {
         int Segment;
     } cases[] = {
         {{0, 0, 1}, std::vector<int>{0, 0, 1}, 1},
-        {{2, 2}, std::vector<int>{2, 2}, 2},           // 200 is not below row 1's 100
-        {{0, 3}, std::vector<int>{3, 3}, 3},           // row 2 gives 10 + 1000, not below 1000
+        {{2, 2}, std::vector<int>{2, 2}, 2},  // 200 is not below row 1's 100
+        {{0, 3}, std::vector<int>{3, 3}, 3},  // row 2 gives 10 + 1000, not below 1000
         {{5, 5, 5}, std::vector<int>{5, 5, 5}, 3},
         {{-2000000000, 5}, std::vector<int>{3, 5}, 3},  // far below the line: raised in one step
         {{9}, std::nullopt, 1},
@@ -607,8 +623,8 @@ TEST_F(LevelTableDocumentTest, UnusableRemoteTableFallsBackToTheDefaultDocument)
     noAi.rows[2].aiLevels.clear();
     LevelTableSerializable emptyLine = ThreeLeagues();
     emptyLine.rows[0].playerLine.clear();
-    const std::string documents[] = {R"({"UIDelay": 2, "rows": []})", Json::ToJson(unordered), Json::ToJson(noAi),
-                                     Json::ToJson(emptyLine), R"({"rows": "none"})"};
+    const std::string documents[] = {R"({"UIDelay": 2, "rows": []})", Json::ToJson(unordered),
+                                     Json::ToJson(noAi), Json::ToJson(emptyLine), R"({"rows": "none"})"};
     for (const std::string& document : documents) {
         SetRemoteTable(document);
         LogCapture log;
@@ -628,7 +644,8 @@ TEST_F(LevelTableDocumentTest, ShippedTableHoldsEveryLeague) {
     EXPECT_FALSE(table.Problem());
     EXPECT_GT(table.UIDelay, 0);
     ASSERT_FALSE(table.SkillOfferFrequencies.empty());
-    for (const SkillOfferFrequencySerializable& band : table.SkillOfferFrequencies) EXPECT_GT(band.frequency, 0);
+    for (const SkillOfferFrequencySerializable& band : table.SkillOfferFrequencies)
+        EXPECT_GT(band.frequency, 0);
     EXPECT_GT(table.SkillOfferFrequencies.back().gameManagerLevel, 1000);
 
     float previousThreshold = 0;
@@ -643,7 +660,8 @@ TEST_F(LevelTableDocumentTest, ShippedTableHoldsEveryLeague) {
         previousThreshold = row.GetNextCarThreshold();
         const SegmentRewardCounts reward = ParseSegmentRewards(row.newSegmentRewards);
         EXPECT_TRUE(reward.WellFormed);
-        EXPECT_EQ(reward.Counts == (std::array<int, 4>{}), i == 0) << "every league but the first pays a reward";
+        EXPECT_EQ(reward.Counts == (std::array<int, 4>{}), i == 0)
+            << "every league but the first pays a reward";
         // Every level from the league's entry up to the highest exists, so no merge ever leaves the line.
         const int entry = row.playerLine.front().playerLevel;
         EXPECT_GE(entry, previousEntry);

@@ -32,7 +32,6 @@ using roadtest::ShownStyle;
 // The road manager over `pieceCount` template pieces, and a squad that the test moves along z by hand.
 class RoadManagerTest : public roadtest::RoadFixture {
 protected:
-
     RoadManager& Build(int pieceCount = 3) {
         m_scene = std::make_unique<Scene>();
         nlohmann::json root = {{"name", "Roads"}, {"components", {{{"type", "RoadManager"}}}}};
@@ -149,7 +148,8 @@ TEST_F(RoadManagerTest, CreativeSwitchesHideAndRestoreSceneryAndSurfaces) {
     const auto surfacesShown = [&] {
         int shown = 0;
         for (Road* road : manager.Roads())
-            for (EnvironmentController* set : road->EnvControllers()) shown += set->RoadSurface()->ActiveSelf();
+            for (EnvironmentController* set : road->EnvControllers())
+                shown += set->RoadSurface()->ActiveSelf();
         return shown;
     };
 
@@ -215,7 +215,8 @@ TEST(RoadManagerGameTest, ShippedRoadPiecesMoveAheadDuringARun) {
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->Roads().size(), 3u);
     EXPECT_TRUE(manager->IsTargetReady());
-    EXPECT_EQ(std::ranges::count(SquadUserController::MissingHooks(), std::string("RoadManagerOnEnemyPassed")), 0);
+    EXPECT_EQ(
+        std::ranges::count(SquadUserController::MissingHooks(), std::string("RoadManagerOnEnemyPassed")), 0);
     ASSERT_NE(session.GetScene().Find("Road"), nullptr) << "the level parent keeps its name";
     ASSERT_NE(session.GetScene().Find("UserStartPos"), nullptr);
 

@@ -27,7 +27,6 @@ using roadtest::ShownStyle;
 // a test serves some before Build().
 class RoadTest : public roadtest::RoadFixture {
 protected:
-
     Road& Build() {
         m_scene = std::make_unique<Scene>();
         GameObject* piece = m_scene->Instantiate(roadtest::PieceTemplate("Piece"));

@@ -51,7 +51,8 @@ protected:
 TEST_F(AnalyticsTest, RecordsEventsWithLevelAndParametersInOrder) {
     double now = 12.5;
     Application::SetGameClock([&now] { return now; });
-    Zentar::Event("skill_used", 7, Params::New().Set("skill", "Rush").Set("count", 2).Set("ratio", 0.5).Set("count", 3));
+    Zentar::Event("skill_used", 7,
+                  Params::New().Set("skill", "Rush").Set("count", 2).Set("ratio", 0.5).Set("count", 3));
     now = 13;
     Zentar::LevelCompleted(8);
     Zentar::Event("plain", 9);
@@ -66,8 +67,9 @@ TEST_F(AnalyticsTest, RecordsEventsWithLevelAndParametersInOrder) {
     EXPECT_EQ(entries[0], (std::pair<std::string, Params::Value>{"skill", std::string("Rush")}));
     EXPECT_EQ(entries[1], (std::pair<std::string, Params::Value>{"count", 3}));
     EXPECT_EQ(entries[2], (std::pair<std::string, Params::Value>{"ratio", 0.5}));
-    EXPECT_EQ(nlohmann::ordered_json::parse(records[0].Line).dump(),
-              R"({"name":"skill_used","level":7,"params":{"skill":"Rush","count":3,"ratio":0.5},"time":12.5})");
+    EXPECT_EQ(
+        nlohmann::ordered_json::parse(records[0].Line).dump(),
+        R"({"name":"skill_used","level":7,"params":{"skill":"Rush","count":3,"ratio":0.5},"time":12.5})");
     EXPECT_EQ(records[1].Name, Zentar::LEVEL_COMPLETED);
     EXPECT_EQ(records[1].Level, 8);
     EXPECT_TRUE(records[1].Parameters.Empty());
@@ -122,8 +124,8 @@ TEST_F(AnalyticsTest, AnUnwritableFolderWarnsOnceAndNeverErrs) {
     std::ofstream(m_dir / "file") << "x";
     Application::SetPersistentDataPath((m_dir / "file" / "save").string());
     std::vector<LogType> types;
-    const Connection subscription =
-        Log::MessageReceived.Add([&types](const std::string&, const std::string&, LogType type) { types.push_back(type); });
+    const Connection subscription = Log::MessageReceived.Add(
+        [&types](const std::string&, const std::string&, LogType type) { types.push_back(type); });
     Zentar::Event("a", 0);
     Zentar::Event("b", 0);
     Log::MessageReceived.Remove(subscription);

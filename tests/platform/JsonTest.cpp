@@ -35,16 +35,17 @@ struct Record {
     std::vector<Inner> Items;
     bool operator==(const Record&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Record, Count, Cost, Small, Ratio, Precise, Flag, Name, Type, Nested,
-                                                Levels, Items)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Record, Count, Cost, Small, Ratio, Precise, Flag, Name, Type,
+                                                Nested, Levels, Items)
 
 struct LogCounter {
     int Lines = 0;
     std::string Last;
-    Connection Subscription = Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType) {
-        ++Lines;
-        Last = text;
-    });
+    Connection Subscription =
+        Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType) {
+            ++Lines;
+            Last = text;
+        });
     ~LogCounter() { Log::MessageReceived.Remove(Subscription); }
 };
 
@@ -58,7 +59,8 @@ std::string Nest(int depth) {
 }
 
 TEST(JsonFromJson, MissingMembersKeepDefaultsAndUnknownOnesAreIgnored) {
-    const auto record = Json::FromJson<Record>(R"({"Count": 9, "Nested": {"F": 2.0}, "Unknown": [1, {"x": null}]})");
+    const auto record =
+        Json::FromJson<Record>(R"({"Count": 9, "Nested": {"F": 2.0}, "Unknown": [1, {"x": null}]})");
     ASSERT_TRUE(record);
     Record expected;
     expected.Count = 9;
@@ -104,23 +106,24 @@ TEST_P(JsonFromJsonRefuses, WithAOneLineReasonAndNoLog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, JsonFromJsonRefuses,
-    testing::Values(BadDocument{"", "not JSON"}, BadDocument{"{\"Count\": 1", "not JSON"},
-                    BadDocument{"{\"Count\": NaN}", "not JSON"}, BadDocument{"[1, 2]", "top level is not an object"},
-                    BadDocument{"42", "top level is not an object"}, BadDocument{"null", "top level is not an object"},
-                    BadDocument{"{\"Count\": \"5\"}", "wrong type"}, BadDocument{"{\"Count\": true}", "/Count"},
-                    BadDocument{"{\"Count\": 1.5}", "/Count"}, BadDocument{"{\"Count\": 1e20}", "/Count"},
-                    BadDocument{"{\"Count\": 3000000000}", "/Count"}, BadDocument{"{\"Cost\": -1}", "/Cost"},
-                    BadDocument{"{\"Cost\": 1.5}", "/Cost"}, BadDocument{"{\"Cost\": 1e20}", "/Cost"},
-                    BadDocument{"{\"Small\": 256}", "/Small"}, BadDocument{"{\"Ratio\": 1e39}", "/Ratio"},
-                    BadDocument{"{\"Ratio\": false}", "/Ratio"}, BadDocument{"{\"Flag\": 1}", "wrong type"},
-                    BadDocument{"{\"Name\": 5}", "wrong type"}, BadDocument{"{\"Count\": null}", "wrong type"},
-                    BadDocument{"{\"Nested\": [1]}", "wrong type"}, BadDocument{"{\"Type\": 1.5}", "/Type"},
-                    BadDocument{"{\"Levels\": [1, 2.5]}", "/Levels/1"},
-                    BadDocument{"{\"Levels\": {\"a\": 1}}", "wrong type"},
-                    // Inside a list the default record leaves empty: no layout to compare with up front.
-                    BadDocument{"{\"Items\": [{\"N\": 1}, {\"N\": 1e20}]}", "/Items/1/N"},
-                    BadDocument{"{\"Items\": [{\"N\": 2.5}]}", "/Items/0/N"},
-                    BadDocument{"{\"Items\": [{\"N\": false}]}", "/Items/0/N"}));
+    testing::Values(
+        BadDocument{"", "not JSON"}, BadDocument{"{\"Count\": 1", "not JSON"},
+        BadDocument{"{\"Count\": NaN}", "not JSON"}, BadDocument{"[1, 2]", "top level is not an object"},
+        BadDocument{"42", "top level is not an object"}, BadDocument{"null", "top level is not an object"},
+        BadDocument{"{\"Count\": \"5\"}", "wrong type"}, BadDocument{"{\"Count\": true}", "/Count"},
+        BadDocument{"{\"Count\": 1.5}", "/Count"}, BadDocument{"{\"Count\": 1e20}", "/Count"},
+        BadDocument{"{\"Count\": 3000000000}", "/Count"}, BadDocument{"{\"Cost\": -1}", "/Cost"},
+        BadDocument{"{\"Cost\": 1.5}", "/Cost"}, BadDocument{"{\"Cost\": 1e20}", "/Cost"},
+        BadDocument{"{\"Small\": 256}", "/Small"}, BadDocument{"{\"Ratio\": 1e39}", "/Ratio"},
+        BadDocument{"{\"Ratio\": false}", "/Ratio"}, BadDocument{"{\"Flag\": 1}", "wrong type"},
+        BadDocument{"{\"Name\": 5}", "wrong type"}, BadDocument{"{\"Count\": null}", "wrong type"},
+        BadDocument{"{\"Nested\": [1]}", "wrong type"}, BadDocument{"{\"Type\": 1.5}", "/Type"},
+        BadDocument{"{\"Levels\": [1, 2.5]}", "/Levels/1"},
+        BadDocument{"{\"Levels\": {\"a\": 1}}", "wrong type"},
+        // Inside a list the default record leaves empty: no layout to compare with up front.
+        BadDocument{"{\"Items\": [{\"N\": 1}, {\"N\": 1e20}]}", "/Items/1/N"},
+        BadDocument{"{\"Items\": [{\"N\": 2.5}]}", "/Items/0/N"},
+        BadDocument{"{\"Items\": [{\"N\": false}]}", "/Items/0/N"}));
 
 TEST(JsonFromJson, NestingIsLimitedTo64Levels) {
     std::string error;
@@ -129,8 +132,8 @@ TEST(JsonFromJson, NestingIsLimitedTo64Levels) {
     EXPECT_NE(error.find("deeper than 64"), std::string::npos) << error;
     // A hostile document far past the limit is refused without building it (and without blowing the stack).
     EXPECT_FALSE(Json::FromJson<Record>(std::string(100000, '[') + std::string(100000, ']'), &error));
-    EXPECT_FALSE(Json::FromJson<Record>(R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
-                                        &error));
+    EXPECT_FALSE(Json::FromJson<Record>(
+        R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}", &error));
     EXPECT_NE(error.find("deeper than 64"), std::string::npos) << error;
 }
 

@@ -56,8 +56,10 @@ struct LogCapture {
     std::vector<Line> Lines;
     Connection Subscription;
     LogCapture() {
-        Subscription = Log::MessageReceived.Add(
-            [this](const std::string& text, const std::string&, LogType type) { Lines.push_back({text, type}); });
+        Subscription =
+            Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType type) {
+                Lines.push_back({text, type});
+            });
     }
     ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
     int Count(LogType type) const {
@@ -77,7 +79,9 @@ void WriteAll(const fs::path& path, const std::string& text) {
     out << text;
 }
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t Bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The contract every store keeps, run against the memory store and the file store alike.
@@ -340,7 +344,8 @@ struct CorruptCase {
     std::function<void(const fs::path& file)> Spoil;
 };
 
-class SqlitePrefStoreCorruption : public SqlitePrefStoreTest, public testing::WithParamInterface<CorruptCase> {};
+class SqlitePrefStoreCorruption : public SqlitePrefStoreTest,
+                                  public testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(SqlitePrefStoreCorruption, TheFileIsSetAsideAndTheStoreStartsFresh) {
     {
@@ -372,7 +377,8 @@ TEST_P(SqlitePrefStoreCorruption, TheFileIsSetAsideAndTheStoreStartsFresh) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SqlitePrefStoreCorruption,
-    testing::Values(CorruptCase{"Garbage", [](const fs::path& file) { WriteAll(file, "not a database at all"); }},
+    testing::Values(CorruptCase{"Garbage",
+                                [](const fs::path& file) { WriteAll(file, "not a database at all"); }},
                     CorruptCase{"Truncated",
                                 [](const fs::path& file) {
                                     std::error_code ec;
@@ -388,8 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     fs::remove(file.string() + "-shm", ec);
                                     sqlite3* db = nullptr;
                                     sqlite3_open(file.c_str(), &db);
-                                    sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES(1);", nullptr,
-                                                 nullptr, nullptr);
+                                    sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES(1);",
+                                                 nullptr, nullptr, nullptr);
                                     sqlite3_close(db);
                                 }}),
     [](const testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.Name); });
@@ -422,7 +428,8 @@ TEST_F(SqlitePrefStoreTest, AnUnusableFolderGivesAMemoryOnlyStore) {
         EXPECT_FALSE(store->Save());
         EXPECT_EQ(log.Count(LogType::Error), 1) << "Save does not repeat what Open said";
     }
-    EXPECT_TRUE(fs::is_directory(m_dir.Path / "db-is-a-folder" / "prefs.db")) << "an unusable path is left alone";
+    EXPECT_TRUE(fs::is_directory(m_dir.Path / "db-is-a-folder" / "prefs.db"))
+        << "an unusable path is left alone";
     EXPECT_TRUE(BrokenFiles().empty());
 }
 
@@ -456,8 +463,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         auto* bytes = static_cast<char*>(out);
         while (size > 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                   std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             pollfd fd{m_read, POLLIN, 0};
             if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
             const ssize_t n = read(m_read, bytes, size);
@@ -512,8 +519,10 @@ TEST_F(SqlitePrefStoreTest, AHardKillKeepsExactlyTheSavedState) {
     ASSERT_TRUE(child.Read(&ack, 1)) << "the child did not report its save";
     ASSERT_TRUE(child.Kill());
 
-    EXPECT_EQ(Open()->Dump(),
-              (nlohmann::json{{"level", 7}, {"player_pref", R"({"Levels":[0,0,1]})"}, {"Power_pref", 1.25}, {"doomed", 1}}));
+    EXPECT_EQ(
+        Open()->Dump(),
+        (nlohmann::json{
+            {"level", 7}, {"player_pref", R"({"Levels":[0,0,1]})"}, {"Power_pref", 1.25}, {"doomed", 1}}));
 }
 
 TEST_F(SqlitePrefStoreTest, AHardKillDuringSavesLeavesOneWholeSave) {
@@ -525,8 +534,10 @@ TEST_F(SqlitePrefStoreTest, AHardKillDuringSavesLeavesOneWholeSave) {
             // Every key of one round carries the round number, so a half-written round would show.
             for (int k = 0; k < KEYS; ++k) store->SetInt("key" + std::to_string(k), round);
             store->SetString("round", std::to_string(round));
-            if (round % 2) store->SetInt("odd", round);
-            else store->DeleteKey("odd");
+            if (round % 2)
+                store->SetInt("odd", round);
+            else
+                store->DeleteKey("odd");
             if (!store->Save()) _exit(3);
             Report(report, &round, sizeof round);
         }

@@ -114,7 +114,8 @@ TEST_F(RandomTest, SmallRangesAreEvenlyCovered) {
     }
 
     std::array<int, 10> buckets{};
-    for (int i = 0; i < DRAWS; ++i) ++buckets[std::min<std::size_t>(9, static_cast<std::size_t>(stream.Value() * 10))];
+    for (int i = 0; i < DRAWS; ++i)
+        ++buckets[std::min<std::size_t>(9, static_cast<std::size_t>(stream.Value() * 10))];
     for (int count : buckets) {
         EXPECT_GT(count, DRAWS / 10 * 93 / 100);
         EXPECT_LT(count, DRAWS / 10 * 107 / 100);

@@ -14,8 +14,10 @@ namespace {
 
 struct LogCapture {
     std::vector<std::pair<std::string, LogType>> Lines;
-    Connection Subscription = Log::MessageReceived.Add(
-        [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); });
+    Connection Subscription =
+        Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType type) {
+            Lines.emplace_back(text, type);
+        });
     ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
 };
 
@@ -36,7 +38,8 @@ TEST_F(RemoteConfigTest, ServesEveryValueShapeAsText) {
         "values": {"s": "text", "i": 5, "neg": -3, "f": 1.5, "whole": 2.0, "b": true,
                    "o": {"Cap": [1, 2], "Name": "x"}, "a": [1, "two", null], "empty": ""}})"));
     EXPECT_EQ(Config().userTag, "segment_b");
-    EXPECT_EQ(Config().GetKeys(), (std::vector<std::string>{"a", "b", "empty", "f", "i", "neg", "o", "s", "whole"}));
+    EXPECT_EQ(Config().GetKeys(),
+              (std::vector<std::string>{"a", "b", "empty", "f", "i", "neg", "o", "s", "whole"}));
     EXPECT_EQ(Config().Get("s", "d"), "text");
     EXPECT_EQ(Config().Get("i", "d"), "5");
     EXPECT_EQ(Config().Get("b", "d"), "true");
@@ -69,10 +72,11 @@ TEST_P(RemoteConfigBadDocument, LogsOneErrorAndHoldsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, RemoteConfigBadDocument,
-                         testing::Values("", "not json", R"({"values": {"a": 1})", "[]", "{}", R"({"values": []})",
-                                         R"({"values": {"a": null}})", R"({"userTag": 5, "values": {}})",
-                                         R"({"values": {"deep": )" + std::string(500, '[') + std::string(500, ']') +
-                                             "}}"));
+                         testing::Values("", "not json", R"({"values": {"a": 1})", "[]", "{}",
+                                         R"({"values": []})", R"({"values": {"a": null}})",
+                                         R"({"userTag": 5, "values": {}})",
+                                         R"({"values": {"deep": )" + std::string(500, '[') +
+                                             std::string(500, ']') + "}}"));
 
 struct ParseCase {
     const char* Text;
@@ -94,17 +98,18 @@ TEST_P(RemoteConfigParsing, ReadsNumbersTheSameInEveryLocaleAndBoolsInAnyCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RemoteConfigParsing,
-    testing::Values(ParseCase{"42", 42, 42.0f, -1}, ParseCase{" 7 ", 7, 7.0f, -1}, ParseCase{"+3", 3, 3.0f, -1},
-                    ParseCase{"-5", -5, -5.0f, -1}, ParseCase{"1.5", -1, 1.5f, -1},
-                    ParseCase{"-2.25e2", -1, -225.0f, -1}, ParseCase{"1,5", -1, -1.0f, -1},
-                    ParseCase{"12abc", -1, -1.0f, -1}, ParseCase{"", -1, -1.0f, -1},
-                    ParseCase{"99999999999", -1, 99999999999.0f, -1}, ParseCase{"1e39", -1, -1.0f, -1},
-                    ParseCase{"NaN", -1, -1.0f, -1}, ParseCase{"inf", -1, -1.0f, -1},
-                    ParseCase{"-Infinity", -1, -1.0f, -1}, ParseCase{"0x10", -1, -1.0f, -1},
-                    ParseCase{"true", -1, -1.0f, 1}, ParseCase{"True", -1, -1.0f, 1}, ParseCase{"TRUE", -1, -1.0f, 1},
+    testing::Values(ParseCase{"42", 42, 42.0f, -1}, ParseCase{" 7 ", 7, 7.0f, -1},
+                    ParseCase{"+3", 3, 3.0f, -1}, ParseCase{"-5", -5, -5.0f, -1},
+                    ParseCase{"1.5", -1, 1.5f, -1}, ParseCase{"-2.25e2", -1, -225.0f, -1},
+                    ParseCase{"1,5", -1, -1.0f, -1}, ParseCase{"12abc", -1, -1.0f, -1},
+                    ParseCase{"", -1, -1.0f, -1}, ParseCase{"99999999999", -1, 99999999999.0f, -1},
+                    ParseCase{"1e39", -1, -1.0f, -1}, ParseCase{"NaN", -1, -1.0f, -1},
+                    ParseCase{"inf", -1, -1.0f, -1}, ParseCase{"-Infinity", -1, -1.0f, -1},
+                    ParseCase{"0x10", -1, -1.0f, -1}, ParseCase{"true", -1, -1.0f, 1},
+                    ParseCase{"True", -1, -1.0f, 1}, ParseCase{"TRUE", -1, -1.0f, 1},
                     ParseCase{"false", -1, -1.0f, 0}, ParseCase{"FaLsE", -1, -1.0f, 0},
-                    ParseCase{" false ", -1, -1.0f, 0}, ParseCase{"1", 1, 1.0f, -1}, ParseCase{"yes", -1, -1.0f, -1},
-                    ParseCase{"truefalse", -1, -1.0f, -1}));
+                    ParseCase{" false ", -1, -1.0f, 0}, ParseCase{"1", 1, 1.0f, -1},
+                    ParseCase{"yes", -1, -1.0f, -1}, ParseCase{"truefalse", -1, -1.0f, -1}));
 
 TEST_F(RemoteConfigTest, AbsentKeysAndAClearedServiceGiveTheDefaults) {
     EXPECT_TRUE(Config().GetKeys().empty()) << "empty before any document arrives";

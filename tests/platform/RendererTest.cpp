@@ -9,8 +9,8 @@
 #include "platform/Canvas.h"
 #include "platform/Collider.h"
 #include "platform/Image.h"
-#include "platform/MeshBox.h"
 #include "platform/Input.h"
+#include "platform/MeshBox.h"
 #include "platform/RectTransform.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
@@ -42,7 +42,8 @@ struct Picture {
         picture.width = rgb->w;
         picture.height = rgb->h;
         for (int y = 0; y < rgb->h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch);
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch);
             for (int x = 0; x < rgb->w; ++x) picture.pixels.push_back(row[x] & 0xFFFFFF);
         }
         SDL_FreeSurface(rgb);
@@ -63,8 +64,8 @@ class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_path = (std::filesystem::temp_directory_path() /
-                  ("heave-renderer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   ".png"))
+                  ("heave-renderer-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"))
                      .string();
     }
     void TearDown() override {
@@ -147,7 +148,8 @@ TEST_F(RendererTest, AMissingFontSkipsTextsButStillSaves) {
     ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
     const Picture picture = Picture::Load(m_path);
     ASSERT_EQ(picture.width, 540);
-    EXPECT_EQ(picture.DistinctIn(PANEL_LEFT + 150, PANEL_TOP + 50, 200, 100), 1u) << "only the panel's colour";
+    EXPECT_EQ(picture.DistinctIn(PANEL_LEFT + 150, PANEL_TOP + 50, 200, 100), 1u)
+        << "only the panel's colour";
 }
 
 TEST_F(RendererTest, HiddenAndFadedGraphicsFollowTheUiModel) {
@@ -233,7 +235,8 @@ TEST_F(RendererTest, WheelsShowTheirTurnAndMetersTheirShare) {
                              .size = {0.5f, 2, 2},
                              .rotation = Quaternion::Euler(wheelDegrees, 0, 0),
                              .color = {0.2f, 0.2f, 0.2f, 1}});
-            marks.push_back({.position = {2, 0, 2}, .size = {0.1f, 1, 0.1f}, .color = Color::Clear(), .meter = meter});
+            marks.push_back(
+                {.position = {2, 0, 2}, .size = {0.1f, 1, 0.1f}, .color = Color::Clear(), .meter = meter});
         });
         EXPECT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
         return Picture::Load(m_path);
@@ -284,7 +287,8 @@ TEST_F(RendererTest, KeptTextsNeverShowAStaleString) {
     kept.Draw(scene, target, 540, 960);
     SDL_RenderPresent(target);
     const auto* first = static_cast<const Uint32*>(surface->pixels);
-    const std::vector<Uint32> afterChange(first, first + static_cast<std::size_t>(surface->h * surface->pitch / 4));
+    const std::vector<Uint32> afterChange(first,
+                                          first + static_cast<std::size_t>(surface->h * surface->pitch / 4));
     kept.ReleaseTarget(target);
     SDL_DestroyRenderer(target);
     SDL_FreeSurface(surface);
@@ -311,8 +315,9 @@ TEST_F(RendererTest, PictureLooksDrawSymbolsAndRefuseBadDocuments) {
     const Picture builtIn = draw(plain);
 
     Renderer looked;
-    for (const char* bad : {"[1, 2]", "{\"icon_power\": {\"tint\": [1, 1]}}", "{\"icon_power\": {\"glyph\": 5}}",
-                            "{\"icon_power\": {\"tint\": [1e300, 0, 0]}}", "not json"})
+    for (const char* bad :
+         {"[1, 2]", "{\"icon_power\": {\"tint\": [1, 1]}}", "{\"icon_power\": {\"glyph\": 5}}",
+          "{\"icon_power\": {\"tint\": [1e300, 0, 0]}}", "not json"})
         EXPECT_FALSE(looked.LoadPictureLooks(bad)) << bad;
     EXPECT_EQ(draw(looked).pixels, builtIn.pixels) << "refused documents changed nothing";
 
@@ -323,7 +328,8 @@ TEST_F(RendererTest, PictureLooksDrawSymbolsAndRefuseBadDocuments) {
     ASSERT_TRUE(looked.LoadPictureLooks(R"({"icon_power": {"tint": [0, 0, 0, 0], "glyph": "X"}})"));
     const Picture symbol = draw(looked);
     EXPECT_GE(symbol.DistinctIn(PANEL_LEFT, PANEL_TOP, PANEL_W, PANEL_H), 3u) << "the symbol is drawn";
-    EXPECT_EQ(symbol.At(PANEL_LEFT + 2, PANEL_TOP + 2), noPlate.At(PANEL_LEFT + 2, PANEL_TOP + 2)) << "no plate";
+    EXPECT_EQ(symbol.At(PANEL_LEFT + 2, PANEL_TOP + 2), noPlate.At(PANEL_LEFT + 2, PANEL_TOP + 2))
+        << "no plate";
 }
 
 // Scenery made of mesh boxes is drawn in its own colour where its object stands; a disabled box or one

@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 
 struct LogCapture {
     std::vector<std::pair<std::string, LogType>> Lines;
-    Connection Subscription = Log::MessageReceived.Add(
-        [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); });
+    Connection Subscription =
+        Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType type) {
+            Lines.emplace_back(text, type);
+        });
     ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
 };
 
@@ -99,7 +101,8 @@ TEST_P(ResourcesNames, RefusesEveryWayOutOfTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Names, ResourcesNames,
                          testing::Values(NameCase{"", false}, NameCase{"/etc/passwd", false},
-                                         NameCase{"../secret", false}, NameCase{"templates/../../secret", false},
+                                         NameCase{"../secret", false},
+                                         NameCase{"templates/../../secret", false},
                                          NameCase{"templates/../SPEED_CAP", false}, NameCase{"..", false},
                                          NameCase{"templates\\squad", false},
                                          NameCase{std::string("SPEED_CAP\0.json", 15), false},
@@ -114,7 +117,8 @@ TEST_F(ResourcesTest, TheRootIsMadeAbsoluteAndAnEmptyOneMeansTheAutomaticLookup)
     Resources::SetRoot("resources");
     fs::current_path(before);
     EXPECT_EQ(Resources::Root(), m_root);
-    EXPECT_EQ(Resources::LoadText("SPEED_CAP"), R"({"Cap": 4})") << "a later change of folder does not move it";
+    EXPECT_EQ(Resources::LoadText("SPEED_CAP"), R"({"Cap": 4})")
+        << "a later change of folder does not move it";
 
     Resources::SetRoot({});
     EXPECT_NE(Resources::Root(), m_root);

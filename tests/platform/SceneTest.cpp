@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -283,8 +283,9 @@ TEST(SceneSingleton, FindsCachesAndForgetsWithTheScene) {
         Scene scene;
         EXPECT_EQ(LoneManager::Instance(), nullptr);
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0], "An instance of heave::(anonymous namespace)::LoneManager is needed in the scene, "
-                             "but there is none.");
+        EXPECT_EQ(errors[0],
+                  "An instance of heave::(anonymous namespace)::LoneManager is needed in the scene, "
+                  "but there is none.");
         auto* m = scene.CreateObject("m")->AddComponent<LoneManager>();
         EXPECT_EQ(LoneManager::Instance(), m);
     }

@@ -41,18 +41,17 @@ TEST_F(TemplateJsonTest, NumbersAreReadOnlyWhenTheyFitTheSetting) {
         float expected;
     };
     const Case cases[] = {
-        {R"({"speed": 2.5})", true, 2.5f},
-        {R"({"speed": -3})", true, -3.0f},
+        {R"({"speed": 2.5})", true, 2.5f},     {R"({"speed": -3})", true, -3.0f},
         {R"({"speed": 1e300})", false, 7.0f},  // past the float range: the conversion is not defined
-        {R"({"speed": "fast"})", false, 7.0f},
-        {R"({"speed": null})", false, 7.0f},
+        {R"({"speed": "fast"})", false, 7.0f}, {R"({"speed": null})", false, 7.0f},
         {R"({"other": 1})", false, 7.0f},  // absent: no warning either
     };
     std::string lastWarning;
     for (const Case& c : cases) {
         warnings.clear();
         float speed = 7.0f;
-        EXPECT_EQ(TemplateJson::Read(nlohmann::json::parse(c.json), "speed", speed, *owner), c.written) << c.json;
+        EXPECT_EQ(TemplateJson::Read(nlohmann::json::parse(c.json), "speed", speed, *owner), c.written)
+            << c.json;
         EXPECT_FLOAT_EQ(speed, c.expected) << c.json;
         const bool present = std::string(c.json).find("speed") != std::string::npos;
         EXPECT_EQ(warnings.size(), !c.written && present ? 1u : 0u) << c.json;
@@ -87,7 +86,8 @@ TEST_F(TemplateJsonTest, NameListsSkipWhatIsNoName) {
     std::vector<std::string> names = {"default"};
     EXPECT_FALSE(TemplateJson::Read(nlohmann::json::parse(R"({"ropes": "Rope0"})"), "ropes", names, *owner));
     EXPECT_EQ(names, std::vector<std::string>{"default"});
-    EXPECT_TRUE(TemplateJson::Read(nlohmann::json::parse(R"({"ropes": ["Rope0", 3, "Rope2"]})"), "ropes", names, *owner));
+    EXPECT_TRUE(TemplateJson::Read(nlohmann::json::parse(R"({"ropes": ["Rope0", 3, "Rope2"]})"), "ropes",
+                                   names, *owner));
     EXPECT_EQ(names, (std::vector<std::string>{"Rope0", "Rope2"}));
     EXPECT_EQ(warnings.size(), 2u);
 }

@@ -74,7 +74,8 @@ protected:
     }
 
     /// A button with an image and a label, counting its clicks in `clicks` under its name.
-    Button* MakeButton(const std::string& name, GameObject* parent, Vector2 offset, Vector2 size = {200, 100}) {
+    Button* MakeButton(const std::string& name, GameObject* parent, Vector2 offset,
+                       Vector2 size = {200, 100}) {
         GameObject* o = &MakeElement(name, parent, offset, size)->GetGameObject();
         o->AddComponent<Image>()->SetPicture("btn");
         auto* button = o->AddComponent<Button>();
@@ -109,24 +110,96 @@ struct LayoutCase {
 
 TEST_F(UiModelTest, RectLayoutFollowsAnchorsPivotAndScreenScale) {
     const LayoutCase cases[] = {
-        {"centred at reference size", 1080, 1920, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {100, 100}, {0, 0},
+        {"centred at reference size",
+         1080,
+         1920,
+         0,
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {100, 100},
+         {0, 0},
          {490, 910, 100, 100}},
-        {"half-size screen halves everything", 540, 960, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {100, 100},
-         {0, 0}, {245, 455, 50, 50}},
-        {"lower-left pivot and offset, scaled", 540, 960, 0, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20},
+        {"half-size screen halves everything",
+         540,
+         960,
+         0,
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {100, 100},
+         {0, 0},
+         {245, 455, 50, 50}},
+        {"lower-left pivot and offset, scaled",
+         540,
+         960,
+         0,
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {100, 50},
+         {10, 20},
          {5, 10, 50, 25}},
-        {"top bar on a taller screen, match width", 1080, 2400, 0, {.5f, 1}, {.5f, 1}, {.5f, 1}, {200, 100},
-         {0, -50}, {440, 2250, 200, 100}},
-        {"bottom strip stretched, match height", 1080, 2400, 1, {0, 0}, {1, 0}, {.5f, 0}, {0, 300}, {0, 0},
+        {"top bar on a taller screen, match width",
+         1080,
+         2400,
+         0,
+         {.5f, 1},
+         {.5f, 1},
+         {.5f, 1},
+         {200, 100},
+         {0, -50},
+         {440, 2250, 200, 100}},
+        {"bottom strip stretched, match height",
+         1080,
+         2400,
+         1,
+         {0, 0},
+         {1, 0},
+         {.5f, 0},
+         {0, 300},
+         {0, 0},
          {0, 0, 1080, 375}},
-        {"stretched with a 20-unit inset", 1080, 1920, 0, {0, 0}, {1, 1}, {.5f, .5f}, {-40, -40}, {0, 0},
+        {"stretched with a 20-unit inset",
+         1080,
+         1920,
+         0,
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {-40, -40},
+         {0, 0},
          {20, 20, 1040, 1880}},
-        {"landscape blend: twice as wide, half as tall, match 0.5 keeps scale 1", 2160, 960, 0.5f, {.5f, .5f},
-         {.5f, .5f}, {.5f, .5f}, {100, 100}, {0, 0}, {1030, 430, 100, 100}},
-        {"landscape, match width shrinks to a quarter of the height", 2160, 960, 0, {1, 1}, {1, 1}, {1, 1},
-         {100, 100}, {0, 0}, {1960, 760, 200, 200}},
-        {"negative size collapses to nothing", 1080, 1920, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {-10, 50},
-         {0, 0}, {540, 935, 0, 50}},
+        {"landscape blend: twice as wide, half as tall, match 0.5 keeps scale 1",
+         2160,
+         960,
+         0.5f,
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {100, 100},
+         {0, 0},
+         {1030, 430, 100, 100}},
+        {"landscape, match width shrinks to a quarter of the height",
+         2160,
+         960,
+         0,
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {100, 100},
+         {0, 0},
+         {1960, 760, 200, 200}},
+        {"negative size collapses to nothing",
+         1080,
+         1920,
+         0,
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {-10, 50},
+         {0, 0},
+         {540, 935, 0, 50}},
     };
     for (const LayoutCase& c : cases) {
         Screen::SetSize(c.ScreenWidth, c.ScreenHeight);
@@ -199,7 +272,7 @@ TEST_F(UiModelTest, OffsetsAndScreenPositionMoveTheRectAsExpected) {
     container->SetAnchorMax({1, 1});
     container->SetPivot({0.3f, 0.8f});  // offsets must not depend on the pivot
 
-    container->SetOffsetMin({0, 120});   // leave room for a banner at the bottom
+    container->SetOffsetMin({0, 120});  // leave room for a banner at the bottom
     container->SetOffsetMax({0, -40});
     EXPECT_EQ(container->OffsetMin(), Vector2(0, 120));
     EXPECT_EQ(container->OffsetMax(), Vector2(0, -40));
@@ -234,13 +307,18 @@ TEST_F(UiModelTest, GroupValuesCombineDownTheHierarchy) {
     };
     const Case cases[] = {
         {"defaults", [](CanvasGroup&, CanvasGroup&) {}, 1, true, true},
-        {"alphas multiply", [](CanvasGroup& o, CanvasGroup& i) { o.SetAlpha(0.5f); i.SetAlpha(0.5f); }, 0.25f,
-         true, true},
-        {"outer not interactable locks the inner", [](CanvasGroup& o, CanvasGroup&) { o.SetInteractable(false); },
-         1, false, true},
-        {"inner not blocking", [](CanvasGroup&, CanvasGroup& i) { i.SetBlocksRaycasts(false); }, 1, true, false},
-        {"outer not blocking reaches the leaf", [](CanvasGroup& o, CanvasGroup&) { o.SetBlocksRaycasts(false); },
-         1, true, false},
+        {"alphas multiply",
+         [](CanvasGroup& o, CanvasGroup& i) {
+             o.SetAlpha(0.5f);
+             i.SetAlpha(0.5f);
+         },
+         0.25f, true, true},
+        {"outer not interactable locks the inner",
+         [](CanvasGroup& o, CanvasGroup&) { o.SetInteractable(false); }, 1, false, true},
+        {"inner not blocking", [](CanvasGroup&, CanvasGroup& i) { i.SetBlocksRaycasts(false); }, 1, true,
+         false},
+        {"outer not blocking reaches the leaf",
+         [](CanvasGroup& o, CanvasGroup&) { o.SetBlocksRaycasts(false); }, 1, true, false},
         {"a disabled group counts for nothing",
          [](CanvasGroup& o, CanvasGroup&) {
              o.SetAlpha(0);
@@ -256,7 +334,12 @@ TEST_F(UiModelTest, GroupValuesCombineDownTheHierarchy) {
              i.SetIgnoreParentGroups(true);
          },
          0.5f, true, true},
-        {"alpha is clamped", [](CanvasGroup& o, CanvasGroup& i) { o.SetAlpha(3); i.SetAlpha(-1); }, 0, true, true},
+        {"alpha is clamped",
+         [](CanvasGroup& o, CanvasGroup& i) {
+             o.SetAlpha(3);
+             i.SetAlpha(-1);
+         },
+         0, true, true},
     };
     for (const Case& c : cases) {
         GameObject* outerObject = scene.CreateObject("Outer");
@@ -301,7 +384,8 @@ TEST_F(UiModelTest, PressGoesToTheTopmostTargetOnly) {
     MakeButton("Back", &hud->GetGameObject(), {0, 0});
     Button* front = MakeButton("Front", &hud->GetGameObject(), {0, 0});
     MakeButton("Under", &under->GetGameObject(), {0, 0});
-    GameObject* backdrop = &MakeElement("Backdrop", &popup->GetGameObject(), {0, 0}, {1080, 1920})->GetGameObject();
+    GameObject* backdrop =
+        &MakeElement("Backdrop", &popup->GetGameObject(), {0, 0}, {1080, 1920})->GetGameObject();
     auto* backdropImage = backdrop->AddComponent<Image>();
     backdropImage->SetColor(Color::Clear());  // invisible, but it still catches presses
     Button* claim = MakeButton("Claim", &popup->GetGameObject(), {0, 0});
@@ -347,7 +431,8 @@ TEST_F(UiModelTest, PressGoesToTheTopmostTargetOnly) {
          },
          Center(), "Back"},
         {"popup sorted below the HUD", [&] { popup->SetSortOrder(-1); }, Center(), "Front"},
-        {"a press beside every button clicks nothing", [&] { popup->SetEnabled(false); }, Center({0, 300}), ""},
+        {"a press beside every button clicks nothing", [&] { popup->SetEnabled(false); }, Center({0, 300}),
+         ""},
     };
     for (const Case& c : cases) {
         // Reset to the layout above.
@@ -367,8 +452,9 @@ TEST_F(UiModelTest, PressGoesToTheTopmostTargetOnly) {
 
         c.Setup();
         TapAt(c.Point);
-        const std::vector<std::string> expected =
-            std::string(c.Expected).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Expected};
+        const std::vector<std::string> expected = std::string(c.Expected).empty()
+                                                      ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{c.Expected};
         EXPECT_EQ(clicks, expected) << c.Name;
     }
 }
@@ -416,7 +502,8 @@ TEST_F(UiModelTest, PressButtonAnswersWhyAButtonWasNotClicked) {
     popup->SetEnabled(false);
     Canvas* hud = MakeCanvas("Hud");
     Button* button = MakeButton("Income", &hud->GetGameObject(), {0, -700});
-    GameObject* panel = &MakeElement("Cover", &popup->GetGameObject(), {0, -700}, {400, 400})->GetGameObject();
+    GameObject* panel =
+        &MakeElement("Cover", &popup->GetGameObject(), {0, -700}, {400, 400})->GetGameObject();
     panel->AddComponent<Image>();
     auto* group = hud->GetComponent<CanvasGroup>();
     auto* rt = button->GetComponent<RectTransform>();
@@ -434,13 +521,23 @@ TEST_F(UiModelTest, PressButtonAnswersWhyAButtonWasNotClicked) {
         {"canvas disabled", [&] { hud->SetEnabled(false); }, "Income", PressResult::Hidden},
         {"group alpha 0", [&] { group->SetAlpha(0); }, "Income", PressResult::Hidden},
         {"group not blocking", [&] { group->SetBlocksRaycasts(false); }, "Income", PressResult::Hidden},
-        {"off the screen", [&] { rt->SetAnchoredPosition({2000, 0}); }, "Income", PressResult::Hidden},
+        {"off the screen",
+         [&] {
+             rt->SetAnchoredPosition({2000, 0});
+         },
+         "Income", PressResult::Hidden},
         {"covered by a popup", [&] { popup->SetEnabled(true); }, "Income", PressResult::Hidden},
         {"partly off the screen: pressed on its visible part",
-         [&] { rt->SetAnchoredPosition({-540, -700}); }, "Income", PressResult::Clicked},
-        {"button not interactable", [&] { button->SetInteractable(false); }, "Income", PressResult::NotInteractable},
-        {"group not interactable", [&] { group->SetInteractable(false); }, "Income", PressResult::NotInteractable},
-        {"button component disabled", [&] { button->SetEnabled(false); }, "Income", PressResult::NotInteractable},
+         [&] {
+             rt->SetAnchoredPosition({-540, -700});
+         },
+         "Income", PressResult::Clicked},
+        {"button not interactable", [&] { button->SetInteractable(false); }, "Income",
+         PressResult::NotInteractable},
+        {"group not interactable", [&] { group->SetInteractable(false); }, "Income",
+         PressResult::NotInteractable},
+        {"button component disabled", [&] { button->SetEnabled(false); }, "Income",
+         PressResult::NotInteractable},
     };
     for (const Case& c : cases) {
         popup->SetEnabled(false);
@@ -478,7 +575,8 @@ TEST_F(UiModelTest, PressButtonByNamePrefersTheOneThatCanBeClicked) {
 
     EXPECT_EQ(ui->FindButton("Claim"), locked) << "the first shown one";
     EXPECT_EQ(ui->PressButton("Claim"), PressResult::Clicked);
-    EXPECT_EQ(order, (std::vector<std::string>{"down", "click", "up"})) << "clicked at once, released at once";
+    EXPECT_EQ(order, (std::vector<std::string>{"down", "click", "up"}))
+        << "clicked at once, released at once";
     open->SetInteractable(false);
     EXPECT_EQ(ui->PressButton("Claim"), PressResult::NotInteractable) << "the most telling answer";
 }
@@ -499,8 +597,9 @@ TEST_F(UiModelTest, DumpListsCanvasesAndShownButtonsWithTheirLabels) {
     EXPECT_EQ(dump["canvases"][0]["sortOrder"], 3);
     EXPECT_EQ(dump["canvases"][1]["visible"], true);
     ASSERT_EQ(dump["buttons"].size(), 2u) << dump.dump();
-    EXPECT_EQ(dump["buttons"][0], (nlohmann::json{{"name", "Gear"}, {"interactable", true}, {"pressable", true},
-                                                  {"text", "Gear label"}}));
+    EXPECT_EQ(dump["buttons"][0],
+              (nlohmann::json{
+                  {"name", "Gear"}, {"interactable", true}, {"pressable", true}, {"text", "Gear label"}}));
     EXPECT_EQ(dump["buttons"][1]["interactable"], false);
     EXPECT_EQ(ui->VisibleButtons().size(), 2u);
     EXPECT_EQ(ui->Canvases().size(), 2u);
@@ -522,8 +621,13 @@ TEST(UiImageTest, FillAmountStaysWithinZeroAndOne) {
     auto* image = scene.CreateObject("Ring")->AddComponent<Image>();
     const struct {
         float In, Out;
-    } cases[] = {{0.25f, 0.25f}, {0, 0}, {1, 1}, {-0.5f, 0}, {1.5f, 1},
-                 {std::numeric_limits<float>::infinity(), 1}, {-std::numeric_limits<float>::infinity(), 0},
+    } cases[] = {{0.25f, 0.25f},
+                 {0, 0},
+                 {1, 1},
+                 {-0.5f, 0},
+                 {1.5f, 1},
+                 {std::numeric_limits<float>::infinity(), 1},
+                 {-std::numeric_limits<float>::infinity(), 0},
                  {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : cases) {
         image->SetFillAmount(c.In);
@@ -713,7 +817,8 @@ TEST_F(UiTemplateTest, BadTemplateValuesKeepTheDefaultsWithOneWarningEach) {
     EXPECT_EQ(image->GetColor(), Color::White());
     auto* button = root->FindChild("Go")->GetComponent<Button>();
     EXPECT_TRUE(button->Interactable());
-    EXPECT_EQ(button->TargetGraphic(), root->FindChild("Go")->GetComponent<Text>()) << "falls back to its own";
+    EXPECT_EQ(button->TargetGraphic(), root->FindChild("Go")->GetComponent<Text>())
+        << "falls back to its own";
     EXPECT_EQ(ui->PressButton("Go"), PressResult::Hidden) << "its canvas starts disabled";
     canvas->SetEnabled(true);
     EXPECT_EQ(ui->PressButton("Go"), PressResult::Clicked);

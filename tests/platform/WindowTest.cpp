@@ -30,11 +30,11 @@ TEST(WindowLayoutTest, LetterboxKeepsThePortraitShapeCentred) {
         PictureBox expected;
     };
     const Case cases[] = {
-        {540, 960, {0, 0, 540, 960}},      // the picture's own size
-        {1080, 960, {270, 0, 540, 960}},   // wide: bars left and right
-        {540, 1200, {0, 120, 540, 960}},   // tall: bars above and below
-        {270, 480, {0, 0, 270, 480}},      // smaller, same shape
-        {0, 960, {0, 0, 0, 0}},            // minimised
+        {540, 960, {0, 0, 540, 960}},     // the picture's own size
+        {1080, 960, {270, 0, 540, 960}},  // wide: bars left and right
+        {540, 1200, {0, 120, 540, 960}},  // tall: bars above and below
+        {270, 480, {0, 0, 270, 480}},     // smaller, same shape
+        {0, 960, {0, 0, 0, 0}},           // minimised
     };
     for (const Case& c : cases)
         EXPECT_EQ(Window::Letterbox(c.windowWidth, c.windowHeight, 540, 960), c.expected)

@@ -25,8 +25,10 @@ namespace {
 
 struct LogCapture {
     std::vector<std::pair<std::string, LogType>> Lines;
-    Connection Subscription = Log::MessageReceived.Add(
-        [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); });
+    Connection Subscription =
+        Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType type) {
+            Lines.emplace_back(text, type);
+        });
     ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
     int Count(LogType type) const {
         int n = 0;
@@ -79,10 +81,10 @@ TEST_F(RaceControllerTest, EveryLeadChangeRaisesEnemyPassedOnceAndCountsOnce) {
         std::vector<float> Offsets;
         std::vector<bool> Events;  // false: the squad took the lead; true: the rival did
     } cases[] = {
-        {{6, -1, 1}, {false, true}},             // overtaken back: two raises
-        {{6, 0, 0}, {}},                         // level with the squad: nothing
-        {{6, -0.5f, -2, -3, -4}, {false}},       // staying ahead is one change
-        {{-1}, {false}},                         // already ahead at the first check
+        {{6, -1, 1}, {false, true}},        // overtaken back: two raises
+        {{6, 0, 0}, {}},                    // level with the squad: nothing
+        {{6, -0.5f, -2, -3, -4}, {false}},  // staying ahead is one change
+        {{-1}, {false}},                    // already ahead at the first check
         {{6, -1, 0, -1, 0.1f, 2, 0, -1}, {false, true, false}},
     };
     for (const auto& c : cases) {
@@ -96,7 +98,8 @@ TEST_F(RaceControllerTest, EveryLeadChangeRaisesEnemyPassedOnceAndCountsOnce) {
         }
         EXPECT_EQ(m_events, c.Events) << "script of " << c.Offsets.size() << " steps";
         EXPECT_EQ(race->GetCurrentSegmentPassedEnemies(), static_cast<int>(c.Events.size()));
-        EXPECT_EQ(PlayerPrefs::GetInt(SquadUserRaceController::_totalPassedPref), static_cast<int>(c.Events.size()));
+        EXPECT_EQ(PlayerPrefs::GetInt(SquadUserRaceController::_totalPassedPref),
+                  static_cast<int>(c.Events.size()));
     }
 }
 
@@ -184,7 +187,8 @@ TEST_F(RaceControllerTest, SegmentCountPersistsAndResetsAtASegmentUpgrade) {
     PlaceRival(-1);
     race->CheckRace();
     EXPECT_EQ(PlayerPrefs::GetInt(SquadUserRaceController::_totalPassedPref), 8);
-    EXPECT_EQ(Create(m_rival)->GetCurrentSegmentPassedEnemies(), 8) << "a second launch reads the stored count";
+    EXPECT_EQ(Create(m_rival)->GetCurrentSegmentPassedEnemies(), 8)
+        << "a second launch reads the stored count";
     race->OnSegmentUpgrade();
     EXPECT_EQ(race->GetCurrentSegmentPassedEnemies(), 0);
     EXPECT_EQ(PlayerPrefs::GetInt(SquadUserRaceController::_totalPassedPref, -1), 0);
@@ -249,7 +253,8 @@ TEST_F(DistanceTest, TotalIsTheStoredDistancePlusThisRun) {
         float Moved;
         const char* Label;
         float Pref;
-    } cases[] = {{std::nullopt, 12.7f, "12m", 12.7f}, {100.0f, 5.0f, "105m", 105.0f}, {0.0f, 0.4f, "0m", 0.4f}};
+    } cases[] = {
+        {std::nullopt, 12.7f, "12m", 12.7f}, {100.0f, 5.0f, "105m", 105.0f}, {0.0f, 0.4f, "0m", 0.4f}};
     for (const auto& c : cases) {
         PlayerPrefs::DeleteAll();
         if (c.Stored) PlayerPrefs::SetFloat(DistanceController::_prefDistance, *c.Stored);
@@ -329,7 +334,8 @@ TEST_F(DistanceTest, LabelShowsTheIntegerPartOfAnyDistance) {
         const char* Label;
     } cases[] = {{12.7f, "12m"}, {0.4f, "0m"},     {-0.5f, "0m"},
                  {-3.7f, "-3m"}, {105.0f, "105m"}, {3e10f, "30000001024m"}};
-    for (const auto& c : cases) EXPECT_EQ(DistanceController::FormatDistance(c.Distance), c.Label) << c.Distance;
+    for (const auto& c : cases)
+        EXPECT_EQ(DistanceController::FormatDistance(c.Distance), c.Label) << c.Distance;
     // Far past what an int holds: truncated without a cast.
     EXPECT_EQ(DistanceController::FormatDistance(std::numeric_limits<float>::max()).size(), 40u);
 }

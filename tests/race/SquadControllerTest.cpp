@@ -69,7 +69,9 @@ protected:
         });
         SquadUserController::LevelManagerGetLevel = [this] { return LevelAt(table->GetCarSegmentLevel()); };
         SquadUserController::LevelManagerGetLevelAt = [this](int segment) { return LevelAt(segment); };
-        SquadUserController::LeaderboardPlayerRankUp = [this](int rank) { calls.push_back("rank:" + std::to_string(rank)); };
+        SquadUserController::LeaderboardPlayerRankUp = [this](int rank) {
+            calls.push_back("rank:" + std::to_string(rank));
+        };
         SquadUserController::RivalManagerRivalRaceActions = [this](bool behind) {
             calls.push_back(behind ? "rival:behind" : "rival:passed");
         };
@@ -77,9 +79,13 @@ protected:
         SquadUserController::EnemyPassedChannel.InvokeAction = [this](float v) {
             calls.push_back("achievement:" + std::to_string(static_cast<int>(v)));
         };
-        SquadUserController::NewVehicleChannel.SetPicture = [this](const std::string& s) { vehiclePictures.push_back(s); };
+        SquadUserController::NewVehicleChannel.SetPicture = [this](const std::string& s) {
+            vehiclePictures.push_back(s);
+        };
         SquadUserController::NewVehicleChannel.InvokeAction = [this](float v) { vehicleSteps.push_back(v); };
-        SquadUserController::NewWorkerChannel.SetPicture = [this](const std::string& s) { workerPictures.push_back(s); };
+        SquadUserController::NewWorkerChannel.SetPicture = [this](const std::string& s) {
+            workerPictures.push_back(s);
+        };
         SquadUserController::NewWorkerChannel.InvokeAction = [this](float v) { workerSteps.push_back(v); };
     }
     void TearDown() override {
@@ -203,7 +209,8 @@ TEST_F(SquadControllerTest, TheSquadStartsWithTheRankOfItsLevelAndTheCurrentSegm
 
 TEST_F(SquadControllerTest, TheRankIsAtLeastOneAndAlwaysSaysTh) {
     BuildAndSpawn();
-    const std::pair<int, std::string> cases[] = {{0, "1th"}, {-4, "1th"}, {1, "1th"}, {2, "2th"}, {1000, "1000th"}};
+    const std::pair<int, std::string> cases[] = {
+        {0, "1th"}, {-4, "1th"}, {1, "1th"}, {2, "2th"}, {1000, "1000th"}};
     for (const auto& [order, label] : cases) {
         squad->SetText(order);
         EXPECT_EQ(squad->LevelText()->GetText(), label) << order;
@@ -260,7 +267,8 @@ TEST_F(SquadControllerTest, OneRopePerFourOccupiedPlacesRoundedUp) {
 TEST_F(SquadControllerTest, AnotherSquadsStandingAreasLeaveTheRopesAlone) {
     BuildAndSpawn();
     auto* other = scene->CreateObject("OtherSquad")->AddComponent<SpawningAreaController>();
-    for (int i = 0; i < 6; ++i) other->AddStandingArea(i / 3, scene->CreateObject("Place", &other->GetGameObject()), nullptr);
+    for (int i = 0; i < 6; ++i)
+        other->AddStandingArea(i / 3, scene->CreateObject("Place", &other->GetGameObject()), nullptr);
     for (int i = 0; i < 6; ++i) other->GetFreeStandingArea(true);
     EXPECT_EQ(squad->ActiveRopeCount(), 1);
     EXPECT_EQ(RopesActive(), (std::vector<bool>{true, false, false}));
@@ -329,10 +337,16 @@ TEST_F(SquadControllerTest, CalmRightAfterRushDropsThePendingWorkerSwitch) {
 TEST_F(SquadControllerTest, WorkersAnimateFromSlowAtTheBottomOfTheBandToFastAtTheTop) {
     const SpeedCap cap{5, 2.5f, 4.5f};
     const std::pair<float, float> cases[] = {
-        {0, 0.2f}, {2.5f, 0.2f}, {3.75f, 1.35f}, {5, 2.5f}, {100, 2.5f},
-        {std::numeric_limits<float>::infinity(), 2.5f}, {std::numeric_limits<float>::quiet_NaN(), 0.2f},
+        {0, 0.2f},
+        {2.5f, 0.2f},
+        {3.75f, 1.35f},
+        {5, 2.5f},
+        {100, 2.5f},
+        {std::numeric_limits<float>::infinity(), 2.5f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.2f},
     };
-    for (const auto& [base, ratio] : cases) EXPECT_NEAR(SquadController::AnimSpeedFor(base, cap), ratio, 1e-5f) << base;
+    for (const auto& [base, ratio] : cases)
+        EXPECT_NEAR(SquadController::AnimSpeedFor(base, cap), ratio, 1e-5f) << base;
     const SpeedCap flat{3, 3, 3};
     EXPECT_FLOAT_EQ(SquadController::AnimSpeedFor(3, flat), 2.5f);
     EXPECT_FLOAT_EQ(SquadController::AnimSpeedFor(2, flat), 0.2f);
@@ -346,7 +360,8 @@ TEST_F(SquadControllerTest, WorkersAnimateFromSlowAtTheBottomOfTheBandToFastAtTh
 
 TEST_F(SquadControllerTest, BuyingPowerRaisesTheSquadsPowerAndSpeedAtOnce) {
     BuildAndSpawn();
-    for (int i = 0; i < 2; ++i) container->SpawnCharacter(3, nullptr, false, false);  // (10 + 2 × 156) / 108: in the band
+    for (int i = 0; i < 2; ++i)
+        container->SpawnCharacter(3, nullptr, false, false);  // (10 + 2 × 156) / 108: in the band
     const float power = squad->SquadPower();
     const float baseSpeed = movement->BaseSpeed();
     const float anim = FirstWorker()->AnimationController()->Animator().Speed();
@@ -412,7 +427,8 @@ TEST_F(SquadControllerTest, RaceOverWarnsBeforeTheLevelChangesThenFollowsTheNext
     };
     Spawn();
     EXPECT_EQ(squad->RaceController()->GetCurrentRival(), first);
-    squad->BeforeRaceOver.Add([&] { calls.push_back("before:level " + std::to_string(PlayerPrefs::GetInt("level", 0))); });
+    squad->BeforeRaceOver.Add(
+        [&] { calls.push_back("before:level " + std::to_string(PlayerPrefs::GetInt("level", 0))); });
     squad->OnRaceOver();
     EXPECT_EQ(calls, (std::vector<std::string>{"before:level 0", "next level"}));
     EXPECT_EQ(squad->RaceController()->GetCurrentRival(), second);
@@ -520,7 +536,8 @@ TEST_F(SquadControllerTest, AHiddenSquadShownAgainListensAsBefore) {
 TEST_F(SquadControllerTest, EmptyHooksAreNamed) {
     SquadUserController::ClearHooks();
     const std::vector<std::string> missing = SquadUserController::MissingHooks();
-    for (const char* name : {"LevelManagerGetLevel", "RivalManagerCurrentRival", "NewVehicleChannel.Register"})
+    for (const char* name :
+         {"LevelManagerGetLevel", "RivalManagerCurrentRival", "NewVehicleChannel.Register"})
         EXPECT_NE(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
 }
 

@@ -111,7 +111,8 @@ TEST_F(SquadMovementTest, AWeightThatIsNotPositiveIsReportedOnce) {
     Set(100, 1, 0);
     scene->RunFrames(5);
     int lines = 0;
-    for (const std::string& w : warnings) lines += w.find("vehicle weight 0 is not positive") != std::string::npos;
+    for (const std::string& w : warnings)
+        lines += w.find("vehicle weight 0 is not positive") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 
@@ -145,7 +146,8 @@ TEST_F(SquadMovementTest, RemoteRecordsReplaceTheDefaultsAndNegativeOnesFallBack
                        "speed_cap_v1.0.0": {"MaxSpeed": 9, "MinSpeed": -1, "RivalMaxSpeed": 7}}})"));
     Build();
     EXPECT_FLOAT_EQ(movement->GetRushBonusRecord().RushBonus, 2);
-    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MaxSpeed, 5) << "a negative bound makes the whole record fall back";
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MaxSpeed, 5)
+        << "a negative bound makes the whole record fall back";
     EXPECT_FLOAT_EQ(movement->GetSpeedCap().MinSpeed, 2.5f);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("SPEED_CAP"), std::string::npos);

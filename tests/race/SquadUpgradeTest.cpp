@@ -58,7 +58,8 @@ protected:
     }
     void TearDown() override {
         m_scene.reset();
-        EXPECT_EQ(IncrementalManager::OnUpgrade.Count(), m_upgradeHandlers) << "an upgrade handler was left behind";
+        EXPECT_EQ(IncrementalManager::OnUpgrade.Count(), m_upgradeHandlers)
+            << "an upgrade handler was left behind";
         WorkerHooks::Clear();
         ReleasePrefsAndConfig();
     }
@@ -66,7 +67,9 @@ protected:
     UpgradeSquad Squad(Component* owner) {
         UpgradeSquad squad;
         squad.Owner = owner;
-        squad.SetIncrementalPower = [this](float power) { m_calls.push_back(fmt::format("incremental:{}", power)); };
+        squad.SetIncrementalPower = [this](float power) {
+            m_calls.push_back(fmt::format("incremental:{}", power));
+        };
         squad.GetActivePlayers = [this] {
             std::vector<PlayerController*> active = m_workers;
             active.push_back(nullptr);
@@ -84,7 +87,8 @@ protected:
     int IncomePlays() const { return m_workers[0]->IncomeParticle().PlayCount; }
     bool AllPlayed(int powerPlays, int incomePlays) const {
         for (const PlayerController* worker : m_workers)
-            if (worker->PowerUpParticle().PlayCount != powerPlays || worker->IncomeParticle().PlayCount != incomePlays)
+            if (worker->PowerUpParticle().PlayCount != powerPlays ||
+                worker->IncomeParticle().PlayCount != incomePlays)
                 return false;
         return true;
     }
@@ -113,8 +117,9 @@ TEST_F(SquadUpgradeTest, BoostsAddUpAndComeOffExactly) {
         float Change;
         float BonusPower;
         float BonusIncome;
-    } steps[] = {{true, 0.5f, 1.5f, 1},   {true, 1, 2.5f, 1},      {false, 1, 2.5f, 2},  {true, -0.5f, 2, 2},
-                 {false, 0.25f, 2, 2.25f}, {false, -1, 2, 1.25f}, {true, -1, 1, 1.25f}, {false, -0.25f, 1, 1}};
+    } steps[] = {{true, 0.5f, 1.5f, 1}, {true, 1, 2.5f, 1},       {false, 1, 2.5f, 2},
+                 {true, -0.5f, 2, 2},   {false, 0.25f, 2, 2.25f}, {false, -1, 2, 1.25f},
+                 {true, -1, 1, 1.25f},  {false, -0.25f, 1, 1}};
     UserUpgradeController upgrades;
     for (const auto& step : steps) {
         if (step.Power)
@@ -133,8 +138,9 @@ TEST_F(SquadUpgradeTest, BoostEffectsLoopForARiseAndPlayOnceForADrop) {
         bool Anim;
         bool Plays;
         bool Looping;
-    } cases[] = {{true, 0.5f, true, true, true},  {true, -0.5f, true, true, false}, {true, 1, false, false, false},
-                 {false, 1, false, true, true},   {false, -1, false, true, false},  {false, 0, false, true, false}};
+    } cases[] = {{true, 0.5f, true, true, true},  {true, -0.5f, true, true, false},
+                 {true, 1, false, false, false},  {false, 1, false, true, true},
+                 {false, -1, false, true, false}, {false, 0, false, true, false}};
     for (const auto& c : cases) {
         SquadUpgradeController upgrades;
         upgrades.Initialize(Squad(m_user));
@@ -164,7 +170,8 @@ TEST_F(SquadUpgradeTest, SquadPowerFollowsItsOwnPowerLevel) {
     EXPECT_EQ(upgrades.GetPowerLevel(), 51);
     EXPECT_EQ(m_calls, (std::vector<std::string>{"incremental:2", "incremental:2.02"}));
     EXPECT_EQ(raised, 2);
-    EXPECT_EQ(m_incremental->GetLevel(DataType::Power), 0) << "a squad with its own level leaves the player's alone";
+    EXPECT_EQ(m_incremental->GetLevel(DataType::Power), 0)
+        << "a squad with its own level leaves the player's alone";
 
     upgrades.SetPowerLevel(INT_MAX);
     upgrades.OnPowerUpgrade();
@@ -269,8 +276,9 @@ TEST_F(SquadUpgradeTest, RosterIsReachedThroughAHandle) {
 }
 
 TEST_F(SquadUpgradeTest, EmptySquadHooksAreNamedAndDoNothing) {
-    EXPECT_EQ(UpgradeSquad{}.Missing(), (std::vector<std::string>{"Owner", "SetIncrementalPower", "GetActivePlayers",
-                                                                  "SpawnCharacter", "Merge", "RefreshSquadPower"}));
+    EXPECT_EQ(UpgradeSquad{}.Missing(),
+              (std::vector<std::string>{"Owner", "SetIncrementalPower", "GetActivePlayers", "SpawnCharacter",
+                                        "Merge", "RefreshSquadPower"}));
     EXPECT_TRUE(Squad(m_user).Missing().empty());
     UserUpgradeController upgrades;
     upgrades.Initialize(UpgradeSquad{});

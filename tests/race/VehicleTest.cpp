@@ -35,7 +35,9 @@ namespace {
 
 constexpr float Frame = 1.0f / 60;
 
-float ScaleOf(const VehicleModel* model) { return model->GetTransform().LocalScale().x; }
+float ScaleOf(const VehicleModel* model) {
+    return model->GetTransform().LocalScale().x;
+}
 
 bool Near(Vector3 a, Vector3 b, float eps = 1e-4f) {
     return std::abs(a.x - b.x) < eps && std::abs(a.y - b.y) < eps && std::abs(a.z - b.z) < eps;
@@ -83,7 +85,8 @@ protected:
         root = scene->CreateObject("Squad");
         vehicle = scene->Instantiate(VehicleTemplate(), root)->GetComponent<SquadVehicleController>();
         ASSERT_NE(vehicle, nullptr);
-        vehicle->NewVehicleUnlocked.Add([this](VehicleType type) { announced.push_back(static_cast<int>(type)); });
+        vehicle->NewVehicleUnlocked.Add(
+            [this](VehicleType type) { announced.push_back(static_cast<int>(type)); });
     }
 
     // A vehicle with hand-made looks: `looks` lists the type of each look, in order.
@@ -100,7 +103,8 @@ protected:
         }
         vehicle = object->AddComponent<SquadVehicleController>();
         vehicle->Configure({{"connectionBlock", "ConnectionBlock"}});
-        vehicle->NewVehicleUnlocked.Add([this](VehicleType type) { announced.push_back(static_cast<int>(type)); });
+        vehicle->NewVehicleUnlocked.Add(
+            [this](VehicleType type) { announced.push_back(static_cast<int>(type)); });
     }
 
     static VehicleSerializable Record(int type, float weight = 100) {
@@ -142,7 +146,8 @@ TEST_F(VehicleTest, EveryLeagueVehicleHasALookAndAHitchPosition) {
             EXPECT_EQ(look->Rotators.size(), 4u) << "four wheels";
         }
         int hitches = 0;
-        for (const ConnectionSerializable& c : vehicle->Connections()) hitches += c.Type == static_cast<VehicleType>(type);
+        for (const ConnectionSerializable& c : vehicle->Connections())
+            hitches += c.Type == static_cast<VehicleType>(type);
         EXPECT_EQ(hitches, 1);
     }
     EXPECT_NE(vehicle->ConnectionBlock(), nullptr);
@@ -158,14 +163,16 @@ TEST_F(VehicleTest, TheFirstVehicleIsShownAtOnceWithoutAnnouncement) {
     vehicle->UserInitVehicle(Record(3, 1850));
     ASSERT_EQ(Shown().size(), 1u);
     VehicleModel* shown = Shown()[0];
-    EXPECT_EQ(shown, vehicle->ModelDic[VehicleType::Glauke].front().Get()) << "the player gets the first look";
+    EXPECT_EQ(shown, vehicle->ModelDic[VehicleType::Glauke].front().Get())
+        << "the player gets the first look";
     EXPECT_EQ(vehicle->ActiveModel(), shown);
     EXPECT_FLOAT_EQ(ScaleOf(shown), 1);
     EXPECT_TRUE(announced.empty());
     EXPECT_FALSE(vehicle->IsSwapping());
     EXPECT_FLOAT_EQ(vehicle->CurrentSerializable.Weight, 1850);
     for (const ConnectionSerializable& c : vehicle->Connections())
-        if (c.Type == VehicleType::Glauke) EXPECT_TRUE(Near(vehicle->ConnectionBlock()->GetTransform().LocalPosition(), c.Pos));
+        if (c.Type == VehicleType::Glauke)
+            EXPECT_TRUE(Near(vehicle->ConnectionBlock()->GetTransform().LocalPosition(), c.Pos));
 }
 
 // Segment 3 → 4 for the player: the new weight at once, the old look shrinks, after 0.5 s the vehicle is
@@ -248,8 +255,8 @@ TEST_F(VehicleTest, ATypeWithoutALookShowsTheNearestSmallerOneAndSaysSo) {
     };
     const Case cases[] = {
         {{1, 3, 7}, 5, 3},
-        {{4, 7}, 2, 4},        // nothing smaller: the smallest there is
-        {{1, 24}, 30, 24},     // a segment past the last vehicle
+        {{4, 7}, 2, 4},     // nothing smaller: the smallest there is
+        {{1, 24}, 30, 24},  // a segment past the last vehicle
         {{}, 3, -1},
     };
     for (const Case& c : cases) {
@@ -263,7 +270,8 @@ TEST_F(VehicleTest, ATypeWithoutALookShowsTheNearestSmallerOneAndSaysSo) {
             ASSERT_NE(vehicle->ActiveModel(), nullptr);
             EXPECT_EQ(static_cast<int>(vehicle->ActiveModel()->Model()), c.shown);
         }
-        EXPECT_EQ(static_cast<int>(vehicle->CurrentSerializable.Type), c.asked) << "the record is kept as given";
+        EXPECT_EQ(static_cast<int>(vehicle->CurrentSerializable.Type), c.asked)
+            << "the record is kept as given";
         EXPECT_EQ(errors.size(), 1u);
     }
 }
@@ -327,7 +335,8 @@ TEST_F(VehicleTest, AnotherVehicleWhileTheNewLookStillGrowsStartsFromFullSize) {
 
 TEST_F(VehicleTest, TheHitchMovesPerTypeOrIsSwitchedOnWithoutARecord) {
     BuildWithLooks({1, 2});
-    vehicle->Configure({{"connections", {{{"Type", 1}, {"Pos", {0, 0.5, -1.5}}}, {{"Type", 40}, {"Pos", {0, 0, 0}}}}}});
+    vehicle->Configure(
+        {{"connections", {{{"Type", 1}, {"Pos", {0, 0.5, -1.5}}}, {{"Type", 40}, {"Pos", {0, 0, 0}}}}}});
     EXPECT_EQ(vehicle->Connections().size(), 1u) << "a record of a type that does not exist is skipped";
     EXPECT_TRUE(Logged(warnings, "hitch position 1"));
     GameObject* hitch = vehicle->ConnectionBlock();
@@ -346,7 +355,8 @@ TEST_F(VehicleTest, TheHitchMovesPerTypeOrIsSwitchedOnWithoutARecord) {
 }
 
 TEST_F(VehicleTest, ConnectionRecordsReadBothVectorFormsAndRefuseOthers) {
-    const auto fromObject = Json::FromJson<ConnectionSerializable>(R"({"Type": 3, "Pos": {"x": 1, "y": 2, "z": 3}})");
+    const auto fromObject =
+        Json::FromJson<ConnectionSerializable>(R"({"Type": 3, "Pos": {"x": 1, "y": 2, "z": 3}})");
     const auto fromArray = Json::FromJson<ConnectionSerializable>(R"({"Type": 3, "Pos": [1, 2, 3]})");
     ASSERT_TRUE(fromObject && fromArray);
     EXPECT_TRUE(Near(fromObject->Pos, {1, 2, 3}));
@@ -411,7 +421,8 @@ TEST_F(RopeControllerTest, ARopeEndIsTiedToAWorkersGripAndUntiedAgain) {
     controller->SetKessaTarget(&place->GetTransform(), &grip->GetTransform());
     EXPECT_TRUE(end->Enabled());
     EXPECT_EQ(end->Target(), &grip->GetTransform());
-    EXPECT_TRUE(Near(rope->ParticlePosition(end->ParticleIndex()), {0.5f, 1, -2})) << "the end snaps onto the grip";
+    EXPECT_TRUE(Near(rope->ParticlePosition(end->ParticleIndex()), {0.5f, 1, -2}))
+        << "the end snaps onto the grip";
 
     controller->SetKessaTarget(&place->GetTransform(), nullptr);
     EXPECT_FALSE(end->Enabled());
@@ -426,7 +437,8 @@ TEST_F(RopeControllerTest, AStandingPlaceWithoutARopeEndChangesNothingAndIsRepor
     controller->SetKessaTarget(&stranger->GetTransform(), nullptr);
     EXPECT_EQ(rope->FindAttachment("grip0")->Target(), &grip->GetTransform());
     int lines = 0;
-    for (const std::string& w : warnings) lines += w.find("no rope end for standing place") != std::string::npos;
+    for (const std::string& w : warnings)
+        lines += w.find("no rope end for standing place") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 
@@ -452,9 +464,11 @@ TEST_F(RopeControllerTest, TemplateRopesTieToTheirOwnSquadsHitch) {
         ASSERT_NE(ropeController, nullptr);
         RopeAttachment* hitch = ropeController->GetRope()->FindAttachment("hitch");
         EXPECT_EQ(hitch->Target(), &squad->FindChild("ConnectionBlock")->GetTransform());
-        EXPECT_FALSE(ropeController->GetRope()->FindAttachment("grip0")->Enabled()) << "ends hang loose until taken";
+        EXPECT_FALSE(ropeController->GetRope()->FindAttachment("grip0")->Enabled())
+            << "ends hang loose until taken";
         ASSERT_EQ(ropeController->KessaTargets().size(), 1u);
-        EXPECT_EQ(ropeController->KessaTargets()[0].StandingAreaTransform.Get(), squad->FindChild("StandingArea_0"));
+        EXPECT_EQ(ropeController->KessaTargets()[0].StandingAreaTransform.Get(),
+                  squad->FindChild("StandingArea_0"));
         ropeController->SetStretchValue(100);
         EXPECT_FLOAT_EQ(ropeController->GetRope()->StretchingScale(), 0.6f);
     }

@@ -18,8 +18,8 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
-#include "platform/PlayerPrefs.h"
 #include "platform/Physics.h"
+#include "platform/PlayerPrefs.h"
 #include "platform/RemoteConfig.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
@@ -33,7 +33,9 @@ namespace {
 
 using Action = RivalAIAction;
 
-RivalMoveSerializable Move(float distance, Action action, float time = 0) { return {distance, action, time}; }
+RivalMoveSerializable Move(float distance, Action action, float time = 0) {
+    return {distance, action, time};
+}
 
 RivalAISerializable Record(std::vector<RivalMoveSerializable> moves) {
     RivalAISerializable record;
@@ -54,21 +56,18 @@ TEST(RivalDeciderTest, MovesFireBySignedDistanceOrOnceTheirTimeIsPast) {
     const Case cases[] = {
         {Move(-5, Action::Rush), -4.9f, 1, false},  // not far enough behind
         {Move(-5, Action::Rush), -5, 1, true},      // exactly that far behind
-        {Move(-5, Action::Rush), -8, 1, true},
-        {Move(-5, Action::Rush), 3, 100, false},     // no time limit
+        {Move(-5, Action::Rush), -8, 1, true},      {Move(-5, Action::Rush), 3, 100, false},  // no time limit
         {Move(-5, Action::Rush, 10), 0, 10, false},  // the 10th tick is not past the limit
         {Move(-5, Action::Rush, 10), 0, 11, true},   // the 11th is
-        {Move(4, Action::Calm), 4, 1, true},
-        {Move(4, Action::Calm), 3.9f, 1, false},
-        {Move(4, Action::Calm), -10, 1, false},
-        {Move(4, Action::Calm, 2), 0, 3, true},
+        {Move(4, Action::Calm), 4, 1, true},        {Move(4, Action::Calm), 3.9f, 1, false},
+        {Move(4, Action::Calm), -10, 1, false},     {Move(4, Action::Calm, 2), 0, 3, true},
         {Move(0, Action::Win, 10), 0, 100, false},  // distance 0 never fires, whatever its time
-        {Move(0, Action::Win), 50, 1, false},
-        {Move(0, Action::Win), -50, 1, false},
+        {Move(0, Action::Win), 50, 1, false},       {Move(0, Action::Win), -50, 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RivalDecider::Fires(c.move, c.d, c.clock), c.fires)
-            << "move " << c.move.moveDistance << "/" << c.move.limitedTime << " at d " << c.d << " tick " << c.clock;
+            << "move " << c.move.moveDistance << "/" << c.move.limitedTime << " at d " << c.d << " tick "
+            << c.clock;
 }
 
 class RivalDeciderObjects : public ::testing::Test {
@@ -134,12 +133,14 @@ TEST(RivalFrontCheckerTest, SeesOnlyCarsOnLayerEightWithinFifteenUnitsAhead) {
         car->GetTransform().SetPosition(rival->GetTransform().Position() + c.position);
         car->AddComponent<BoxCollider>()->SetLayer(c.layer);
         std::vector<std::string> warnings;
-        const Connection log = Log::MessageReceived.Add([&](const std::string& m, const std::string&, LogType t) {
-            if (t == LogType::Warning) warnings.push_back(m);
-        });
+        const Connection log =
+            Log::MessageReceived.Add([&](const std::string& m, const std::string&, LogType t) {
+                if (t == LogType::Warning) warnings.push_back(m);
+            });
         RivalFrontChecker checker(rival);
         EXPECT_EQ(checker.CarInFrontOfMe(), c.hit) << c.name;
-        EXPECT_EQ(warnings, c.hit ? std::vector<std::string>{"[FrontChecker] Did Hit"} : std::vector<std::string>{})
+        EXPECT_EQ(warnings,
+                  c.hit ? std::vector<std::string>{"[FrontChecker] Did Hit"} : std::vector<std::string>{})
             << c.name;
         Log::MessageReceived.Remove(log);
     }
@@ -259,7 +260,8 @@ protected:
     }
 
     RivalBehaviourController& Make(std::vector<RivalMoveSerializable> moves) {
-        controller = std::make_unique<RivalBehaviourController>(Record(std::move(moves)), *rival, *squad, user);
+        controller =
+            std::make_unique<RivalBehaviourController>(Record(std::move(moves)), *rival, *squad, user);
         Listen(controller->Events);
         return *controller;
     }
@@ -274,14 +276,18 @@ protected:
         events.NewWorkerUpgrade.Add(note("NewWorkerUpgrade"));
         events.RushMode.Add(note("RushMode"));
         events.CalmMode.Add(note("CalmMode"));
-        events.WinMode.Add([this](bool win) { raised.push_back({win ? "Win" : "Lose", scene.GetClock().Time}); });
+        events.WinMode.Add([this](bool win) {
+            raised.push_back({win ? "Win" : "Lose", scene.GetClock().Time});
+        });
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const Raised& r : raised) names.push_back(r.name);
         return names;
     }
-    void SetGap(float d) { rival->GetTransform().SetPosition({-2.5f, 0, user->GetTransform().Position().z + d}); }
+    void SetGap(float d) {
+        rival->GetTransform().SetPosition({-2.5f, 0, user->GetTransform().Position().z + d});
+    }
     /// Any logged line holding `part`.
     bool Warned(const std::string& part) const {
         return std::any_of(warnings.begin(), warnings.end(),
@@ -479,7 +485,8 @@ TEST_F(RivalBehaviourTest, MergeMoveBuysWorkersUntilAMergeIsThere) {
     scene.RunSeconds(2.01);
     squad->mergeExist = true;
     scene.RunSeconds(3);
-    ASSERT_EQ(Names(), (std::vector<std::string>{"NewWorkerUpgrade", "NewWorkerUpgrade", "NewWorkerUpgrade", "Merge"}));
+    ASSERT_EQ(Names(), (std::vector<std::string>{"NewWorkerUpgrade", "NewWorkerUpgrade", "NewWorkerUpgrade",
+                                                 "Merge"}));
     EXPECT_NEAR(raised[1].time - start, 1, 1.5 / 60);
     EXPECT_NEAR(raised[3].time - start, 3, 1.5 / 60);
 }

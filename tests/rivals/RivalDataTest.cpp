@@ -61,8 +61,8 @@ class RivalDataFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path() /
-               ("heave_rival_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        root = std::filesystem::temp_directory_path() / ("heave_rival_" + std::to_string(::getpid()) + "_" +
+                                                         info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         Resources::SetRoot(root);
@@ -159,7 +159,8 @@ TEST_F(RivalDataStoreTest, MalformedRemoteDocumentsFallBackToTheDefaultDocument)
 }
 
 TEST_F(RivalDataStoreTest, RemoteDocumentWithoutRecordsUsesTheDefaultDocumentsRecords) {
-    LoadRemote(R"({"rival_ai_data_v1.0.0": {"defaultWin": 4, "rivalAISerializableList": {"RivalAISerializables": []}}})");
+    LoadRemote(
+        R"({"rival_ai_data_v1.0.0": {"defaultWin": 4, "rivalAISerializableList": {"RivalAISerializables": []}}})");
     RivalDataStore store;
     EXPECT_EQ(store.GetAiSerializableAsLevel(5).squadNormalizer, 1.5f);
     EXPECT_TRUE(Warned("no AI records"));
@@ -252,11 +253,13 @@ TEST_F(ShippedRivalDataTest, EveryLevelOfTheTableHasARecordAndEveryRaceCanEnd) {
     std::string reason;
     const std::optional<std::string> text = Resources::LoadText("RIVAL_AI_DATA");
     ASSERT_TRUE(text);
-    const std::optional<RivalRemoteSerializable> document = Json::FromJson<RivalRemoteSerializable>(*text, &reason);
+    const std::optional<RivalRemoteSerializable> document =
+        Json::FromJson<RivalRemoteSerializable>(*text, &reason);
     ASSERT_TRUE(document) << reason;
     const std::optional<std::string> tableText = Resources::LoadText("DEFAULT_LEVEL");
     ASSERT_TRUE(tableText);
-    const std::optional<LevelTableSerializable> table = Json::FromJson<LevelTableSerializable>(*tableText, &reason);
+    const std::optional<LevelTableSerializable> table =
+        Json::FromJson<LevelTableSerializable>(*tableText, &reason);
     ASSERT_TRUE(table) << reason;
 
     RivalDataStore store(*document);
@@ -270,7 +273,8 @@ TEST_F(ShippedRivalDataTest, EveryLevelOfTheTableHasARecordAndEveryRaceCanEnd) {
 
     float lastNormalizer = 0;
     // The watchdog hands the rival the race once it is 3 units further ahead than its spawn distance.
-    const float watchdogLead = GroupSerializable::RACE_DISTANCE + RivalBehaviourController::START_DISTANCE_MARGIN;
+    const float watchdogLead =
+        GroupSerializable::RACE_DISTANCE + RivalBehaviourController::START_DISTANCE_MARGIN;
     for (int level : levels) {
         const RivalAISerializable& record = store.GetAiSerializableAsLevel(level);
         SCOPED_TRACE("AI level " + std::to_string(level));
@@ -319,7 +323,8 @@ TEST_F(ShippedRivalDataTest, TheRivalTemplateStandsLikeThePlayersSquadButNeverSa
 
     const nlohmann::json* container = FindComponent(*rival, "PlayerContainer");
     ASSERT_NE(container, nullptr);
-    EXPECT_EQ(container->value("savePref", true), false) << "a rival's roster must not overwrite the player's";
+    EXPECT_EQ(container->value("savePref", true), false)
+        << "a rival's roster must not overwrite the player's";
     const std::vector<std::string> types = ComponentTypes(*rival);
     EXPECT_EQ(std::count(types.begin(), types.end(), "SquadUserController"), 0);
     EXPECT_EQ(std::count(types.begin(), types.end(), "SquadRivalController"), 1);
@@ -344,7 +349,9 @@ public:
     void OnPassed() override { calls.push_back("OnPassed"); }
     void RecomputeUpgradePower() override { calls.push_back("RecomputeUpgradePower"); }
     void SetRivalSquadPower() override { calls.push_back("SetRivalSquadPower"); }
-    void OnSegmentUpgrade(int carSegment) override { calls.push_back("OnSegmentUpgrade " + std::to_string(carSegment)); }
+    void OnSegmentUpgrade(int carSegment) override {
+        calls.push_back("OnSegmentUpgrade " + std::to_string(carSegment));
+    }
     void ChangeDebugger(bool flag) override { calls.push_back(flag ? "Debugger on" : "Debugger off"); }
     void ReleaseActivePlayers() override { calls.push_back("ReleaseActivePlayers"); }
     bool PlayerSpawnEnable() const override { return true; }
@@ -445,7 +452,8 @@ TEST_F(RivalManagerTest, PoolHandsOutItsRivalsFirstAndThenCreatesNewOnes) {
     EXPECT_EQ(manager->PoolCount(), 1) << "returning a pooled rival again does not add it twice";
     EXPECT_FALSE(RootOf(taken[1]).ActiveSelf());
     const auto& calls = Fake(taken[1])->calls;
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ReleaseActivePlayers"), 2) << "once at start-up, once now";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ReleaseActivePlayers"), 2)
+        << "once at start-up, once now";
     EXPECT_EQ(manager->GetRivalFromPool({}), taken[1]);
 }
 
@@ -474,7 +482,8 @@ TEST_F(RivalManagerTest, SpawnedRivalsTakeTheSegmentsAiLevelsInTurn) {
     manager->OnSegmentUpgrade(2);
     EXPECT_EQ(manager->GetRivalCount(), 0);
     manager->SpawnRival(group, {}, 1);
-    EXPECT_EQ(Fake(manager->CurrentRival())->aiLevels.back(), 0) << "a segment change starts again at the first";
+    EXPECT_EQ(Fake(manager->CurrentRival())->aiLevels.back(), 0)
+        << "a segment change starts again at the first";
 }
 
 TEST_F(RivalManagerTest, ALevelWithoutAiLevelsGetsTheDocumentsFirstLevel) {
@@ -493,13 +502,17 @@ TEST_F(RivalManagerTest, RemoteSwitchOverridesTheScenesSetting) {
         bool expected;
     };
     const Case cases[] = {
-        {false, nullptr, false}, {true, nullptr, true}, {false, "true", true}, {true, "false", false},
+        {false, nullptr, false},
+        {true, nullptr, true},
+        {false, "true", true},
+        {true, "false", false},
     };
     for (const Case& c : cases) {
         RemoteConfig::GetInstance().Clear();
         if (c.remote) LoadRemote(std::string(R"({"rival_ai_enable_v1.0.0": )") + c.remote + "}");
         RivalManager* manager = MakeManager({{"rivalDecisionSystemActive", c.scene}});
-        EXPECT_EQ(manager->RivalDecisionSystemActive, c.expected) << c.scene << " " << (c.remote ? c.remote : "-");
+        EXPECT_EQ(manager->RivalDecisionSystemActive, c.expected)
+            << c.scene << " " << (c.remote ? c.remote : "-");
         scene.Destroy(&manager->GetGameObject());
         RivalManager::ResetInstance();
     }
@@ -523,7 +536,8 @@ TEST_F(RivalManagerTest, RaceEventsReachTheRightRivals) {
     manager->OnSegmentUpgrade(3);
     EXPECT_EQ(second->calls, (std::vector<std::string>{"OnPassed", "Debugger on", "RecomputeUpgradePower",
                                                        "SetRivalSquadPower", "OnSegmentUpgrade 3"}));
-    EXPECT_EQ(first->calls, std::vector<std::string>{"Debugger on"}) << "the previous rival only gets the debugger";
+    EXPECT_EQ(first->calls, std::vector<std::string>{"Debugger on"})
+        << "the previous rival only gets the debugger";
     EXPECT_TRUE(manager->IsDebuggerEnable());
 
     const nlohmann::json state = manager->GetStateJson();
@@ -536,8 +550,8 @@ TEST_F(RivalManagerTest, RaceEventsReachTheRightRivals) {
 }
 
 TEST_F(RivalManagerTest, ATemplateWithoutARivalSquadMakesNoRival) {
-    RivalManager* manager =
-        MakeManager({{"rivalObject", nlohmann::json::parse(R"({"name": "Empty", "children": [{"name": "Part"}]})")}});
+    RivalManager* manager = MakeManager(
+        {{"rivalObject", nlohmann::json::parse(R"({"name": "Empty", "children": [{"name": "Part"}]})")}});
     EXPECT_EQ(manager->PoolCount(), 0);
     EXPECT_FALSE(errors.empty());
     GroupSerializable group;

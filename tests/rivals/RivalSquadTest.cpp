@@ -95,7 +95,8 @@ protected:
         ResetGameSingletons();
         store = UseFreshPrefsAndConfig();
         PlayerPrefs::SetString(PlayerContainer::PLAYERS_PREF, R"({"Characters": [1, 1, 0]})");
-        ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(std::string(R"({"values": )") + AI_DOCUMENT + "}"));
+        ASSERT_TRUE(
+            RemoteConfig::GetInstance().LoadFromText(std::string(R"({"values": )") + AI_DOCUMENT + "}"));
 
         scene = std::make_unique<Scene>();
         scene->CreateObject("DelayManager")->AddComponent<DelayManager>();
@@ -110,7 +111,8 @@ protected:
         GameObject* cameraObject = scene->CreateObject("MainCamera");
         camera = cameraObject->AddComponent<Camera>();
         camera->SetMain(true);
-        rivals = AddConfigured<RivalManager>(*scene, "RivalManager", {{"rivalDecisionSystemActive", rivalAi}});
+        rivals =
+            AddConfigured<RivalManager>(*scene, "RivalManager", {{"rivalDecisionSystemActive", rivalAi}});
         levels = scene->CreateObject("LevelManager")->AddComponent<LevelManager>();
         game = scene->CreateObject("GameManager")->AddComponent<GameManager>();
         game->SetStartupStep("SpawnCharacter", [this] { characters->SpawnCharacter(); });
@@ -130,7 +132,9 @@ protected:
         ASSERT_NE(Current(), nullptr);
     }
 
-    SquadRivalController* Current() const { return dynamic_cast<SquadRivalController*>(rivals->CurrentRival()); }
+    SquadRivalController* Current() const {
+        return dynamic_cast<SquadRivalController*>(rivals->CurrentRival());
+    }
     // The squads stand still, so that distances are the test's.
     void Freeze(SquadController* squad) { squad->GetSquadMovement()->SetEnabled(false); }
     void PlaceBehindPlayer(SquadController* rival, float a, float x = -2.5f) {
@@ -148,7 +152,8 @@ protected:
         return sum;
     }
     std::vector<int> SavedPlayerSquad() const {
-        const auto record = Json::FromJson<SquadSerializable>(PlayerPrefs::GetString(PlayerContainer::PLAYERS_PREF, ""));
+        const auto record =
+            Json::FromJson<SquadSerializable>(PlayerPrefs::GetString(PlayerContainer::PLAYERS_PREF, ""));
         return record ? record->Characters : std::vector<int>{-1};
     }
     bool Logged(const std::vector<std::string>& lines, const std::string& part) const {
@@ -189,7 +194,8 @@ TEST_F(RivalSquadTest, EachRivalIsDrawnFromTheSegmentLineToThePlayersPlainPowerT
         EXPECT_EQ(rival->AiLevel(), row.aiLevels[static_cast<std::size_t>(level) % row.aiLevels.size()]);
         const std::vector<int> drawn = rival->SquadSerializable.Characters;
         ASSERT_FALSE(drawn.empty());
-        EXPECT_LT(std::fabs(LinePower(drawn, row) - PLAYER_PLAIN_POWER * normalizer), row.playerLine[0].playerPower)
+        EXPECT_LT(std::fabs(LinePower(drawn, row) - PLAYER_PLAIN_POWER * normalizer),
+                  row.playerLine[0].playerPower)
             << "the draw stops within the weakest worker's power of the target";
         EXPECT_EQ(Levels(rival->Container()), drawn) << "the rival's workers are its drawn record";
         EXPECT_EQ(levels->CurrentLevel().Squad.Characters, drawn);

@@ -32,10 +32,12 @@
 namespace heave::support {
 
 LogCapture::LogCapture()
-    : m_subscription(Log::MessageReceived.Add(
-          [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); })) {}
+    : m_subscription(Log::MessageReceived.Add([this](const std::string& text, const std::string&,
+                                                     LogType type) { Lines.emplace_back(text, type); })) {}
 
-LogCapture::~LogCapture() { Log::MessageReceived.Remove(m_subscription); }
+LogCapture::~LogCapture() {
+    Log::MessageReceived.Remove(m_subscription);
+}
 
 std::vector<std::string> LogCapture::Of(LogType type) const {
     std::vector<std::string> out;
@@ -70,7 +72,9 @@ void ReleasePrefsAndConfig() {
     PlayerPrefs::Use(nullptr);
 }
 
-void RegisterGameComponentTypes() { RegisterComponentTypes(); }
+void RegisterGameComponentTypes() {
+    RegisterComponentTypes();
+}
 
 void ResetGameSingletons() {
     DelayManager::ResetInstance();
@@ -98,14 +102,15 @@ nlohmann::json PlayerSquadTemplate() {
     return *std::move(squad);
 }
 
-std::vector<QuietRope*> AddRopesAndStandingAreas(Scene& scene, GameObject& squad, SpawningAreaController& areas,
-                                                 float ropeSpacing) {
+std::vector<QuietRope*> AddRopesAndStandingAreas(Scene& scene, GameObject& squad,
+                                                 SpawningAreaController& areas, float ropeSpacing) {
     std::vector<QuietRope*> ropes;
     for (int r = 0; r < SpawningAreaController::ROPE_COUNT; ++r)
         ropes.push_back(scene.CreateObject("Rope" + std::to_string(r), &squad)->AddComponent<QuietRope>());
     for (int i = 0; i < SpawningAreaController::AREA_COUNT; ++i) {
         const int rope = i % SpawningAreaController::ROPE_COUNT;
-        GameObject* place = scene.CreateObject("StandingArea_" + std::to_string(i), &ropes[rope]->GetGameObject());
+        GameObject* place =
+            scene.CreateObject("StandingArea_" + std::to_string(i), &ropes[rope]->GetGameObject());
         place->GetTransform().SetLocalPosition(
             {ropeSpacing * static_cast<float>(rope), 0, -1.1f * static_cast<float>(i / 3)});
         areas.AddStandingArea(i / 3, place, ropes[rope]);
@@ -160,8 +165,8 @@ std::optional<PlayerLineSerializable> LineTable::GetCurrentPlayer() const {
     return line.front();
 }
 
-IncrementalData IncrementalRecord(DataType type, float start, float end, int times, float power, float multiplier,
-                                  int rewarded) {
+IncrementalData IncrementalRecord(DataType type, float start, float end, int times, float power,
+                                  float multiplier, int rewarded) {
     IncrementalData data;
     data.type = std::string(DataTypeName(type));
     data.startValue = start;
@@ -181,12 +186,14 @@ std::vector<IncrementalData> PlainIncrementalRecords() {
 }
 
 bool ServeIncrementalTuning(const std::vector<IncrementalData>& records) {
-    const nlohmann::json config = {{"values", {{"incremental_datas_v1.0.0", Json::ToJson(IncrementalDataList{records})}}}};
+    const nlohmann::json config = {
+        {"values", {{"incremental_datas_v1.0.0", Json::ToJson(IncrementalDataList{records})}}}};
     return RemoteConfig::GetInstance().LoadFromText(config.dump());
 }
 
 ShippedGame::ShippedGame(const std::string& name)
-    : m_saveDir(std::filesystem::temp_directory_path() / ("heave-" + name + "-" + std::to_string(::getpid()))) {
+    : m_saveDir(std::filesystem::temp_directory_path() /
+                ("heave-" + name + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(m_saveDir);
     Options options;
     options.Headless = true;

@@ -93,8 +93,8 @@ public:
 
 /// Three ropes under `squad` and twelve standing areas: area i on rope i mod 3, in row i div 3 (rows 1.1
 /// apart, ropes `ropeSpacing` apart across).
-std::vector<QuietRope*> AddRopesAndStandingAreas(Scene& scene, GameObject& squad, SpawningAreaController& areas,
-                                                 float ropeSpacing);
+std::vector<QuietRope*> AddRopesAndStandingAreas(Scene& scene, GameObject& squad,
+                                                 SpawningAreaController& areas, float ropeSpacing);
 /// A pooled worker as the template makes it: inactive, with its model, rope target, debug label and
 /// controllers.
 GameObject* AddPooledWorker(Scene& scene, GameObject* parent, int index);
@@ -116,8 +116,8 @@ public:
 // ---------------------------------------------------------------------------------------------------
 // Upgrade tuning
 
-IncrementalData IncrementalRecord(DataType type, float start, float end, int times, float power, float multiplier,
-                                  int rewarded = 1);
+IncrementalData IncrementalRecord(DataType type, float start, float end, int times, float power,
+                                  float multiplier, int rewarded = 1);
 /// Four plain records, a hundred levels each; Power runs from 1 by 0.02 per level.
 std::vector<IncrementalData> PlainIncrementalRecords();
 /// Serves `records` as this build's versioned tuning from the remote config; false when it was refused.

@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/GameTestSupport.h"
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "platform/Button.h"
@@ -26,6 +25,7 @@
 #include "platform/Text.h"
 #include "platform/TweenManager.h"
 #include "platform/UiSystem.h"
+#include "support/GameTestSupport.h"
 #include "ui/MoneyText.h"
 #include "workers/PlayerController.h"
 

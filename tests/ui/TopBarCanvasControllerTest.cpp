@@ -115,7 +115,8 @@ TEST_F(TopBarCanvasControllerTest, TemplatePutsTheMoneyLargeAtTheTopCentreAndThe
     EXPECT_EQ(TextsUnder(Part("MoneyGroup")).size(), 2u) << "text and shadow";
     EXPECT_EQ(TextsUnder(Part("IncomeGroup")).size(), 2u) << "shadow, then the coloured text";
     ASSERT_TRUE(topBar->GetDebugTimerText());
-    EXPECT_FALSE(topBar->GetDebugTimerText()->GetGameObject().ActiveInHierarchy()) << "the debug timer starts hidden";
+    EXPECT_FALSE(topBar->GetDebugTimerText()->GetGameObject().ActiveInHierarchy())
+        << "the debug timer starts hidden";
     EXPECT_TRUE(topBar->Canvas()->Enabled()) << "shown at start";
 }
 
@@ -128,7 +129,12 @@ TEST_F(TopBarCanvasControllerTest, ShowsTheStoredMoneyAtStartAndFollowsEveryChan
         const char* Text;
     };
     const Step steps[] = {
-        {0, ""}, {999, "999"}, {1000000, "1M"}, {2345678, "2.35M"}, {1250000000, "1.25B"}, {3000000000000, "3T"},
+        {0, ""},
+        {999, "999"},
+        {1000000, "1M"},
+        {2345678, "2.35M"},
+        {1250000000, "1.25B"},
+        {3000000000000, "3T"},
     };
     for (const Step& s : steps) {
         SetMoney(s.Money);
@@ -250,9 +256,11 @@ TEST_F(TopBarCanvasControllerTest, DebugStopwatchCountsWholeSecondsUntilStopped)
 
 TEST(TopBarStopwatchFormatTest, ShowsHoursMinutesAndSeconds) {
     const std::pair<int, const char*> cases[] = {
-        {0, "00:00:00"}, {59, "00:00:59"}, {61, "00:01:01"}, {3661, "01:01:01"}, {90000, "25:00:00"}, {-4, "00:00:00"},
+        {0, "00:00:00"},    {59, "00:00:59"},    {61, "00:01:01"},
+        {3661, "01:01:01"}, {90000, "25:00:00"}, {-4, "00:00:00"},
     };
-    for (const auto& [seconds, text] : cases) EXPECT_EQ(TopBarCanvasController::FormatStopwatch(seconds), text) << seconds;
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(TopBarCanvasController::FormatStopwatch(seconds), text) << seconds;
 }
 
 // A hand-made top bar without the named parts warns once per part and still works without them.

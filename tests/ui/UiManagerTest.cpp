@@ -32,8 +32,10 @@ constexpr int FRAMES_PER_FADE = 18;  // 0.3 s at the default 60 frames per secon
 
 struct LogCapture {
     std::vector<std::pair<std::string, LogType>> Lines;
-    Connection Subscription = Log::MessageReceived.Add(
-        [this](const std::string& text, const std::string&, LogType type) { Lines.emplace_back(text, type); });
+    Connection Subscription =
+        Log::MessageReceived.Add([this](const std::string& text, const std::string&, LogType type) {
+            Lines.emplace_back(text, type);
+        });
     ~LogCapture() { Log::MessageReceived.Remove(Subscription); }
 
     int Count(const std::string& text) const {
@@ -44,7 +46,9 @@ struct LogCapture {
 };
 
 /// The service's key name of a versioned value.
-std::string VersionedKey(const std::string& lowerName) { return lowerName + "_v" + Application::Version(); }
+std::string VersionedKey(const std::string& lowerName) {
+    return lowerName + "_v" + Application::Version();
+}
 
 /// A scene with a UiManager (its first child a spare, inactive event system) and a "Screens" parent the
 /// manager finds by name. Screens start hidden: alpha 0, canvas disabled, neither interactable nor blocking.
@@ -366,8 +370,9 @@ TEST_F(UiManagerTest, DevDisableUiSystemHidesCachedScreensAndKeepsLaterShowsInvi
     auto* intro = AddScreen<IntroScreen>("Intro");
     auto* settings = AddScreen<SettingsUIController>("Settings");
     auto* notification = AddScreen<NotificationCanvasController>("Notification");
-    for (CanvasController* screen : {static_cast<CanvasController*>(intro), static_cast<CanvasController*>(settings),
-                                     static_cast<CanvasController*>(notification)})
+    for (CanvasController* screen :
+         {static_cast<CanvasController*>(intro), static_cast<CanvasController*>(settings),
+          static_cast<CanvasController*>(notification)})
         screen->Show();
     scene.RunFrames(FRAMES_PER_FADE + 1);
     ASSERT_EQ(UiManager::Get<IntroScreen>(), intro);

@@ -12,8 +12,8 @@
 
 #include "core/RemoteConfigUtility.h"
 #include "economy/CurrencyManager.h"
-#include "platform/Camera.h"
 #include "economy/IncrementalManager.h"
+#include "platform/Camera.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
@@ -22,6 +22,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "race/TapManager.h"
+#include "support/GameTestSupport.h"
 #include "workers/CharacterDebugger.h"
 #include "workers/CharacterManager.h"
 #include "workers/IRopeController.h"
@@ -32,7 +33,6 @@
 #include "workers/TrailController.h"
 #include "workers/WorkerHooks.h"
 #include "workers/WorkerRenderer.h"
-#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
