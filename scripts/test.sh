@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DHEAVE_SANITIZE=ON >/dev/null
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DHEAVE_SANITIZE=ON -DHEAVE_WERROR=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
 cd build/test
 ctest --output-on-failure -j"$(nproc)" "$@"

@@ -640,9 +640,12 @@ SDL_Texture* Renderer::TextTexture(const std::string& text, int pixelSize, unsig
     return texture;
 }
 
+namespace {
+constexpr std::uint64_t KEEP_PICTURES = 60;
+}  // namespace
+
 void Renderer::ForgetOldTexts() {
     // A text unused for a second (a changing amount, a closed screen) is dropped.
-    constexpr std::uint64_t KEEP_PICTURES = 60;
     std::erase_if(m_texts, [this](const auto& entry) {
         if (entry.second.lastUsed + KEEP_PICTURES >= m_pictures) return false;
         SDL_DestroyTexture(entry.second.texture);

@@ -67,7 +67,9 @@ void MoneyText::Animate(double amount, Vector2 screenPosition, Completion onComp
     Stop();
     if (Text* text = m_textField.Get()) text->SetColor(colour);
     Place(screenPosition);
-    Show("$" + NumberConverter::ConvertToKMB_Format(amount));
+    std::string label = "$";
+    label += NumberConverter::ConvertToKMB_Format(amount);
+    Show(label);
     if (RectTransform* rect = m_rect.Get())
         m_rise = UiTweens::AnchoredPosition(*rect, {0, m_yOffset * 0.5f}, m_duration * 0.5f)
                      .SetRelative()

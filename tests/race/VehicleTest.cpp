@@ -171,8 +171,9 @@ TEST_F(VehicleTest, TheFirstVehicleIsShownAtOnceWithoutAnnouncement) {
     EXPECT_FALSE(vehicle->IsSwapping());
     EXPECT_FLOAT_EQ(vehicle->CurrentSerializable.Weight, 1850);
     for (const ConnectionSerializable& c : vehicle->Connections())
-        if (c.Type == VehicleType::Glauke)
+        if (c.Type == VehicleType::Glauke) {
             EXPECT_TRUE(Near(vehicle->ConnectionBlock()->GetTransform().LocalPosition(), c.Pos));
+        }
 }
 
 // Segment 3 → 4 for the player: the new weight at once, the old look shrinks, after 0.5 s the vehicle is

@@ -410,7 +410,9 @@ TEST_P(MergeAvailabilityTest, FollowsTheSquad) {
     std::sort(expected.begin(), expected.end());
     ASSERT_EQ(loaded, expected);
     EXPECT_EQ(container->IsMergeExist(), c.available);
-    if (c.available) EXPECT_EQ(container->GetMergeableLevel(), c.level);
+    if (c.available) {
+        EXPECT_EQ(container->GetMergeableLevel(), c.level);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
