@@ -10,7 +10,7 @@
 
 #include "app/GameSession.h"
 #include "economy/IncrementalData.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace heave::bench {
 

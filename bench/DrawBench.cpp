@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchGame.h"
-#include "platform/Renderer.h"
-#include "race/RaceView.h"
+#include "view/RaceView.h"
+#include "view/Renderer.h"
 
 namespace heave {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
-#include "platform/MemoryPrefStore.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/store/MemoryPrefStore.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 namespace {

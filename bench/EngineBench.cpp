@@ -2,9 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/Coroutine.h"
-#include "platform/Event.h"
-#include "platform/Scene.h"
+#include "platform/base/Event.h"
+#include "platform/scene/Coroutine.h"
+#include "platform/scene/Scene.h"
 
 namespace heave {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SqlitePrefStore.h"
+#include "platform/store/SqlitePrefStore.h"
 
 namespace heave {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/Rope.h"
-#include "platform/RopeSolver.h"
-#include "platform/Scene.h"
+#include "platform/physics/Rope.h"
+#include "platform/physics/RopeSolver.h"
+#include "platform/scene/Scene.h"
 
 namespace heave {
 namespace {

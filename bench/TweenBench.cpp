@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Scene.h"
-#include "platform/TweenManager.h"
-#include "platform/Tweens.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/tween/Tweens.h"
 
 namespace heave {
 namespace {

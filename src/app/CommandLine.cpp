@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/Application.h"
+#include "platform/base/Application.h"
 
 namespace heave {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "app/CommandLine.h"
 #include "economy/IncrementalData.h"
-#include "platform/Event.h"
-#include "platform/Scene.h"
-#include "platform/UiSystem.h"
+#include "platform/base/Event.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UiSystem.h"
 
 namespace heave {
 

@@ -12,10 +12,10 @@
 #include "app/GameSession.h"
 #include "app/Script.h"
 #include "economy/IncrementalData.h"
-#include "platform/Renderer.h"
-#include "platform/Resources.h"
-#include "platform/Window.h"
-#include "race/RaceView.h"
+#include "platform/store/Resources.h"
+#include "view/RaceView.h"
+#include "view/Renderer.h"
+#include "view/Window.h"
 
 namespace heave {
 namespace {

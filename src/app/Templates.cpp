@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/store/Resources.h"
 
 namespace heave {
 namespace {

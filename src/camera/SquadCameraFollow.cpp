@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/GameObject.h"
-#include "platform/TemplateJson.h"
-#include "platform/Transform.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TemplateJson.h"
+#include "platform/scene/Transform.h"
 #include "workers/CharacterManager.h"
 
 namespace heave {

@@ -2,8 +2,8 @@
 // Keeps the main camera behind the player's squad at a fixed offset, so the race stays in view. It
 // stands in for the camera manager's follow camera until that manager exists.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Component.h"
 
 namespace heave {
 

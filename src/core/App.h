@@ -1,9 +1,9 @@
 #pragma once
 // Starts the outside SDKs and reports the level lifecycle to analytics and attribution.
 
-#include "platform/Component.h"
-#include "platform/Coroutine.h"
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Coroutine.h"
 
 namespace heave {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Event.h"
-#include "platform/GameObject.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/base/Event.h"
+#include "platform/base/Math.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/GameObject.h"
 
 namespace heave {
 

@@ -15,11 +15,11 @@
 
 #include "core/RemoteConfigUtility.h"
 #include "core/RemoteKey.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Resources.h"
-#include "platform/TypeName.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/TypeName.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Resources.h"
 
 namespace heave {
 

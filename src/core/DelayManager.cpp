@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/Time.h"
+#include "platform/scene/Time.h"
 
 namespace heave {
 namespace {

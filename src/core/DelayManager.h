@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/Coroutine.h"
-#include "platform/Singleton.h"
+#include "platform/scene/Coroutine.h"
+#include "platform/scene/Singleton.h"
 
 namespace heave {
 

@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace heave::Extensions {
 

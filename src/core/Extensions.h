@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Tween.h"
+#include "platform/tween/Tween.h"
 
 namespace heave {
 class Button;

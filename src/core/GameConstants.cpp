@@ -1,9 +1,9 @@
 #include "core/GameConstants.h"
 
 #include "core/SdkSettings.h"
-#include "platform/Application.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/base/Application.h"
+#include "platform/base/Log.h"
+#include "platform/store/Resources.h"
 
 namespace heave {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 
 namespace heave {
 

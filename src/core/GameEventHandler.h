@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Event.h"
-#include "platform/Singleton.h"
+#include "platform/base/Event.h"
+#include "platform/scene/Singleton.h"
 
 namespace heave {
 

@@ -3,12 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameEventHandler.h"
-#include "platform/Application.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
-#include "platform/Singleton.h"
-#include "platform/TypeName.h"
+#include "platform/base/Application.h"
+#include "platform/base/Log.h"
+#include "platform/base/TypeName.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Singleton.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/VornGameManager.h"
-#include "platform/Coroutine.h"
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Coroutine.h"
 
 namespace heave {
 

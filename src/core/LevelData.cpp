@@ -1,6 +1,6 @@
 #include "core/LevelData.h"
 
-#include "platform/Time.h"
+#include "platform/scene/Time.h"
 
 namespace heave {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/Application.h"
+#include "platform/base/Application.h"
 
 namespace heave {
 namespace {

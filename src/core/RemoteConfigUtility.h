@@ -11,9 +11,9 @@
 #include <fmt/format.h>
 
 #include "core/RemoteKey.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/RemoteConfig.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/sdk/RemoteConfig.h"
 
 namespace heave {
 

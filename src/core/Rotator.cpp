@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/TemplateJson.h"
-#include "platform/Transform.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/scene/TemplateJson.h"
+#include "platform/scene/Transform.h"
 
 namespace heave {
 

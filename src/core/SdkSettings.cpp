@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/store/Resources.h"
 
 namespace heave {
 namespace {

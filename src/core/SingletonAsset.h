@@ -17,10 +17,10 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/TypeName.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/TypeName.h"
+#include "platform/store/Resources.h"
 
 namespace heave {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/SingletonAsset.h"
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 
 namespace heave {
 

@@ -1,7 +1,7 @@
 #include "core/ULogger.h"
 
-#include "platform/Log.h"
-#include "platform/RemoteConfig.h"
+#include "platform/base/Log.h"
+#include "platform/sdk/RemoteConfig.h"
 
 namespace heave {
 

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "core/GameManager.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Time.h"
+#include "platform/scene/Time.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 namespace {

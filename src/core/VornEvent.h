@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Analytics.h"
+#include "platform/sdk/Analytics.h"
 
 namespace heave {
 

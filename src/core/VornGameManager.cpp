@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/base/Log.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 namespace {

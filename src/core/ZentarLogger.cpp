@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/RemoteConfigUtility.h"
-#include "platform/Analytics.h"
+#include "platform/sdk/Analytics.h"
 
 namespace heave {
 namespace {

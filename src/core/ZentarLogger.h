@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Log.h"
+#include "platform/base/Event.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Component.h"
 
 namespace heave {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <climits>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace heave {
 

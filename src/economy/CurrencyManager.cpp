@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "economy/IncrementalManager.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/base/Log.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 

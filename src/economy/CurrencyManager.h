@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "economy/Cost.h"
-#include "platform/Event.h"
-#include "platform/Singleton.h"
+#include "platform/base/Event.h"
+#include "platform/scene/Singleton.h"
 
 namespace heave {
 

@@ -1,7 +1,7 @@
 #include "economy/IncrementalButtonModeManager.h"
 
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/base/Log.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 

@@ -14,11 +14,11 @@
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalButtonModeManager.h"
 #include "economy/IncrementalManager.h"
-#include "platform/Button.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Text.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace heave {
 

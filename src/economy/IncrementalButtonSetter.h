@@ -22,10 +22,10 @@
 
 #include "economy/Cost.h"
 #include "economy/IncrementalData.h"
-#include "platform/Component.h"
-#include "platform/Coroutine.h"
-#include "platform/Event.h"
-#include "platform/Ref.h"
+#include "platform/base/Event.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Coroutine.h"
 
 namespace heave {
 

@@ -7,7 +7,7 @@
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalButtonSetter.h"
 #include "economy/IncrementalManager.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace heave {
 

@@ -17,8 +17,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "economy/IncrementalData.h"
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/GameObject.h"
 #include "ui/CanvasController.h"
 
 namespace heave {

@@ -10,11 +10,11 @@
 #include "core/DataManager.h"
 #include "core/RemoteKey.h"
 #include "core/VornEvent.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
-#include "platform/Singleton.h"
-#include "platform/TypeName.h"
+#include "platform/base/Log.h"
+#include "platform/base/TypeName.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Singleton.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 

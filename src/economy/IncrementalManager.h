@@ -14,9 +14,9 @@
 
 #include "core/ULogger.h"
 #include "economy/IncrementalData.h"
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Ref.h"
+#include "platform/base/Event.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
 
 namespace heave {
 

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/TemplateJson.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TemplateJson.h"
 
 namespace heave {
 

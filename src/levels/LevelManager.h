@@ -16,9 +16,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Singleton.h"
+#include "platform/base/Math.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Singleton.h"
 #include "race/GroupSerializable.h"
 
 namespace heave {

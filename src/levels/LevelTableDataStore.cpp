@@ -3,7 +3,7 @@
 #include "core/DataManager.h"
 #include "core/RemoteConfigUtility.h"
 #include "core/RemoteKey.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace heave {
 

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/IncrementalManager.h"
-#include "platform/Component.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Component.h"
+#include "platform/store/PlayerPrefs.h"
 #include "race/SquadUserRaceController.h"
 #include "workers/CharacterManager.h"
 #include "workers/IUserSquad.h"

@@ -18,9 +18,9 @@
 
 #include "core/ULogger.h"
 #include "levels/LevelTableDataStore.h"
-#include "platform/Event.h"
-#include "platform/Ref.h"
-#include "platform/Singleton.h"
+#include "platform/base/Event.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Singleton.h"
 #include "workers/IPlayerPowerTable.h"
 
 namespace heave {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 #include "workers/PlayerLineSerializable.h"
 
 namespace heave {

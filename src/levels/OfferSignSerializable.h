@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 
 namespace heave {
 

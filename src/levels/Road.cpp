@@ -12,10 +12,10 @@
 #include "levels/LevelManager.h"
 #include "levels/RoadManager.h"
 #include "levels/RoadSignController.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/TemplateJson.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TemplateJson.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 namespace {

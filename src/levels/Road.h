@@ -9,8 +9,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "levels/OfferSignSerializable.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
 
 namespace heave {
 

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/Road.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/MeshBox.h"
-#include "platform/TemplateJson.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/MeshBox.h"
+#include "platform/scene/TemplateJson.h"
 #include "workers/CharacterManager.h"
 #include "workers/IUserSquad.h"
 

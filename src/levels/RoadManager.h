@@ -10,9 +10,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Event.h"
-#include "platform/Ref.h"
-#include "platform/Singleton.h"
+#include "platform/base/Event.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Singleton.h"
 
 namespace heave {
 

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/TemplateJson.h"
-#include "platform/Text.h"
-#include "platform/TypeName.h"
+#include "platform/base/Log.h"
+#include "platform/base/TypeName.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TemplateJson.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace heave {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/base/Math.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
 
 namespace heave {
 

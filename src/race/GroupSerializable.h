@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 #include "race/VehicleSerializable.h"
 #include "workers/SquadSerializable.h"
 

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Rope.h"
-#include "platform/TemplateJson.h"
+#include "platform/base/Log.h"
+#include "platform/physics/Rope.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TemplateJson.h"
 
 namespace heave {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
 #include "workers/IRopeController.h"
 
 namespace heave {

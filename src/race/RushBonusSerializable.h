@@ -1,7 +1,7 @@
 #pragma once
 // The RUSH_BONUS record: the speed multiplier of a calm squad and of a squad in rush mode.
 
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 
 namespace heave {
 

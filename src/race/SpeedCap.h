@@ -2,7 +2,7 @@
 // The SPEED_CAP record: the band a squad's base speed is clamped to. Rival squads use RivalMaxSpeed as
 // their upper bound.
 
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 
 namespace heave {
 

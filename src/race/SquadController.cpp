@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/TemplateJson.h"
-#include "platform/Text.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TemplateJson.h"
+#include "platform/ui/Text.h"
 #include "race/RopeController.h"
 #include "race/SquadMovement.h"
 #include "race/SquadUpgradeController.h"

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Component.h"
-#include "platform/Coroutine.h"
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Coroutine.h"
 #include "race/GroupSerializable.h"
 #include "race/SpeedCap.h"
 

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/TemplateJson.h"
-#include "platform/Time.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TemplateJson.h"
+#include "platform/scene/Time.h"
 #include "race/SquadController.h"
 #include "race/SquadVehicleController.h"
 

@@ -11,10 +11,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/base/Event.h"
+#include "platform/base/Math.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
 #include "race/RushBonusSerializable.h"
 #include "race/SpeedCap.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Event.h"
-#include "platform/Ref.h"
+#include "platform/base/Event.h"
+#include "platform/base/Ref.h"
 
 namespace heave {
 

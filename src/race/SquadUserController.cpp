@@ -8,13 +8,13 @@
 
 #include "core/SpriteStoreSO.h"
 #include "economy/IncrementalManager.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "input/TapManager.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
 #include "race/DistanceController.h"
 #include "race/SquadMovement.h"
 #include "race/SquadUserRaceController.h"
 #include "race/SquadVehicleController.h"
-#include "race/TapManager.h"
 #include "workers/PlayerContainer.h"
 #include "workers/SpawningAreaController.h"
 

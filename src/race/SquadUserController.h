@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "levels/LevelTableManager.h"
-#include "platform/Event.h"
+#include "platform/base/Event.h"
 #include "race/SquadController.h"
 #include "race/UserUpgradeController.h"
 #include "race/VehicleType.h"

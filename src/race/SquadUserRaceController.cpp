@@ -2,12 +2,12 @@
 
 #include <climits>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Random.h"
-#include "platform/Transform.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 

@@ -7,8 +7,8 @@
 // A plain object owned by the player's squad. A new rival is spawned ahead of the squad, so every race
 // starts with the rival leading and the first lead change is always the squad passing it.
 
-#include "platform/Event.h"
-#include "platform/Ref.h"
+#include "platform/base/Event.h"
+#include "platform/base/Ref.h"
 
 namespace heave {
 

@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Rotator.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/TemplateJson.h"
-#include "platform/Tweens.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TemplateJson.h"
+#include "platform/tween/Tweens.h"
 #include "race/VehicleModel.h"
 
 namespace heave {

@@ -12,10 +12,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Ref.h"
-#include "platform/Tween.h"
+#include "platform/base/Event.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
 #include "race/VehicleSerializable.h"
 
 namespace heave {

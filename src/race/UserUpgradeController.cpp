@@ -1,8 +1,8 @@
 #include "race/UserUpgradeController.h"
 
 #include "economy/IncrementalManager.h"
-#include "platform/Component.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Component.h"
 #include "workers/IUserSquad.h"
 
 namespace heave {

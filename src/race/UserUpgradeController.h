@@ -3,7 +3,7 @@
 // and every bought upgrade gets its reaction here (a new worker, a merge, the new power, an effect).
 
 #include "economy/IncrementalData.h"
-#include "platform/Event.h"
+#include "platform/base/Event.h"
 #include "race/SquadUpgradeController.h"
 
 namespace heave {

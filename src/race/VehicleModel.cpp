@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Rotator.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/TemplateJson.h"
-#include "platform/Tweens.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TemplateJson.h"
+#include "platform/tween/Tweens.h"
 
 namespace heave {
 namespace {

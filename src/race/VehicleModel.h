@@ -7,9 +7,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Sequence.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Sequence.h"
 #include "race/VehicleSerializable.h"
 
 namespace heave {

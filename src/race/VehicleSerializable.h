@@ -4,8 +4,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Json.h"
-#include "platform/Math.h"
+#include "platform/base/Json.h"
+#include "platform/base/Math.h"
 #include "race/VehicleType.h"
 
 namespace heave {

@@ -2,8 +2,8 @@
 
 #include "core/DelayManager.h"
 #include "core/VornEvent.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
 #include "rivals/IRivalSquad.h"
 #include "rivals/RivalManager.h"
 #include "workers/CharacterManager.h"

@@ -8,8 +8,8 @@
 // themselves once the controller is gone, so a pooled or re-initialised rival leaves nothing running.
 
 #include "core/ULogger.h"
-#include "platform/Coroutine.h"
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Coroutine.h"
 #include "rivals/RivalBehaviourEvents.h"
 #include "rivals/RivalDecider.h"
 #include "rivals/RivalFrontChecker.h"

@@ -2,7 +2,7 @@
 // What a rival's behaviour controller announces. The controller knows nothing of squads: the rival squad
 // and its upgrade controller subscribe here and act.
 
-#include "platform/Event.h"
+#include "platform/base/Event.h"
 
 namespace heave {
 

@@ -2,7 +2,7 @@
 // Weights of a rival's intentions, declared for the rival upgrade controller and the debug view. It is
 // not part of the AI document and nothing fills it.
 
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 
 namespace heave {
 

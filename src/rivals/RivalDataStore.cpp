@@ -6,7 +6,7 @@
 
 #include "core/DataManager.h"
 #include "core/RemoteKey.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace heave {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
 #include "rivals/RivalRemoteSerializable.h"
 
 namespace heave {

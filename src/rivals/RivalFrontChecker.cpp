@@ -1,9 +1,9 @@
 #include "rivals/RivalFrontChecker.h"
 
-#include "platform/Collider.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
+#include "platform/base/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/GameObject.h"
 
 namespace heave {
 namespace {

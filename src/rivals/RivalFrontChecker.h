@@ -3,7 +3,7 @@
 // collision layer 8 counts as a car except the rival's own parts (the rival template puts its vehicle on
 // that layer, so that rivals in one lane see each other).
 
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
 
 namespace heave {
 

@@ -7,12 +7,12 @@
 
 #include "core/RemoteConfigUtility.h"
 #include "core/RemoteKey.h"
-#include "platform/GameObject.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/TemplateJson.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TemplateJson.h"
+#include "platform/store/Resources.h"
 #include "rivals/RivalBehaviourController.h"
 
 namespace heave {

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Singleton.h"
+#include "platform/base/Math.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Singleton.h"
 #include "race/GroupSerializable.h"
 #include "rivals/IRivalSquad.h"
 #include "rivals/RivalDataStore.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/Event.h"
-#include "platform/Ref.h"
+#include "platform/base/Event.h"
+#include "platform/base/Ref.h"
 #include "race/SquadUpgradeController.h"
 #include "rivals/RivalBehavioursNormalizer.h"
 

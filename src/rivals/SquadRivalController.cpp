@@ -6,9 +6,9 @@
 
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/GameObject.h"
 #include "race/SquadMovement.h"
 #include "race/SquadUserController.h"
 #include "race/SquadVehicleController.h"

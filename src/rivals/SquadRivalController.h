@@ -14,9 +14,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Coroutine.h"
-#include "platform/Event.h"
-#include "platform/Ref.h"
+#include "platform/base/Event.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Coroutine.h"
 #include "race/SquadController.h"
 #include "race/SquadUserRaceController.h"
 #include "rivals/IRivalSquad.h"

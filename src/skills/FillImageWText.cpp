@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Text.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Text.h"
 
 namespace heave {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
 #include "skills/SkillFillImageComponent.h"
 
 namespace heave {

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Ease.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/UiTweens.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/UiTweens.h"
+#include "platform/ui/Image.h"
 
 namespace heave {
 

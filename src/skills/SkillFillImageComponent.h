@@ -6,9 +6,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Tween.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
 
 namespace heave {
 

@@ -4,14 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Canvas.h"
-#include "platform/CanvasGroup.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Tweens.h"
-#include "platform/TypeName.h"
-#include "platform/UiTweens.h"
+#include "platform/base/Log.h"
+#include "platform/base/TypeName.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/Tweens.h"
+#include "platform/tween/UiTweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "ui/UiManager.h"
 
 namespace heave {

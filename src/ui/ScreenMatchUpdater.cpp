@@ -1,9 +1,9 @@
 #include "ui/ScreenMatchUpdater.h"
 
 #include "core/GameConstants.h"
-#include "platform/Canvas.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
 
 namespace heave {
 

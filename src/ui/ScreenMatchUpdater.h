@@ -2,8 +2,8 @@
 // Chooses how the screens' canvas scales to the device: by height on a tablet (GameConstants::IsIpad), by
 // width everywhere else, which on a desktop means always by width.
 
-#include "platform/Ref.h"
-#include "platform/Singleton.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Singleton.h"
 
 namespace heave {
 

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/RemoteConfigUtility.h"
-#include "platform/Canvas.h"
-#include "platform/UiSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 
 namespace heave {
 namespace {

@@ -18,12 +18,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Ref.h"
-#include "platform/Scene.h"
-#include "platform/Singleton.h"
-#include "platform/TypeName.h"
+#include "platform/base/Log.h"
+#include "platform/base/Ref.h"
+#include "platform/base/TypeName.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Singleton.h"
 #include "ui/CanvasController.h"
 
 namespace heave {

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "workers/AnimatorState.h"
 
 namespace heave {

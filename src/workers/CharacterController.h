@@ -4,10 +4,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "race/TapManager.h"
+#include "input/TapManager.h"
+#include "platform/base/Math.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
 
 namespace heave {
 

@@ -1,13 +1,13 @@
 #include "workers/CharacterManager.h"
 
 #include "core/GameManager.h"
-#include "platform/GameObject.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/TemplateJson.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TemplateJson.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Resources.h"
 
 namespace heave {
 

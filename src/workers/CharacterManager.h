@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Event.h"
-#include "platform/Ref.h"
-#include "platform/Singleton.h"
+#include "platform/base/Event.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Singleton.h"
 #include "workers/IUserSquad.h"
 
 namespace heave {

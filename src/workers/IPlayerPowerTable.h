@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 #include "workers/PlayerLineSerializable.h"
 
 namespace heave {

@@ -3,7 +3,7 @@
 // untying it. The rope component of the vehicle implements it; its scene object's active flag says
 // whether the rope is in use.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace heave {
 

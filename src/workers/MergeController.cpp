@@ -7,12 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameConstants.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Transform.h"
+#include "platform/store/PlayerPrefs.h"
 #include "workers/PlayerContainer.h"
 #include "workers/PlayerController.h"
 #include "workers/SpawningAreaController.h"

@@ -16,10 +16,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/ULogger.h"
-#include "platform/Component.h"
-#include "platform/Coroutine.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/base/Math.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Coroutine.h"
 
 namespace heave {
 

@@ -1,6 +1,6 @@
 #include "workers/PlayerAnimationController.h"
 
-#include "race/TapManager.h"
+#include "input/TapManager.h"
 #include "workers/WorkerHooks.h"
 
 namespace heave {

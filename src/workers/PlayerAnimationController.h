@@ -2,8 +2,8 @@
 // Drives a worker's animator: pulling in rush mode, idling when calm, riding a vehicle, and the
 // footstep callbacks of the clips (dust, a light haptic, the hit event).
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/base/Event.h"
+#include "platform/scene/Component.h"
 #include "workers/AnimatorState.h"
 #include "workers/ParticleState.h"
 

@@ -23,10 +23,10 @@
 
 #include "core/GameConstants.h"
 #include "core/ULogger.h"
-#include "platform/Component.h"
-#include "platform/Coroutine.h"
-#include "platform/Event.h"
-#include "platform/Ref.h"
+#include "platform/base/Event.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Coroutine.h"
 #include "workers/SquadSerializable.h"
 
 namespace heave {

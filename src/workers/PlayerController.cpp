@@ -6,9 +6,9 @@
 
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Tweens.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/Tweens.h"
 #include "workers/CharacterDebugger.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerAnimationController.h"

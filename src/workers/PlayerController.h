@@ -13,9 +13,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Tween.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
 #include "workers/ParticleState.h"
 #include "workers/PlayerSerializable.h"
 #include "workers/StandingArea.h"

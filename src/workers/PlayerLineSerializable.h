@@ -3,7 +3,7 @@
 // one worker of it there. The level table's rows list them in ascending level order; rival squads are
 // drawn from them (SquadSerializable::SetCharactersByTotalPower).
 
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 
 namespace heave {
 

@@ -1,6 +1,6 @@
 #include "workers/PlayerMuscleController.h"
 
-#include "platform/GameObject.h"
+#include "platform/scene/GameObject.h"
 
 namespace heave {
 

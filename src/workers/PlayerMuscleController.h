@@ -3,8 +3,8 @@
 // level the strongest.
 
 #include "core/GameConstants.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
 #include "workers/WorkerRenderer.h"
 
 namespace heave {

@@ -1,6 +1,6 @@
 #include "workers/PlayerSerializable.h"
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 #include "workers/IPlayerPowerTable.h"
 
 namespace heave {

@@ -3,7 +3,7 @@
 // power. The catalogue holds one shared record per level and every worker of that level points at it, so
 // a power written for a new car segment reaches all of them at once.
 
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 
 namespace heave {
 

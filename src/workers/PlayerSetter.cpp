@@ -4,8 +4,8 @@
 
 #include "core/DataManager.h"
 #include "core/RemoteKey.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "workers/IPlayerPowerTable.h"
 #include "workers/PlayerController.h"
 #include "workers/SerialList.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/ULogger.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
 #include "workers/PlayerData.h"
 #include "workers/PlayerDataListSo.h"
 

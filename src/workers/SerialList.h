@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 #include "workers/PlayerSerializable.h"
 
 namespace heave {

@@ -10,8 +10,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/GameConstants.h"
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/base/Event.h"
+#include "platform/scene/Component.h"
 #include "workers/StandingArea.h"
 
 namespace heave {

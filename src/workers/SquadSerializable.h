@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/GameConstants.h"
-#include "platform/Json.h"
+#include "platform/base/Json.h"
 #include "workers/PlayerLineSerializable.h"
 
 namespace heave {

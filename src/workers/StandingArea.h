@@ -1,8 +1,8 @@
 #pragma once
 // One place along a squad's rope where a worker can stand and grip the rope.
 
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/GameObject.h"
 #include "workers/IRopeController.h"
 
 namespace heave {

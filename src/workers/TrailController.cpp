@@ -1,6 +1,6 @@
 #include "workers/TrailController.h"
 
-#include "race/TapManager.h"
+#include "input/TapManager.h"
 
 namespace heave {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The speed trail behind a worker: emitting in rush mode, off when calm.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace heave {
 

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/VornEvent.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/store/PlayerPrefs.h"
 #include "workers/PlayerController.h"
 
 namespace heave {

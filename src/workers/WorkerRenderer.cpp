@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
 
 namespace heave {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace heave {
 

@@ -21,9 +21,9 @@
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/Script.h"
-#include "platform/Application.h"
-#include "platform/Log.h"
-#include "platform/SqlitePrefStore.h"
+#include "platform/base/Application.h"
+#include "platform/base/Log.h"
+#include "platform/store/SqlitePrefStore.h"
 
 namespace heave {
 namespace {

@@ -21,14 +21,14 @@
 
 #include "app/GameSession.h"
 #include "app/Program.h"
-#include "platform/GameObject.h"
-#include "platform/RectTransform.h"
-#include "platform/Renderer.h"
-#include "platform/Scene.h"
-#include "platform/Window.h"
-#include "race/TapManager.h"
+#include "input/TapManager.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/RectTransform.h"
 #include "support/GameTestSupport.h"
 #include "support/MouseClick.h"
+#include "view/Renderer.h"
+#include "view/Window.h"
 
 namespace heave {
 namespace {
@@ -75,8 +75,6 @@ protected:
 
     fs::path m_dir;
 };
-
-#ifdef HEAVE_HAS_SDL
 
 // The window paces the frames by the clock on the wall; the game must not notice.
 TEST_F(WindowedRunTest, AScriptPlaysTheSameGameInTheWindowAsHeadless) {
@@ -212,8 +210,6 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
     EXPECT_GT(red, 500) << "the rival's vehicle is in view";
     EXPECT_GT(rope, 50) << "the ropes are drawn";
 }
-
-#endif
 
 }  // namespace
 }  // namespace heave

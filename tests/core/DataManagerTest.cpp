@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include "core/RemoteConfigUtility.h"
-#include "platform/Log.h"
-#include "platform/MemoryPrefStore.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Resources.h"
+#include "platform/base/Log.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/store/MemoryPrefStore.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Resources.h"
 #include "support/GameTestSupport.h"
 
 namespace heave {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Time.h"
 
 namespace heave {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/Extensions.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace heave {
 namespace {

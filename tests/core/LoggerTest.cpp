@@ -9,11 +9,11 @@
 
 #include "core/ULogger.h"
 #include "core/ZentarLogger.h"
-#include "platform/Analytics.h"
-#include "platform/Application.h"
-#include "platform/Log.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Scene.h"
+#include "platform/base/Application.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/RemoteConfig.h"
 
 namespace heave {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/RemoteKey.h"
-#include "platform/Log.h"
-#include "platform/RemoteConfig.h"
+#include "platform/base/Log.h"
+#include "platform/sdk/RemoteConfig.h"
 
 #include "support/GameTestSupport.h"
 

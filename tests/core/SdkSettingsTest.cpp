@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Analytics.h"
-#include "platform/Attribution.h"
-#include "platform/Log.h"
-#include "platform/Push.h"
-#include "platform/Resources.h"
+#include "platform/base/Log.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/Attribution.h"
+#include "platform/sdk/Push.h"
+#include "platform/store/Resources.h"
 
 namespace heave {
 namespace {

@@ -20,11 +20,11 @@
 #include "core/Rotator.h"
 #include "core/SingletonAsset.h"
 #include "core/SpriteStoreSO.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/Transform.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+#include "platform/store/Resources.h"
 
 namespace heave {
 namespace {

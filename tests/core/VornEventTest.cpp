@@ -11,11 +11,11 @@
 #include "core/DataAssets.h"
 #include "core/GameEventHandler.h"
 #include "core/GameManager.h"
-#include "platform/Analytics.h"
-#include "platform/Log.h"
-#include "platform/MemoryPrefStore.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/store/MemoryPrefStore.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 namespace {

@@ -14,11 +14,11 @@
 #include "core/RemoteConfigUtility.h"
 #include "economy/Cost.h"
 #include "economy/IncrementalManager.h"
-#include "platform/Log.h"
-#include "platform/MemoryPrefStore.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Scene.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/store/MemoryPrefStore.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 namespace {

@@ -16,12 +16,12 @@
 
 #include "core/GameManager.h"
 #include "economy/IncrementalData.h"
-#include "platform/Analytics.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Resources.h"
 
 #include "support/GameTestSupport.h"
 

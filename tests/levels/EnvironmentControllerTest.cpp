@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 #include "support/GameTestSupport.h"
 

@@ -13,9 +13,9 @@
 #include "levels/LevelManager.h"
 #include "levels/Road.h"
 #include "levels/RoadSignController.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Resources.h"
 #include "race/SquadUserController.h"
 #include "workers/CharacterManager.h"
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Text.h"
 
 #include "support/GameTestSupport.h"
 

@@ -9,10 +9,10 @@
 
 #include "levels/LevelManager.h"
 #include "levels/RoadSignController.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Resources.h"
 
 #include "RoadTestSupport.h"
 #include "support/GameTestSupport.h"

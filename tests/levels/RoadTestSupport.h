@@ -11,10 +11,10 @@
 
 #include "levels/EnvironmentController.h"
 #include "levels/Road.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/Resources.h"
 #include "support/GameTestSupport.h"
 #include "workers/IUserSquad.h"
 

@@ -11,12 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Log.h"
-#include "platform/MemoryPrefStore.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/MemoryPrefStore.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Text.h"
 #include "race/DistanceController.h"
 #include "race/SquadUserRaceController.h"
 

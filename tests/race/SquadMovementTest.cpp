@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/RemoteConfigUtility.h"
-#include "platform/Log.h"
-#include "platform/MemoryPrefStore.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Scene.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/store/MemoryPrefStore.h"
+#include "platform/store/PlayerPrefs.h"
 #include "race/SquadController.h"
 #include "race/SquadVehicleController.h"
 #include "support/GameTestSupport.h"

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/IncrementalManager.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/PlayerPrefs.h"
 #include "race/SquadUpgradeController.h"
 #include "race/UserUpgradeController.h"
 #include "workers/IUserSquad.h"

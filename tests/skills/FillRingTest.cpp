@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Image.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/TweenManager.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "skills/FillImageWText.h"
 
 namespace heave {

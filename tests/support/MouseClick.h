@@ -1,7 +1,6 @@
 #pragma once
 // A left click as the window's event queue receives it, for tests that play through the window.
 
-#ifdef HEAVE_HAS_SDL
 #include <SDL.h>
 
 namespace heave::support {
@@ -21,4 +20,3 @@ inline void PushClick(int x, int y) {
 }
 
 }  // namespace heave::support
-#endif

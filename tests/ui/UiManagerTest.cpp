@@ -9,14 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Application.h"
-#include "platform/Canvas.h"
-#include "platform/CanvasGroup.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Scene.h"
-#include "platform/UiSystem.h"
+#include "platform/base/Application.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiSystem.h"
 #include "ui/CanvasController.h"
 #include "ui/ScreenMatchUpdater.h"
 

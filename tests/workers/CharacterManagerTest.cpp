@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
-#include "platform/MemoryPrefStore.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
-#include "race/TapManager.h"
+#include "input/TapManager.h"
+#include "platform/base/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/MemoryPrefStore.h"
+#include "platform/store/PlayerPrefs.h"
 #include "workers/CharacterAnimation.h"
 #include "workers/CharacterController.h"
 #include "workers/IUserSquad.h"

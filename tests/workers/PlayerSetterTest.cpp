@@ -12,9 +12,9 @@
 #include <fmt/format.h>
 
 #include "core/DataManager.h"
-#include "platform/Log.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Scene.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/RemoteConfig.h"
 #include "workers/PlayerController.h"
 #include "workers/PlayerMuscleController.h"
 #include "workers/SerialList.h"

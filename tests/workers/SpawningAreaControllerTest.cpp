@@ -11,12 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/UiSystem.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/Resources.h"
+#include "platform/ui/UiSystem.h"
 #include "workers/CharacterDebugger.h"
 #include "workers/IRopeController.h"
 #include "workers/PlayerAnimationController.h"

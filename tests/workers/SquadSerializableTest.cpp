@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
 
 namespace heave {
 namespace {

@@ -1,0 +1,81 @@
+#pragma once
+// The floating texts of the race: money rising above a paying worker, upgrade amounts, emoji. Texts come
+// from two pools that live as long as the scene; a finished text hides and goes back to its pool, so
+// a long run reuses the same few texts. Each pool is also capped: when that many texts are in the air at
+// once, the oldest is taken over instead of a new one being made.
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/Math.h"
+#include "platform/base/Ref.h"
+#include "platform/scene/Singleton.h"
+
+namespace heave {
+
+class GameObject;
+class MoneyText;
+
+class TextEffectController : public SceneSingleton<TextEffectController> {
+public:
+    /// Above this income bonus (an income boost is running) money texts are green.
+    static constexpr float BONUS_INCOME_THRESHOLD = 1.05f;
+    /// Texts of one pool in the air at once before the oldest is reused.
+    static constexpr std::size_t MAX_TEXTS_PER_POOL = 64;
+    /// Emoji start at a random delay up to this many seconds, so a burst does not rise as one block.
+    static constexpr float MAX_EMOJI_DELAY = 0.5f;
+
+    /// A rising money text above a paying worker; green when `bonusIncome` > 1.05, else white.
+    void Display(double amount, Vector3 worldPosition, float bonusIncome);
+    /// The same from the upgrade-text pool, always white.
+    void GroundDisplay(double amount, Vector3 worldPosition);
+    /// A random string of the emoji list, rising from the worker after a short random delay.
+    void DisplayEmoji(Vector3 worldPosition);
+    /// Shows none of these texts again for the rest of the scene.
+    void Hide();
+    bool IsHidden() const { return _hidden; }
+
+    /// Texts of each pool: idle ones waiting for reuse, and every one made so far.
+    std::size_t IdleTextCount() const;
+    std::size_t IdleUpgradeTextCount() const;
+    std::size_t CreatedTextCount() const { return _textPool.Created; }
+    std::size_t CreatedUpgradeTextCount() const { return _upgradePool.Created; }
+
+    /// Keys: "moneyText" and "upgradeText" (a resource name of a MoneyText template, such as
+    /// "templates/money_text", or the template object itself; the upgrade text defaults to the money
+    /// text), "parent" (name of the object the texts are created under: this one, one beneath it or any
+    /// in the scene; default this one), "emoji" (array of strings).
+    void Configure(const nlohmann::json& data) override;
+
+private:
+    struct Pool {
+        nlohmann::json Source;                   // as configured: a resource name or the template itself
+        std::optional<nlohmann::json> Template;  // read on first need
+        bool TemplateRead = false;
+        std::deque<Ref<MoneyText>> Idle;
+        std::deque<Ref<MoneyText>> Busy;  // oldest first
+        std::size_t Created = 0;
+    };
+
+    /// The main camera's screen point of `worldPosition`; nothing while hidden, without a camera or for a
+    /// point behind the camera.
+    std::optional<Vector2> ScreenPoint(Vector3 worldPosition) const;
+    MoneyText* Take(Pool& pool);
+    void Return(Pool& pool, MoneyText* text);
+    const nlohmann::json* TemplateOf(Pool& pool);
+    GameObject* Parent();
+
+    Pool _textPool;
+    Pool _upgradePool;
+    std::vector<std::string> m_emoji;
+    std::string m_parentName;
+    Ref<GameObject> m_parent;
+    bool _hidden = false;
+};
+
+}  // namespace heave

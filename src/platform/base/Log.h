@@ -1,0 +1,54 @@
+#pragma once
+// The engine log: levelled messages to the console, to a log file, and to any subscriber of the stream.
+
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "platform/base/Event.h"
+
+namespace heave {
+
+/// Kinds of log message, in the order the engine reports them.
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+const char* LogTypeName(LogType type);
+
+class Log {
+public:
+    /// Every message, with its stack trace text (empty here) and its type. Subscribers run on the
+    /// thread that logged; the game only logs from the main thread.
+    static inline Event<const std::string&, const std::string&, LogType> MessageReceived;
+
+    static void Write(LogType type, std::string_view message);
+
+    static void Info(std::string_view message) { Write(LogType::Log, message); }
+    static void Warning(std::string_view message) { Write(LogType::Warning, message); }
+    static void Error(std::string_view message) { Write(LogType::Error, message); }
+    static void Exception(std::string_view message) { Write(LogType::Exception, message); }
+
+    template <class... A>
+    static void Info(fmt::format_string<A...> f, A&&... a) {
+        Info(fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A>
+    static void Warning(fmt::format_string<A...> f, A&&... a) {
+        Warning(fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A>
+    static void Error(fmt::format_string<A...> f, A&&... a) {
+        Error(fmt::format(f, std::forward<A>(a)...));
+    }
+
+    /// Messages below this level are not printed to the console (they still reach the file and the stream).
+    /// Order of severity: Log < Warning < Error/Assert/Exception.
+    static void SetConsoleLevel(LogType minimum);
+    static void SetConsoleEnabled(bool enabled);
+
+    /// Appends every message to `path`; an empty path closes the file.
+    static bool OpenFile(const std::string& path);
+    static void CloseFile();
+};
+
+}  // namespace heave

@@ -1,0 +1,50 @@
+#pragma once
+// Pointer input: the primary pointer (a touch or the main mouse button), fed by the window, a script or a
+// test.
+
+#include <vector>
+
+#include "platform/base/Math.h"
+
+namespace heave {
+
+/// One scene's pointer state. Presses queued during a frame take effect at the start of the next frame.
+class PointerState {
+public:
+    void QueuePress(Vector2 screenPosition) { m_queued.push_back(screenPosition); }
+    void SetHeld(bool held) { m_held = held; }
+    void SetPosition(Vector2 p) { m_position = p; }
+
+    /// Called by the frame loop: takes the first queued press (one press per frame, the rest wait).
+    void BeginFrame();
+
+    bool PressedThisFrame() const { return m_pressedThisFrame; }
+    bool Held() const { return m_held || m_pressedThisFrame; }
+    Vector2 Position() const { return m_position; }
+    bool HasQueuedPresses() const { return !m_queued.empty(); }
+
+private:
+    std::vector<Vector2> m_queued;
+    bool m_pressedThisFrame = false;
+    bool m_held = false;
+    Vector2 m_position;
+};
+
+/// Static face of the active scene's pointer, as game code reads it.
+class Input {
+public:
+    /// True on the frame in which a press of `button` began; only button 0 (the primary pointer) exists.
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static Vector2 MousePosition();
+};
+
+/// The screen in pixels; portrait by default. The window backend keeps it up to date.
+class Screen {
+public:
+    static int Width();
+    static int Height();
+    static void SetSize(int width, int height);
+};
+
+}  // namespace heave

@@ -1,0 +1,71 @@
+#include "platform/scene/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/scene/Scene.h"
+
+namespace heave {
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : m_scene(&scene), m_name(std::move(name)), m_transform(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->m_parent)
+        if (!o->m_activeSelf) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    m_scene->RefreshActivation(*this);
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorld) {
+    if (parent == m_parent) return;
+    for (GameObject* p = parent; p; p = p->m_parent)
+        if (p == this) return;  // would make a cycle
+    const Vector3 worldPos = m_transform.Position();
+    const Quaternion worldRot = m_transform.Rotation();
+    if (m_parent) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    m_parent = parent;
+    if (parent) parent->m_children.push_back(this);
+    if (keepWorld) {
+        m_transform.SetPosition(worldPos);
+        m_transform.SetRotation(worldRot);
+    }
+    m_scene->RefreshActivation(*this);
+}
+
+GameObject* GameObject::FindChild(const std::string& name) const {
+    for (GameObject* child : m_children) {
+        if (child->m_name == name) return child;
+        if (GameObject* deeper = child->FindChild(name)) return deeper;
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindSelfOrChild(const std::string& name) {
+    return m_name == name ? this : FindChild(name);
+}
+
+GameObject* GameObject::FindNearest(const std::string& name) {
+    if (name.empty()) return nullptr;
+    for (GameObject* scope = this; scope; scope = scope->m_parent)
+        if (GameObject* found = scope->FindSelfOrChild(name)) return found;
+    return nullptr;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    component->m_gameObject = this;
+    Component* raw = component.get();
+    m_components.push_back(std::move(component));
+    m_scene->Register(raw);
+}
+
+}  // namespace heave

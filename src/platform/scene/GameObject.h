@@ -1,0 +1,114 @@
+#pragma once
+// Scene objects: a name, an active flag, a place in the hierarchy, a transform and components.
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/base/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Transform.h"
+
+namespace heave {
+
+class Scene;
+
+class GameObject : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    const std::string& Name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    Scene& GetScene() const { return *m_scene; }
+    Transform& GetTransform() { return m_transform; }
+    const Transform& GetTransform() const { return m_transform; }
+
+    bool ActiveSelf() const { return m_activeSelf; }
+    bool ActiveInHierarchy() const;
+    /// Activating or deactivating runs OnEnable / OnDisable on this object and its children at once.
+    void SetActive(bool active);
+    bool IsDestroyed() const { return m_destroyed; }
+
+    GameObject* Parent() const { return m_parent; }
+    const std::vector<GameObject*>& Children() const { return m_children; }
+    /// Re-parents, keeping the world position when `keepWorld` is true. Null makes it a root object.
+    void SetParent(GameObject* parent, bool keepWorld = true);
+    GameObject* FindChild(const std::string& name) const;
+    /// This object when it is called `name`, else the first one under it so called (depth first).
+    GameObject* FindSelfOrChild(const std::string& name);
+    /// The object called `name` nearest to this one: this object or one under it, else its parent or one
+    /// under that, and so on up. Nearest first, so that two squads under one parent never find each
+    /// other's parts. Null for an empty name or none found.
+    GameObject* FindNearest(const std::string& name);
+
+    /// Adds a component. On an active object it wakes at once (Awake, then OnEnable).
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::unique_ptr<T>(new T(std::forward<A>(args)...));
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroying) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroying) out.push_back(t);
+        return out;
+    }
+    /// Depth-first over this object and its descendants; inactive ones are skipped unless asked for.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (GameObject* child : m_children)
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& AllComponents() const { return m_components; }
+
+private:
+    friend class Scene;
+    friend class Component;
+
+    void Attach(std::unique_ptr<Component> component);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !ActiveInHierarchy()) return;
+        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (GameObject* child : m_children) child->CollectInChildren<T>(out, includeInactive);
+    }
+
+    Scene* m_scene;
+    std::string m_name;
+    bool m_activeSelf = true;
+    bool m_destroyed = false;
+    GameObject* m_parent = nullptr;
+    std::vector<GameObject*> m_children;
+    Transform m_transform;
+    std::vector<std::unique_ptr<Component>> m_components;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return m_gameObject->GetComponent<T>();
+}
+
+}  // namespace heave

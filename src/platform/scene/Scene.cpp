@@ -1,0 +1,403 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/tween/TweenManager.h"
+
+namespace heave {
+namespace {
+// Living scenes, oldest first. Scenes may end in any order (a test replacing its scene makes the new one
+// before the old one goes), so the active one is the newest still alive, never a remembered pointer.
+std::vector<Scene*> s_living;
+constexpr double TimeEpsilon = 1e-9;
+}  // namespace
+
+struct Scene::Task {
+    std::uint64_t Id = 0;
+    Ref<Component> Host;
+    const Component* HostPtr = nullptr;
+    std::function<Routine()> KeepAlive;
+    std::vector<Routine::Handle> Stack;  // the sequence at the bottom, nested sequences above it
+    bool Stopped = false;
+    bool Running = false;
+    std::int64_t SuspendFrame = 0;
+    std::uint64_t SuspendPhase = 0;
+    double ResumeAt = 0;
+
+    bool Finished() const { return Stack.empty(); }
+    ~Task() {
+        for (auto it = Stack.rbegin(); it != Stack.rend(); ++it) it->destroy();
+    }
+};
+
+namespace {
+std::uint64_t s_phase = 0;  // increases at every sequence phase; a wait never ends in the phase that began it
+}
+
+Scene::Scene() {
+    s_living.push_back(this);
+}
+
+Scene::~Scene() {
+    m_tearingDown = true;
+    m_tasks.clear();
+    // Disable and destroy every component, so class-wide events lose their subscribers with the scene.
+    for (Component* c : m_components) {
+        if (!c) continue;
+        c->m_destroying = true;
+        if (c->m_onEnableCalled) {
+            c->m_onEnableCalled = false;
+            c->OnDisable();
+        }
+    }
+    for (Component* c : m_components)
+        if (c && c->m_awoken) c->OnDestroy();
+    m_tasks.clear();
+    m_components.clear();
+    m_objects.clear();
+    std::erase(s_living, this);
+}
+
+Scene* Scene::Active() {
+    return s_living.empty() ? nullptr : s_living.back();
+}
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+    m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* object = m_objects.back().get();
+    if (parent) object->SetParent(parent, false);
+    return object;
+}
+
+namespace {
+Vector3 ReadVector(const nlohmann::json& data, const char* key, Vector3 fallback) {
+    auto it = data.find(key);
+    if (it == data.end() || !it->is_array() || it->size() != 3) return fallback;
+    for (const auto& v : *it)
+        if (!v.is_number()) return fallback;
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+}  // namespace
+
+GameObject* Scene::Instantiate(const nlohmann::json& objectTemplate, GameObject* parent) {
+    if (!objectTemplate.is_object()) {
+        Log::Error("Scene template is not a JSON object");
+        return nullptr;
+    }
+    ++m_activationSuspended;
+    std::function<GameObject*(const nlohmann::json&, GameObject*)> build = [&](const nlohmann::json& data,
+                                                                               GameObject* under) {
+        GameObject* object = CreateObject(data.value("name", std::string("Object")), under);
+        object->m_activeSelf = data.value("active", true);
+        Transform& t = object->GetTransform();
+        t.SetLocalPosition(ReadVector(data, "position", Vector3::Zero()));
+        t.SetLocalEulerAngles(ReadVector(data, "rotation", Vector3::Zero()));
+        t.SetLocalScale(ReadVector(data, "scale", Vector3::One()));
+        if (auto it = data.find("components"); it != data.end() && it->is_array()) {
+            for (const auto& entry : *it) {
+                const std::string type =
+                    entry.is_object() ? entry.value("type", std::string()) : std::string();
+                if (Component* c = ComponentRegistry::Create(type, *object)) {
+                    c->m_enabled = entry.value("enabled", true);
+                    c->Configure(entry);
+                }
+            }
+        }
+        if (auto it = data.find("children"); it != data.end() && it->is_array())
+            for (const auto& child : *it)
+                if (child.is_object()) build(child, object);
+        return object;
+    };
+    GameObject* root = build(objectTemplate, parent);
+    --m_activationSuspended;
+    RefreshActivation(*root);
+    return root;
+}
+
+void Scene::Destroy(GameObject* object) {
+    if (!object || object->m_destroyed) return;
+    MarkDestroyed(*object);
+    m_pendingObjects.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->m_destroying) return;
+    component->m_destroying = true;
+    m_pendingComponents.push_back(component);
+}
+
+void Scene::MarkDestroyed(GameObject& object) {
+    object.m_destroyed = true;
+    for (auto& c : object.m_components) c->m_destroying = true;
+    for (GameObject* child : object.m_children) MarkDestroyed(*child);
+}
+
+bool Scene::Findable(const Component& c, bool includeInactive) {
+    if (c.m_destroying) return false;
+    return includeInactive || c.GetGameObject().ActiveInHierarchy();
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+    for (const auto& o : m_objects)
+        if (!o->m_destroyed && o->Name() == name && o->ActiveInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : m_objects)
+        if (!o->m_parent && !o->m_destroyed) roots.push_back(o.get());
+    return roots;
+}
+
+void Scene::Register(Component* component) {
+    m_components.push_back(component);
+    if (m_activationSuspended == 0) RefreshComponent(*component);
+}
+
+void Scene::RefreshActivation(GameObject& root) {
+    if (m_activationSuspended > 0 || m_tearingDown) return;
+    for (std::size_t i = 0; i < root.m_components.size(); ++i) RefreshComponent(*root.m_components[i]);
+    const std::vector<GameObject*> children = root.m_children;
+    for (GameObject* child : children) RefreshActivation(*child);
+}
+
+void Scene::RefreshComponent(Component& c) {
+    if (m_tearingDown) return;
+    GameObject& owner = c.GetGameObject();
+    if (!c.m_awoken && owner.ActiveInHierarchy() && !owner.m_destroyed) {
+        c.m_awoken = true;
+        c.Awake();
+    }
+    const bool should = c.m_awoken && c.m_enabled && !c.m_destroying && owner.ActiveInHierarchy();
+    if (should && !c.m_onEnableCalled) {
+        c.m_onEnableCalled = true;
+        c.OnEnable();
+    } else if (!should && c.m_onEnableCalled) {
+        c.m_onEnableCalled = false;
+        StopTasksOf(c);
+        c.OnDisable();
+    }
+}
+
+void Scene::RemoveDestroyed() {
+    // Destroy handlers may destroy more; loop until nothing is pending.
+    while (!m_pendingObjects.empty() || !m_pendingComponents.empty()) {
+        std::vector<Component*> doomed = std::move(m_pendingComponents);
+        m_pendingComponents.clear();
+        std::unordered_set<GameObject*> doomedObjects;
+        const std::vector<GameObject*> roots = std::move(m_pendingObjects);
+        m_pendingObjects.clear();
+        std::function<void(GameObject*)> collect = [&](GameObject* o) {
+            if (!doomedObjects.insert(o).second) return;
+            for (auto& c : o->m_components) doomed.push_back(c.get());
+            for (GameObject* child : o->m_children) collect(child);
+        };
+        for (GameObject* root : roots) collect(root);
+
+        for (Component* c : doomed) {
+            if (c->m_onEnableCalled) {
+                c->m_onEnableCalled = false;
+                StopTasksOf(*c);
+                c->OnDisable();
+            }
+        }
+        for (Component* c : doomed) {
+            StopTasksOf(*c);
+            if (c->m_awoken) c->OnDestroy();
+            std::replace(m_components.begin(), m_components.end(), c, static_cast<Component*>(nullptr));
+        }
+        for (Component* c : doomed) {
+            GameObject& owner = c->GetGameObject();
+            if (doomedObjects.count(&owner)) continue;  // goes with its object
+            auto& list = owner.m_components;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        SweepTasks();  // drop their sequences while the hosts still exist
+        for (GameObject* root : roots)
+            if (root->m_parent && !doomedObjects.count(root->m_parent)) {
+                auto& siblings = root->m_parent->m_children;
+                siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
+                root->m_parent = nullptr;
+            }
+        m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
+                                       [&](const auto& o) { return doomedObjects.count(o.get()) > 0; }),
+                        m_objects.end());
+    }
+    m_components.erase(std::remove(m_components.begin(), m_components.end(), nullptr), m_components.end());
+}
+
+void Scene::ForEachLive(void (*call)(Component&), bool needStarted) {
+    const std::size_t n = m_components.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = m_components[i];
+        if (!c || !c->m_onEnableCalled || c->m_destroying) continue;
+        if (needStarted && !c->m_started) continue;
+        call(*c);
+    }
+}
+
+void Scene::Step() {
+    m_clock.AdvanceFrame();
+    m_pointer.BeginFrame();
+
+    ForEachLive(
+        [](Component& c) {
+            if (c.m_started) return;
+            c.m_started = true;
+            c.Start();
+        },
+        false);
+
+    while (m_clock.FixedTime + m_clock.FixedDeltaTime <= m_clock.Time + TimeEpsilon) {
+        m_clock.FixedTime += m_clock.FixedDeltaTime;
+        m_clock.InFixedStep = true;
+        ForEachLive([](Component& c) { c.FixedUpdate(); }, true);
+        m_clock.InFixedStep = false;
+    }
+
+    ForEachLive([](Component& c) { c.Update(); }, true);
+    TweenManager::StepScene(*this);  // tweens move after Update, before the sequences and LateUpdate
+    ResumeTasks(false);
+    ForEachLive([](Component& c) { c.LateUpdate(); }, true);
+    ResumeTasks(true);
+    RemoveDestroyed();
+    FrameEnded.Invoke();
+}
+
+void Scene::RunFrames(std::int64_t frames) {
+    for (std::int64_t i = 0; i < frames; ++i) Step();
+}
+
+void Scene::RunSeconds(double seconds) {
+    if (seconds <= 0) return;
+    if (m_clock.TimeScale <= 0) {
+        RunFrames(static_cast<std::int64_t>(seconds / m_clock.FrameTime + 0.5));
+        return;
+    }
+    const double target = m_clock.Time + seconds;
+    do {
+        Step();
+    } while (m_clock.Time < target - 1e-6);
+}
+
+std::size_t Scene::ComponentCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_components.begin(), m_components.end(), [](Component* c) { return c != nullptr; }));
+}
+
+std::size_t Scene::RunningCoroutineCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        m_tasks.begin(), m_tasks.end(), [](const auto& t) { return !t->Stopped && !t->Finished(); }));
+}
+
+// ---- timed sequences ----
+
+CoroutineHandle Scene::StartTask(Component& host, Routine routine, std::function<Routine()> factory) {
+    auto task = std::make_unique<Task>();
+    task->Id = ++m_nextTaskId;
+    task->Host = Ref<Component>(&host);
+    task->HostPtr = &host;
+    // The factory is called only once it sits in the task: a lambda coroutine's captures live in the
+    // closure, which must not move while the sequence runs.
+    task->KeepAlive = std::move(factory);
+    if (task->KeepAlive) routine = task->KeepAlive();
+    if (!routine) return {};
+    task->Stack.push_back(routine.Release());
+    Task& ref = *task;
+    m_tasks.push_back(std::move(task));
+    ResumeTask(ref);
+    return CoroutineHandle{ref.Id};
+}
+
+bool Scene::ResumeTask(Task& task) {
+    task.Running = true;
+    ++m_resumeDepth;
+    while (!task.Stack.empty() && !task.Stopped) {
+        Routine::Handle top = task.Stack.back();
+        top.resume();
+        if (task.Stopped) break;
+        if (top.done()) {
+            top.destroy();
+            task.Stack.pop_back();
+            continue;  // a finished nested sequence hands straight back to its caller
+        }
+        WaitRequest& wait = top.promise().Wait;
+        if (wait.Type == WaitRequest::Kind::Child) {
+            task.Stack.push_back(std::exchange(top.promise().Child, nullptr));
+            continue;
+        }
+        task.SuspendFrame = m_clock.FrameCount;
+        task.SuspendPhase = s_phase;
+        if (wait.Type == WaitRequest::Kind::Seconds) task.ResumeAt = m_clock.Time + wait.Duration;
+        if (wait.Type == WaitRequest::Kind::RealSeconds) task.ResumeAt = m_clock.Realtime + wait.Duration;
+        break;
+    }
+    --m_resumeDepth;
+    task.Running = false;
+    return task.Finished();
+}
+
+void Scene::ResumeTasks(bool endOfFrame) {
+    const std::uint64_t phase = ++s_phase;
+    const std::size_t n = m_tasks.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Task& task = *m_tasks[i];
+        if (task.Stopped || task.Running || task.Finished()) continue;
+        Component* host = task.Host.Get();
+        if (!host || !host->IsActiveAndEnabled()) {
+            task.Stopped = true;
+            continue;
+        }
+        if (task.SuspendPhase >= phase) continue;
+        const WaitRequest& wait = task.Stack.back().promise().Wait;
+        bool ready = false;
+        if (endOfFrame) {
+            ready = wait.Type == WaitRequest::Kind::EndOfFrame;
+        } else if (task.SuspendFrame < m_clock.FrameCount) {
+            switch (wait.Type) {
+                case WaitRequest::Kind::NextFrame:
+                    ready = true;
+                    break;
+                case WaitRequest::Kind::Seconds:
+                    ready = m_clock.Time + TimeEpsilon >= task.ResumeAt;
+                    break;
+                case WaitRequest::Kind::RealSeconds:
+                    ready = m_clock.Realtime + TimeEpsilon >= task.ResumeAt;
+                    break;
+                case WaitRequest::Kind::Until:
+                    ready = !wait.Condition || wait.Condition();
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (ready) ResumeTask(task);
+    }
+    SweepTasks();
+}
+
+void Scene::SweepTasks() {
+    if (m_resumeDepth > 0) return;
+    m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(),
+                                 [](const auto& t) { return !t->Running && (t->Stopped || t->Finished()); }),
+                  m_tasks.end());
+}
+
+void Scene::StopTask(std::uint64_t id) {
+    for (auto& t : m_tasks)
+        if (t->Id == id) t->Stopped = true;
+}
+
+void Scene::StopTasksOf(const Component& host) {
+    for (auto& t : m_tasks)
+        if (t->HostPtr == &host) t->Stopped = true;
+}
+
+}  // namespace heave

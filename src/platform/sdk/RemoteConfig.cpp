@@ -1,0 +1,210 @@
+#include "platform/sdk/RemoteConfig.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/Log.h"
+
+namespace heave {
+namespace {
+
+using Json = nlohmann::json;
+using Values = std::map<std::string, std::string, std::less<>>;
+
+std::string_view Trim(std::string_view text) {
+    constexpr std::string_view SPACE = " \t\r\n";
+    const auto first = text.find_first_not_of(SPACE);
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(SPACE);
+    return text.substr(first, last - first + 1);
+}
+
+// Whole-text parse, so "12abc" or "1,5" is not a number.
+template <class T>
+std::optional<T> ParseNumber(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) return std::nullopt;
+    }
+    return value;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) {
+            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::string NumberText(const Json& value) {
+    if (!value.is_number_float()) return value.dump();
+    // Shortest text that reads back as the same double: 1.0 is served as "1", so integer readers accept it.
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
+    return ec == std::errc{} ? std::string(buffer, end) : value.dump();
+}
+
+// The served text of one value, or nullopt for a type the document may not hold.
+std::optional<std::string> ValueText(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::string:
+            return value.get<std::string>();
+        case Json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            return NumberText(value);
+        case Json::value_t::object:
+        case Json::value_t::array:
+            return value.dump();
+        default:
+            return std::nullopt;
+    }
+}
+
+// Serving a value dumps it recursively, so absurd nesting is refused before it can exhaust the stack.
+constexpr int MAX_DEPTH = 128;
+
+int NestingDepth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// Reads the document into `values` and `tag`; returns the reason it was refused, empty when accepted.
+std::string ReadDocument(std::string_view text, Values& values, std::string& tag) {
+    if (NestingDepth(text) > MAX_DEPTH) return fmt::format("nests deeper than {} levels", MAX_DEPTH);
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        return fmt::format("does not parse ({})", e.what());
+    }
+    if (!document.is_object()) return "is not a JSON object";
+    if (const auto it = document.find("userTag"); it != document.end()) {
+        if (!it->is_string()) return "\"userTag\" is not a string";
+        tag = it->get<std::string>();
+    }
+    const auto it = document.find("values");
+    if (it == document.end()) return "has no \"values\" object";
+    if (!it->is_object()) return "\"values\" is not an object";
+    for (const auto& [key, value] : it->items()) {
+        std::optional<std::string> served = ValueText(value);
+        if (!served)
+            return fmt::format("value of \"{}\" is {}, not a string, number, boolean, object or array", key,
+                               value.type_name());
+        values.emplace(key, std::move(*served));
+    }
+    return {};
+}
+
+}  // namespace
+
+RemoteConfig& RemoteConfig::GetInstance() {
+    static RemoteConfig instance;
+    return instance;
+}
+
+std::vector<std::string> RemoteConfig::GetKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(m_values.size());
+    for (const auto& entry : m_values) keys.push_back(entry.first);
+    return keys;
+}
+
+std::string RemoteConfig::Get(std::string_view key, std::string_view def) const {
+    const auto it = m_values.find(key);
+    return std::string(it != m_values.end() ? std::string_view(it->second) : def);
+}
+
+int RemoteConfig::GetInt(std::string_view key, int def) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return def;
+    return ParseNumber<int>(it->second).value_or(def);
+}
+
+float RemoteConfig::GetFloat(std::string_view key, float def) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return def;
+    return ParseNumber<float>(it->second).value_or(def);
+}
+
+bool RemoteConfig::GetBool(std::string_view key, bool def) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return def;
+    const std::string_view text = Trim(it->second);
+    if (EqualsIgnoreCase(text, "true")) return true;
+    if (EqualsIgnoreCase(text, "false")) return false;
+    return def;
+}
+
+bool RemoteConfig::LoadFromFile(const std::string& path) {
+    Clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        Log::Info("No remote config at {}; every value takes its default", path);
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path, ec) || !in) {
+        Log::Error("Remote config {} cannot be read; every value takes its default", path);
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadFromText(text, path);
+}
+
+bool RemoteConfig::LoadFromText(std::string_view text, std::string_view source) {
+    Clear();
+    Values values;
+    std::string tag;
+    const std::string refused = ReadDocument(text, values, tag);
+    if (!refused.empty()) {
+        Log::Error("Remote config {} {}; every value takes its default", source, refused);
+        return false;
+    }
+    m_values = std::move(values);
+    userTag = std::move(tag);
+    return true;
+}
+
+void RemoteConfig::Clear() {
+    m_values.clear();
+    userTag.clear();
+}
+
+}  // namespace heave

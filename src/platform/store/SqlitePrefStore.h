@@ -1,0 +1,76 @@
+#pragma once
+// The preference store on disk: one SQLite file, <dir>/prefs.db, in WAL mode.
+//
+// Reads come from memory. Changes stay in memory until Save(), which writes only the changed and
+// deleted keys (and a DeleteAll) in one transaction, so a hard kill at any moment leaves the file as of
+// the last Save(). The destructor does NOT save: whatever was not saved is lost, exactly as in a crash.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/store/MemoryPrefStore.h"
+
+namespace heave {
+
+class SqlitePrefStore : public PrefStore {
+public:
+    /// Name of the file inside the folder given to Open.
+    static constexpr const char* FILE_NAME = "prefs.db";
+
+    /// Opens (or creates) <dir>/prefs.db, creating `dir` and its parents. Never returns null:
+    /// - a file that is not a valid preference database (garbage, truncated, another schema) is renamed
+    ///   to "prefs.db.broken-YYYYMMDD-HHMMSS" in the same folder (with its -wal/-shm files), one error
+    ///   is logged naming both paths, and the store starts empty on a fresh file;
+    /// - a folder or file that cannot be created or opened is logged, left untouched, and the store works
+    ///   in memory only: IsPersistent() is false and Save() returns false.
+    static std::unique_ptr<SqlitePrefStore> Open(const std::filesystem::path& dir);
+
+    ~SqlitePrefStore() override;
+    SqlitePrefStore(const SqlitePrefStore&) = delete;
+    SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
+
+    int GetInt(const std::string& key, int def) const override { return m_values.GetInt(key, def); }
+    void SetInt(const std::string& key, int value) override { Put(key, value); }
+    float GetFloat(const std::string& key, float def) const override { return m_values.GetFloat(key, def); }
+    void SetFloat(const std::string& key, float value) override { Put(key, value); }
+    std::string GetString(const std::string& key, const std::string& def) const override {
+        return m_values.GetString(key, def);
+    }
+    void SetString(const std::string& key, const std::string& value) override { Put(key, value); }
+
+    bool HasKey(const std::string& key) const override { return m_values.HasKey(key); }
+    void DeleteKey(const std::string& key) override;
+    void DeleteAll() override;
+
+    /// Writes the pending changes in one transaction. Nothing pending returns true at once. On failure
+    /// the transaction is rolled back, the changes stay pending, and an error is logged once per run of
+    /// failures (the app saves every second; one line tells the story). A memory-only store returns
+    /// false without a line: Open has told it already.
+    bool Save() override;
+    nlohmann::json Dump() const override { return m_values.Dump(); }
+
+    /// False when the store works from memory only (its file could not be opened).
+    bool IsPersistent() const { return m_database != nullptr; }
+    bool HasUnsavedChanges() const { return m_clearAll || !m_dirty.empty(); }
+    const std::filesystem::path& FilePath() const { return m_file; }
+
+private:
+    struct Database;
+
+    explicit SqlitePrefStore(std::filesystem::path file);
+
+    void Put(const std::string& key, PrefValue value);
+    bool ReportSave(bool ok, std::string_view error);
+
+    std::filesystem::path m_file;
+    std::unique_ptr<Database> m_database;
+    MemoryPrefStore m_values;
+    std::unordered_set<std::string> m_dirty;  // keys set or deleted since the last Save
+    bool m_clearAll = false;                  // a DeleteAll is pending
+    bool m_saveFailing = false;
+};
+
+}  // namespace heave

@@ -1,0 +1,42 @@
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/TemplateJson.h"
+
+namespace heave {
+namespace {
+constexpr const char* ALIGNMENT_NAMES[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                           "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                           "LowerLeft",  "LowerCenter",  "LowerRight"};
+}  // namespace
+
+const char* TextAlignmentName(TextAlignment alignment) {
+    return ALIGNMENT_NAMES[static_cast<int>(alignment)];
+}
+
+std::optional<TextAlignment> ParseTextAlignment(std::string_view name) {
+    for (int i = 0; i < 9; ++i)
+        if (name == ALIGNMENT_NAMES[i]) return static_cast<TextAlignment>(i);
+    return std::nullopt;
+}
+
+void Text::SetFontSize(float size) {
+    m_fontSize = std::isnan(size) || size < 1 ? 1.0f : size;
+}
+
+void Text::Configure(const nlohmann::json& data) {
+    Graphic::Configure(data);
+    TemplateJson::Read(data, "text", m_text, *this);
+    if (auto v = TemplateJson::ReadFloat(data, "fontSize", *this)) SetFontSize(*v);
+    if (auto v = TemplateJson::ReadString(data, "alignment", *this)) {
+        if (auto a = ParseTextAlignment(*v))
+            m_alignment = *a;
+        else
+            TemplateJson::WarnBadValue("alignment", *this, "an alignment such as MiddleCenter");
+    }
+}
+
+}  // namespace heave

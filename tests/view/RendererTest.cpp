@@ -1,0 +1,375 @@
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/MeshBox.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "view/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace heave {
+namespace {
+
+// Reads a saved picture back as 0xRRGGBB pixels.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<Uint32> pixels;
+
+    static Picture Load(const std::string& path) {
+        Picture picture;
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (!loaded) return picture;
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgb) return picture;
+        picture.width = rgb->w;
+        picture.height = rgb->h;
+        for (int y = 0; y < rgb->h; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch);
+            for (int x = 0; x < rgb->w; ++x) picture.pixels.push_back(row[x] & 0xFFFFFF);
+        }
+        SDL_FreeSurface(rgb);
+        return picture;
+    }
+    Uint32 At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    std::size_t DistinctColours() const { return std::set<Uint32>(pixels.begin(), pixels.end()).size(); }
+    // Distinct colours inside a rectangle given in SDL pixels (top-left origin).
+    std::size_t DistinctIn(int left, int top, int w, int h) const {
+        std::set<Uint32> seen;
+        for (int y = top; y < top + h; ++y)
+            for (int x = left; x < left + w; ++x) seen.insert(At(x, y));
+        return seen.size();
+    }
+};
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_path = (std::filesystem::temp_directory_path() /
+                  ("heave-renderer-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"))
+                     .string();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
+
+    // A camera behind and above the origin looking down the road, a box on the road, and a canvas with a
+    // dark panel in the lower half and a white label on it.
+    void BuildScene(Scene& scene, bool withCamera = true, bool withText = true) {
+        if (withCamera) {
+            auto* cameraObject = scene.CreateObject("MainCamera");
+            cameraObject->GetTransform().SetPosition({0, 9, -14});
+            cameraObject->GetTransform().SetLocalEulerAngles({25, 0, 0});
+            cameraObject->AddComponent<Camera>()->SetMain(true);
+            auto* box = scene.CreateObject("Box");
+            box->GetTransform().SetPosition({0, 1, 4});
+            box->AddComponent<BoxCollider>()->Size = {3, 2, 3};
+        }
+        scene.CreateObject("EventSystem")->AddComponent<UiSystem>();
+        auto* canvasObject = scene.CreateObject("Screens");
+        canvasObject->AddComponent<Canvas>();
+        auto* panel = scene.CreateObject("Panel", canvasObject);
+        auto* panelRect = panel->AddComponent<RectTransform>();
+        panelRect->SetAnchor({0.5f, 0});
+        panelRect->SetPivot({0.5f, 0});
+        panelRect->SetSizeDelta({1000, 400});
+        panelRect->SetAnchoredPosition({0, 100});
+        panel->AddComponent<Image>()->SetColor({0.1f, 0.2f, 0.6f, 1});
+        if (withText) {
+            auto* label = scene.CreateObject("Label", panel);
+            label->AddComponent<Text>()->SetText("Power 120");
+            label->GetComponent<Text>()->SetFontSize(96);
+        }
+        scene.Step();
+    }
+
+    // The panel in SDL pixels for a 540 x 960 picture: 1000 x 400 units at 0.5 px a unit, 50 px up.
+    static constexpr int PANEL_LEFT = 20, PANEL_TOP = 960 - 50 - 200, PANEL_W = 500, PANEL_H = 200;
+
+    std::string m_path;
+};
+
+TEST_F(RendererTest, SavesAPictureOfTheSceneAndItsUi) {
+    Scene scene;
+    BuildScene(scene);
+    Screen::SetSize(1080, 1920);
+    Renderer renderer;
+    ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+    EXPECT_EQ(Screen::Width(), 1080) << "the screen size is put back after drawing";
+
+    const Picture picture = Picture::Load(m_path);
+    ASSERT_EQ(picture.width, 540);
+    ASSERT_EQ(picture.height, 960);
+    EXPECT_GE(picture.DistinctColours(), 3u) << "sky, ground, road, box and UI are not one flat colour";
+    // The panel's own colour sits at its corner; the label in its middle adds lighter pixels.
+    EXPECT_EQ(picture.At(PANEL_LEFT + 5, PANEL_TOP + 5), 0x1A3399u);
+    EXPECT_GE(picture.DistinctIn(PANEL_LEFT + 150, PANEL_TOP + 50, 200, 100), 3u) << "the text was drawn";
+    // Above the horizon it is sky, below it the road: the world was drawn behind the UI.
+    EXPECT_NE(picture.At(270, 20), picture.At(270, 600));
+}
+
+TEST_F(RendererTest, WithoutACameraDrawsTheUiAlone) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/false);
+    Renderer renderer;
+    ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+    const Picture picture = Picture::Load(m_path);
+    ASSERT_EQ(picture.width, 540);
+    EXPECT_EQ(picture.At(5, 5), picture.At(530, 300)) << "a plain background where the world would be";
+    EXPECT_EQ(picture.At(PANEL_LEFT + 5, PANEL_TOP + 5), 0x1A3399u);
+    EXPECT_GE(picture.DistinctIn(PANEL_LEFT + 150, PANEL_TOP + 50, 200, 100), 3u);
+}
+
+TEST_F(RendererTest, AMissingFontSkipsTextsButStillSaves) {
+    Scene scene;
+    BuildScene(scene);
+    Renderer renderer;
+    renderer.SetFontPath("/nonexistent/font.ttf");
+    ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+    const Picture picture = Picture::Load(m_path);
+    ASSERT_EQ(picture.width, 540);
+    EXPECT_EQ(picture.DistinctIn(PANEL_LEFT + 150, PANEL_TOP + 50, 200, 100), 1u)
+        << "only the panel's colour";
+}
+
+TEST_F(RendererTest, HiddenAndFadedGraphicsFollowTheUiModel) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/false, /*withText=*/false);
+    auto* panelImage = scene.Find("Panel")->GetComponent<Image>();
+    panelImage->SetFillAmount(0.5f);  // left half only
+    Renderer renderer;
+    ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+    Picture picture = Picture::Load(m_path);
+    ASSERT_EQ(picture.width, 540);
+    const Uint32 background = picture.At(5, 5);
+    EXPECT_EQ(picture.At(PANEL_LEFT + 5, PANEL_TOP + 100), 0x1A3399u);
+    EXPECT_EQ(picture.At(PANEL_LEFT + PANEL_W - 5, PANEL_TOP + 100), background) << "the unfilled half";
+
+    scene.Find("Screens")->GetComponent<Canvas>()->SetEnabled(false);
+    ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+    picture = Picture::Load(m_path);
+    EXPECT_EQ(picture.DistinctColours(), 1u) << "a hidden canvas draws nothing";
+}
+
+TEST_F(RendererTest, ARadialFillSweepsFromItsOrigin) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/false, /*withText=*/false);
+    auto* image = scene.Find("Panel")->GetComponent<Image>();
+    image->SetFillMethod(FillMethod::Radial360);
+    image->SetFillOrigin(FillOrigin::Top);
+    image->SetFillAmount(0.25f);  // clockwise from the top: the upper right quarter
+    Renderer renderer;
+    ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+    const Picture picture = Picture::Load(m_path);
+    ASSERT_EQ(picture.width, 540);
+    const int cx = PANEL_LEFT + PANEL_W / 2, cy = PANEL_TOP + PANEL_H / 2;
+    EXPECT_EQ(picture.At(cx + 100, cy - 50), 0x1A3399u);
+    EXPECT_NE(picture.At(cx - 100, cy - 50), 0x1A3399u);
+    EXPECT_NE(picture.At(cx + 100, cy + 50), 0x1A3399u);
+    EXPECT_NE(picture.At(cx - 100, cy + 50), 0x1A3399u);
+}
+
+TEST_F(RendererTest, RefusesBadSizesAndUnwritablePaths) {
+    Scene scene;
+    BuildScene(scene);
+    Renderer renderer;
+    EXPECT_FALSE(renderer.SavePng(scene, 0, 960, m_path));
+    EXPECT_FALSE(renderer.SavePng(scene, 540, -1, m_path));
+    EXPECT_FALSE(renderer.SavePng(scene, 64, 64, "/nonexistent-dir/picture.png"));
+}
+
+TEST_F(RendererTest, MarkSourcesAddTheGamesShapesAndLabels) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/true, /*withText=*/false);
+    Renderer plain;
+    ASSERT_TRUE(plain.SavePng(scene, 540, 960, m_path));
+    const Picture before = Picture::Load(m_path);
+
+    Renderer marked;
+    marked.AddMarkSource([](const Scene&, std::vector<SceneMark>& marks) {
+        marks.push_back({.position = {-3, 0, 2}, .size = {1, 2, 1}, .color = {1, 0, 0, 1}, .label = "1th"});
+        marks.push_back({.position = {std::nanf(""), 0, 0}, .color = {0, 1, 0, 1}});  // ignored
+    });
+    ASSERT_TRUE(marked.SavePng(scene, 540, 960, m_path));
+    const Picture after = Picture::Load(m_path);
+    ASSERT_EQ(after.width, 540);
+    std::size_t reddish = 0;
+    for (Uint32 p : after.pixels)
+        if ((p >> 16) > 0x80 && ((p >> 8) & 0xFF) < 0x30 && (p & 0xFF) < 0x30) ++reddish;
+    EXPECT_GT(reddish, 100u);
+    EXPECT_NE(before.pixels, after.pixels);
+}
+
+// A wheel's side carries a bar that turns with it, so a turned wheel is a different picture; the tap
+// meter under a label fills with its share.
+TEST_F(RendererTest, WheelsShowTheirTurnAndMetersTheirShare) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/true, /*withText=*/false);
+    scene.Find("Box")->SetActive(false);
+    const auto pictureWith = [&](float wheelDegrees, float meter) {
+        Renderer renderer;
+        renderer.AddMarkSource([wheelDegrees, meter](const Scene&, std::vector<SceneMark>& marks) {
+            // Seen from the camera's left, so that its outer side faces the camera.
+            marks.push_back({.shape = SceneMark::Shape::Wheel,
+                             .position = {-2, 1, 2},
+                             .size = {0.5f, 2, 2},
+                             .rotation = Quaternion::Euler(wheelDegrees, 0, 0),
+                             .color = {0.2f, 0.2f, 0.2f, 1}});
+            marks.push_back(
+                {.position = {2, 0, 2}, .size = {0.1f, 1, 0.1f}, .color = Color::Clear(), .meter = meter});
+        });
+        EXPECT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+        return Picture::Load(m_path);
+    };
+    const Picture level = pictureWith(0, 0);
+    const Picture turned = pictureWith(45, 0);
+    const Picture full = pictureWith(0, 1);
+    ASSERT_EQ(level.width, 540);
+    ASSERT_EQ(turned.width, 540);
+    ASSERT_EQ(full.width, 540);
+    EXPECT_NE(level.pixels, turned.pixels) << "the turn shows";
+    std::size_t changed = 0, orange = 0;
+    for (std::size_t i = 0; i < level.pixels.size(); ++i) {
+        if (level.pixels[i] != full.pixels[i]) ++changed;
+        const Uint32 p = full.pixels[i];
+        if ((p >> 16) > 0xE0 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x40) ++orange;
+    }
+    EXPECT_GT(changed, 0u) << "a full meter differs from an empty one";
+    EXPECT_GT(orange, 20u) << "a full meter is drawn in its hot colour";
+}
+
+// One renderer drawing picture after picture into the same target keeps its texts; a changed text must
+// still show as changed, exactly as a fresh renderer draws it.
+TEST_F(RendererTest, KeptTextsNeverShowAStaleString) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/false);
+    const auto draw = [](Renderer& renderer, const Scene& s) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
+        std::vector<Uint32> pixels;
+        if (target) {
+            for (int i = 0; i < 3; ++i) renderer.Draw(s, target, 540, 960);
+            SDL_RenderPresent(target);
+            const auto* first = static_cast<const Uint32*>(surface->pixels);
+            pixels.assign(first, first + static_cast<std::size_t>(surface->h * surface->pitch / 4));
+            renderer.ReleaseTarget(target);
+            SDL_DestroyRenderer(target);
+        }
+        SDL_FreeSurface(surface);
+        return pixels;
+    };
+    Renderer kept;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(target, nullptr);
+    kept.Draw(scene, target, 540, 960);  // "Power 120" is now kept
+    scene.Find("Label")->GetComponent<Text>()->SetText("Power 121");
+    kept.Draw(scene, target, 540, 960);
+    SDL_RenderPresent(target);
+    const auto* first = static_cast<const Uint32*>(surface->pixels);
+    const std::vector<Uint32> afterChange(first,
+                                          first + static_cast<std::size_t>(surface->h * surface->pitch / 4));
+    kept.ReleaseTarget(target);
+    SDL_DestroyRenderer(target);
+    SDL_FreeSurface(surface);
+
+    Renderer fresh;
+    EXPECT_EQ(afterChange, draw(fresh, scene));
+    scene.Find("Label")->GetComponent<Text>()->SetText("Power 120");
+    EXPECT_NE(afterChange, draw(fresh, scene)) << "the two strings draw differently";
+}
+
+// A picture's look: a clear tint draws no plate, a glyph draws its symbol; a document that does not fit
+// changes nothing.
+TEST_F(RendererTest, PictureLooksDrawSymbolsAndRefuseBadDocuments) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/false, /*withText=*/false);
+    auto* panel = scene.Find("Panel")->GetComponent<Image>();
+    panel->SetPicture("icon_power");
+    panel->SetColor(Color::White());
+    const auto draw = [&](Renderer& renderer) {
+        EXPECT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+        return Picture::Load(m_path);
+    };
+    Renderer plain;
+    const Picture builtIn = draw(plain);
+
+    Renderer looked;
+    for (const char* bad :
+         {"[1, 2]", "{\"icon_power\": {\"tint\": [1, 1]}}", "{\"icon_power\": {\"glyph\": 5}}",
+          "{\"icon_power\": {\"tint\": [1e300, 0, 0]}}", "not json"})
+        EXPECT_FALSE(looked.LoadPictureLooks(bad)) << bad;
+    EXPECT_EQ(draw(looked).pixels, builtIn.pixels) << "refused documents changed nothing";
+
+    ASSERT_TRUE(looked.LoadPictureLooks(R"({"icon_power": {"tint": [0, 0, 0, 0]}})"));
+    const Picture noPlate = draw(looked);
+    ASSERT_EQ(noPlate.width, 540);
+    EXPECT_EQ(noPlate.DistinctColours(), 1u) << "a clear tint draws nothing";
+    ASSERT_TRUE(looked.LoadPictureLooks(R"({"icon_power": {"tint": [0, 0, 0, 0], "glyph": "X"}})"));
+    const Picture symbol = draw(looked);
+    EXPECT_GE(symbol.DistinctIn(PANEL_LEFT, PANEL_TOP, PANEL_W, PANEL_H), 3u) << "the symbol is drawn";
+    EXPECT_EQ(symbol.At(PANEL_LEFT + 2, PANEL_TOP + 2), noPlate.At(PANEL_LEFT + 2, PANEL_TOP + 2))
+        << "no plate";
+}
+
+// Scenery made of mesh boxes is drawn in its own colour where its object stands; a disabled box or one
+// on a hidden object is not.
+TEST_F(RendererTest, MeshBoxesAreDrawnWhereTheyStand) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/true, /*withText=*/false);
+    scene.Find("Box")->SetActive(false);
+    auto* tree = scene.CreateObject("Tree");
+    tree->GetTransform().SetPosition({0, 0, 6});
+    auto* crown = tree->AddComponent<MeshBox>();
+    crown->Center = {0, 1.5f, 0};
+    crown->Size = {2, 3, 2};
+    crown->Tint = {0.1f, 0.9f, 0.1f, 1};
+    const auto greenPixels = [&] {
+        Renderer renderer;
+        EXPECT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+        const Picture picture = Picture::Load(m_path);
+        std::size_t green = 0;
+        for (Uint32 p : picture.pixels)
+            if (((p >> 8) & 0xFF) > 0xB0 && (p >> 16) < 0x40 && (p & 0xFF) < 0x40) ++green;
+        return green;
+    };
+    EXPECT_GT(greenPixels(), 200u);
+    crown->SetEnabled(false);
+    EXPECT_EQ(greenPixels(), 0u);
+    crown->SetEnabled(true);
+    tree->SetActive(false);
+    EXPECT_EQ(greenPixels(), 0u);
+}
+
+TEST_F(RendererTest, CollidersAreDrawnOnlyWhenAskedFor) {
+    Scene scene;
+    BuildScene(scene, /*withCamera=*/true, /*withText=*/false);
+    Renderer renderer;
+    ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+    const Picture hidden = Picture::Load(m_path);
+    renderer.SetShowColliders(true);
+    ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
+    const Picture shown = Picture::Load(m_path);
+    ASSERT_EQ(hidden.width, 540);
+    ASSERT_EQ(shown.width, 540);
+    EXPECT_NE(hidden.pixels, shown.pixels);
+}
+
+}  // namespace
+}  // namespace heave
