@@ -1,9 +1,9 @@
 // The economy's hot paths: every money change refreshes the four upgrade buttons (one price each), a
 // new league sums the next steps of all four upgrades, and every worker payment goes through AddMoney.
 
-#include <benchmark/benchmark.h>
-
 #include <memory>
+
+#include <benchmark/benchmark.h>
 
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
@@ -24,10 +24,7 @@ struct EconomyScene {
         Wallet = Scene.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
         for (DataType type : ALL_DATA_TYPES) Model->SetLevel(250, type);
     }
-    ~EconomyScene() {
-        CurrencyManager::ResetInstance();
-        PlayerPrefs::Use(nullptr);
-    }
+    ~EconomyScene() { PlayerPrefs::Use(nullptr); }
 
     heave::Scene Scene;
     IncrementalManager* Model = nullptr;

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchGame.h"
-#include "app/GameWiring.h"
 #include "rivals/RivalManager.h"
+#include "workers/CharacterManager.h"
 #include "workers/PlayerContainer.h"
 
 namespace heave {
@@ -18,7 +18,8 @@ void BM_GameFrameFullSquadRush(benchmark::State& state) {
         return;
     }
     for (auto _ : state) session->GetScene().Step();
-    const PlayerContainer* roster = PlayerRoster();
+    const CharacterManager* characters = CharacterManager::TryInstance();
+    const PlayerContainer* roster = characters ? characters->CurrentRoster() : nullptr;
     state.counters["workers"] = roster ? static_cast<double>(roster->GetActivePlayers().size()) : 0;
     const RivalManager* rivals = RivalManager::TryInstance();
     state.counters["rivalsOnRoad"] =

@@ -1,11 +1,10 @@
 // The roster's repeated work: one income payment of a full squad (every second in rush mode) and one
 // re-seat of a full squad (after every spawn, merge and change of the rope count).
 
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
 
+#include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include "core/GameConstants.h"
@@ -70,11 +69,7 @@ struct FullSquadScene {
         for (int i = 0; i < GameConstants::TotalPlayerCount; ++i) full.Characters.push_back(i % 6);
         Roster->Init(full);
     }
-    ~FullSquadScene() {
-        TapManager::ResetInstance();
-        CurrencyManager::ResetInstance();
-        PlayerPrefs::Use(nullptr);
-    }
+    ~FullSquadScene() { PlayerPrefs::Use(nullptr); }
 
     heave::Scene Scene;
     CurrencyManager* Wallet = nullptr;

@@ -7,8 +7,8 @@
 #include "app/ComponentTypes.h"
 #include "app/GameState.h"
 #include "app/GameWiring.h"
-#include "app/Templates.h"
 #include "core/GameManager.h"
+#include "core/ProcessState.h"
 #include "core/ZentarLogger.h"
 #include "economy/Cost.h"
 #include "economy/CurrencyManager.h"
@@ -19,6 +19,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Templates.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/CrashReporting.h"
 #include "platform/sdk/RemoteConfig.h"
@@ -34,11 +35,11 @@ GameSession::GameSession(const Options& options) : m_options(options) {}
 
 GameSession::~GameSession() {
     // Tear the scene down first: components may still write through to the store as they go.
-    if (m_scene) m_scene->FrameEnded.Remove(m_frameEnded);
+    if (m_scene) {
+        m_scene->FrameEnded.Remove(m_frameEnded);
+        DisassembleGame(*m_scene);
+    }
     m_scene.reset();
-    UnwireGame();
-    GameManager::InitializeUiManager = nullptr;
-    ZentarLogger::LevelSource = [] { return -1; };
     Save();
     PlayerPrefs::Use(nullptr);
     Application::SetGameClock(nullptr);
@@ -46,19 +47,9 @@ GameSession::~GameSession() {
     Log::CloseFile();
 }
 
-void GameSession::ResetProcessState() {
-    // Everything static that a previous run in this process may have left behind.
-    Application::Reset();
-    RemoteConfig::GetInstance().Clear();
-    Zentar::CloseFile();
-    Zentar::ClearRecorded();
-    ZentarCore::Shutdown();
-    Random::InitState(m_options.Seed);
-    Resources::SetRoot(m_options.ResourcesDir);
-}
-
 bool GameSession::Start() {
-    ResetProcessState();
+    // Everything a previous run in this process may have left behind.
+    ProcessState::Reset(m_options.Seed, m_options.ResourcesDir);
 
     const std::string saveDir = m_options.SaveDir.empty() ? DefaultSaveDir() : m_options.SaveDir;
     std::error_code ec;
@@ -86,31 +77,25 @@ bool GameSession::Start() {
     Application::SetGameClock([scene] { return scene->GetClock().Time; });
     m_frameEnded = m_scene->FrameEnded.Add([this] { OnFrameEnded(); });
 
-    // The analytics SDK reports itself ready once the configuration is in, as on a device.
-    ZentarCore::Start();
-
     RegisterComponentTypes();
-    GameManager::InitializeUiManager = &UiManager::InitializeInstance;
-    // Forwarded error logs carry the game level, or -1 before the game manager exists.
-    ZentarLogger::LevelSource = [] {
-        GameManager* manager = GameManager::TryInstance();
-        return manager ? manager->GetLevel() : -1;
-    };
-    std::optional<nlohmann::json> layout = LoadTemplate(SCENE_TEMPLATE);
+    std::optional<nlohmann::json> layout = Templates::Load(SCENE_TEMPLATE);
     if (!layout) return false;
     if (!layout->contains("objects") || !(*layout)["objects"].is_array()) {
         Log::Error("Scene template {} has no \"objects\" list", SCENE_TEMPLATE);
         return false;
     }
-    ExpandIncludes(*layout);
+    // Every component's connections are bound as it is created, before it wakes.
+    AssembleGame(*m_scene);
     try {
         for (const nlohmann::json& object : (*layout)["objects"]) m_scene->Instantiate(object);
-        WireGame(*m_scene);
     } catch (const std::exception& e) {
         // A member of the wrong type in the template: the scene cannot be trusted half-built.
         Log::Error("Scene template {} cannot be used: {}", SCENE_TEMPLATE, e.what());
         return false;
     }
+    // The analytics SDK reports itself ready once the configuration is in and the app listens, as on a
+    // device.
+    ZentarCore::Start();
     return true;
 }
 

@@ -70,7 +70,6 @@ public:
     static void ClearStop() { s_stopSignal = 0; }
 
 private:
-    void ResetProcessState();
     void OnFrameEnded();
     bool ShouldStop() const { return s_stopSignal != 0; }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/GameWiring.h"
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalCanvasController.h"
@@ -78,13 +77,13 @@ nlohmann::json BuildGameState(Scene& scene) {
     state["money"] = wallet ? nlohmann::json(wallet->GetMoney()) : nlohmann::json(nullptr);
     state["upgrades"] = Upgrades(scene);
     // The squad.
-    const PlayerContainer* roster = PlayerRoster();
+    CharacterManager* characters = scene.FindObjectOfType<CharacterManager>();
+    const PlayerContainer* roster = characters ? characters->CurrentRoster() : nullptr;
     const nlohmann::json squad = roster ? roster->GetStateJson() : nlohmann::json::object();
     state["workers"] = squad.value("workers", nlohmann::json::array());
     state["mergeAvailable"] = squad.value("mergeAvailable", false);
     state["mergeLevel"] = squad.value("mergeLevel", nlohmann::json(nullptr));
     // The race.
-    CharacterManager* characters = scene.FindObjectOfType<CharacterManager>();
     SquadUserController* player =
         characters ? characters->CurrentCharacterAs<SquadUserController>() : nullptr;
     state["squad"] = player ? player->GetStateJson() : nlohmann::json(nullptr);

@@ -1,185 +1,236 @@
 #include "app/GameWiring.h"
 
-#include "app/Templates.h"
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "core/GameEventHandler.h"
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/HoveringTextCanvasController.h"
 #include "economy/IncrementalButtonSetter.h"
 #include "economy/IncrementalCanvasController.h"
-#include "economy/IncrementalManager.h"
-#include "economy/NumberConverter.h"
-#include "economy/TextEffectController.h"
-#include "economy/TopBarCanvasController.h"
-#include "input/TapManager.h"
 #include "levels/LevelManager.h"
+#include "levels/LevelTableManager.h"
 #include "levels/Road.h"
 #include "levels/RoadManager.h"
 #include "platform/scene/Scene.h"
+#include "race/DistanceController.h"
+#include "race/SquadController.h"
 #include "race/SquadUserController.h"
 #include "rivals/RivalManager.h"
-#include "ui/GameWonScreen.h"
+#include "rivals/SquadRivalController.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterManager.h"
+#include "workers/PlayerAnimationController.h"
 #include "workers/PlayerContainer.h"
-#include "workers/WorkerHooks.h"
+#include "workers/PlayerController.h"
+#include "workers/UserMergeController.h"
 
 namespace heave {
 namespace {
 
-Connection s_squadSpawned;
+using W = Wiring;
 
-// A screen of the UI manager, or null (no manager, no such screen) without the manager's missing-instance
-// line.
+// The partner a row connects to, in the consumer's own scene; a missing manager logs the usual line.
 template <class T>
-T* ScreenOf() {
-    UiManager* ui = UiManager::TryInstance();
-    return ui ? ui->GetUi<T>() : nullptr;
+T* Partner(const Component& consumer) {
+    return consumer.GetScene().Get<T>();
 }
 
-void RefreshUpgradePanel() {
-    if (IncrementalCanvasController* panel = ScreenOf<IncrementalCanvasController>()) panel->SetButton(false);
+PlayerContainer* PlayerRosterOf(const Component& consumer) {
+    const CharacterManager* characters = consumer.GetScene().TryGet<CharacterManager>();
+    return characters ? characters->CurrentRoster() : nullptr;
 }
 
-void WireStartup(Scene& scene) {
-    if (CharacterManager* characters = scene.FindObjectOfType<CharacterManager>())
-        if (std::optional<nlohmann::json> squad = AssemblePlayerSquad())
-            characters->SetCharacterTemplate(std::move(*squad));
-    GameManager* game = scene.FindObjectOfType<GameManager>();
-    if (!game) return;
-    game->SetStartupStep("SpawnCharacter", [] {
-        if (CharacterManager* characters = CharacterManager::Instance()) characters->SpawnCharacter();
-    });
+SquadController* PlayerSquadOf(const Component& consumer) {
+    const CharacterManager* characters = consumer.GetScene().TryGet<CharacterManager>();
+    return characters ? characters->CurrentCharacterAs<SquadController>() : nullptr;
 }
 
-void WireEconomy(Scene& scene) {
-    if (CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>()) {
-        wallet->ActiveWorkerIncomes = &PlayerContainer::UserActiveIncomes;
-        wallet->GetTapProgress = [] {
-            TapManager* tap = TapManager::TryInstance();
-            return tap ? tap->GetProgress() : 0.0f;
-        };
-    }
-    if (IncrementalManager* upgrades = scene.FindObjectOfType<IncrementalManager>())
-        upgrades->RefreshUpgradeButtons = &RefreshUpgradePanel;
-    if (CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>())
-        wallet->StartMoneyTween = [] {
-            if (TopBarCanvasController* topBar = ScreenOf<TopBarCanvasController>()) topBar->SetTween();
-        };
-    IncrementalButtonSetter::FormatMoney = &NumberConverter::ConvertToKMB_Format;
+// Every connection from a lower folder to a higher one. Read each row as "consumer.hook ← partner";
+// the Wait rows are the connections whose partner is not built yet.
+std::vector<Wiring::Row> Rows() {
+    return {
+        // ---- core → the subsystems the game manager starts --------------------------------------------
+        W::Bind(&GameManager::UiManagerInitialize,
+                [](GameManager& game) {
+                    if (UiManager* ui = Partner<UiManager>(game)) ui->Initialize();
+                }),
+        W::Bind(&GameManager::CharacterManagerSpawnCharacter,
+                [](GameManager& game) {
+                    if (CharacterManager* characters = Partner<CharacterManager>(game))
+                        characters->SpawnCharacter();
+                }),
+        W::Wait(&GameManager::TimeManagerInitialize, "the game clock"),
+        W::Wait(&GameManager::IntroCanvasControllerShow, "the game-state screens"),
+        W::Wait(&GameManager::SkillManagerInitialize, "skills"),
+        W::Wait(&GameManager::OfferManagerInitialize, "offers"),
+        W::Bind(&GameManager::LevelManagerInitLevel,
+                [](GameManager& game) {
+                    if (LevelManager* levels = Partner<LevelManager>(game)) levels->InitLevel();
+                }),
+        W::Wait(&GameManager::AdManagerDisplayInterstitial, "ads"),
+        W::Bind(&GameManager::SquadDebuggerChanged,
+                [](GameManager& game, bool on) {
+                    if (SquadController* squad = PlayerSquadOf(game)) squad->ChangeDebugger(on);
+                }),
+        W::Bind(&GameManager::RivalDebuggerChanged,
+                [](GameManager& game, bool on) {
+                    if (RivalManager* rivals = Partner<RivalManager>(game)) rivals->ChangeDebugger(on);
+                }),
+        W::Wait(&GameManager::TimeManagerStopTimer, "the game clock"),
+        W::Wait(&GameManager::TimeManagerStartTimer, "the game clock"),
 
-    IncrementalButtonSetter::IsMergeExist = [] {
-        PlayerContainer* roster = PlayerRoster();
-        return roster && roster->IsMergeExist();
+        // ---- core → ads and offers ----------------------------------------------------------------------
+        W::Wait(&GameEventHandler::AdEvents, "ads"),
+        W::Wait(&GameEventHandler::ShowSideOffers, "offers"),
+        W::Wait(&GameEventHandler::IsFirstInterstitialShown, "ads"),
+        W::Wait(&GameEventHandler::ScheduleTimeOffers, "offers"),
+        W::Wait(&GameEventHandler::SetFirstInterstitialShown, "ads"),
+
+        // ---- economy → workers --------------------------------------------------------------------------
+        W::Bind(&CurrencyManager::ActiveWorkerIncomes,
+                [](CurrencyManager&) { return PlayerContainer::UserActiveIncomes(); }),
+        W::Bind(&IncrementalButtonSetter::IsMergeExist,
+                [](IncrementalButtonSetter& button) {
+                    const PlayerContainer* roster = PlayerRosterOf(button);
+                    return roster && roster->IsMergeExist();
+                }),
+        W::Bind(&IncrementalButtonSetter::PlayerSpawnEnable,
+                [](IncrementalButtonSetter& button) {
+                    const PlayerContainer* roster = PlayerRosterOf(button);
+                    return roster && roster->PlayerSpawnEnable();
+                }),
+        W::Bind(&IncrementalButtonSetter::SpawnCharacter,
+                [](IncrementalButtonSetter& button) {
+                    if (PlayerContainer* roster = PlayerRosterOf(button)) roster->SpawnCharacter();
+                }),
+        W::Bind(&IncrementalCanvasController::SubscribeCharacterSpawn,
+                [](IncrementalCanvasController&, std::function<void()> handler) {
+                    const Connection connection =
+                        CharacterManager::OnCharacterSpawn.Add([handler](IUserSquad*) { handler(); });
+                    return IncrementalCanvasController::Unsubscribe(
+                        [connection] { CharacterManager::OnCharacterSpawn.Remove(connection); });
+                }),
+        W::Bind(&IncrementalCanvasController::SubscribePlayerSpawn,
+                [](IncrementalCanvasController& panel, std::function<void()> handler) {
+                    PlayerContainer* roster = PlayerRosterOf(panel);
+                    if (!roster) return IncrementalCanvasController::Unsubscribe();
+                    const Ref<PlayerContainer> target(roster);
+                    const Connection connection = roster->OnPlayerSpawn.Add(std::move(handler));
+                    return IncrementalCanvasController::Unsubscribe([target, connection] {
+                        if (PlayerContainer* still = target.Get()) still->OnPlayerSpawn.Remove(connection);
+                    });
+                }),
+        W::Wait(&IncrementalButtonSetter::ShowTutorial, "tutorials"),
+        W::Wait(&IncrementalButtonSetter::DisplayRewarded, "ads"),
+        W::Wait(&IncrementalButtonSetter::IsLifeTimeFirstInterShowed, "ads"),
+        W::Wait(&IncrementalButtonSetter::IsRewardedAvailable, "ads"),
+        W::Wait(&IncrementalButtonSetter::SetDiscountMoneyText, "the small UI components"),
+        W::Wait(&IncrementalButtonSetter::SetDiscountButtonActive, "the small UI components"),
+        W::Wait(&HoveringTextCanvasController::IsIdleTesterRunning, "the idle tester"),
+
+        // ---- workers → levels, offers, device quality, haptics -----------------------------------------
+        W::Bind(&CharacterManager::GetTotalRivalCount,
+                [](CharacterManager& characters) {
+                    const LevelManager* levels = characters.GetScene().TryGet<LevelManager>();
+                    return levels ? levels->GetTotalRivalCount() : LevelManager::TOTAL_RIVAL_COUNT;
+                }),
+        W::Bind(&PlayerController::UpdateKessaSolvers,
+                [](PlayerController& worker) {
+                    if (LevelManager* levels = worker.GetScene().TryGet<LevelManager>())
+                        levels->UpdateKessaSolvers();
+                }),
+        W::Wait(&PlayerController::DeviceQualityType, "device quality"),
+        W::Wait(&PlayerAnimationController::DeviceQualityType, "device quality"),
+        W::Wait(&PlayerAnimationController::HapticLight, "haptics"),
+        W::Wait(&UserMergeController::ShowCharacterOffer, "offers"),
+
+        // ---- race → levels, rivals, the leaderboard, achievements ---------------------------------------
+        W::Bind(&SquadUserController::LevelManagerGetLevel,
+                [](SquadUserController& squad) {
+                    LevelManager* levels = Partner<LevelManager>(squad);
+                    return levels ? levels->GetLevel() : GroupSerializable{};
+                }),
+        W::Bind(&SquadUserController::LevelManagerGetLevelAt,
+                [](SquadUserController& squad, int carSegment) {
+                    LevelManager* levels = Partner<LevelManager>(squad);
+                    return levels ? levels->GetLevel(carSegment) : GroupSerializable{};
+                }),
+        W::Bind(&SquadUserController::LevelManagerInitNextRival,
+                [](SquadUserController& squad) {
+                    if (LevelManager* levels = Partner<LevelManager>(squad)) levels->InitNextRival();
+                }),
+        W::Bind(&SquadUserController::LevelTableOnSquadChanged,
+                [](SquadUserController& squad, const std::vector<PlayerController*>& workers) {
+                    if (LevelTableManager* table = squad.GetScene().TryGet<LevelTableManager>())
+                        table->OnSquadChanged(workers);
+                }),
+        W::Bind(&SquadUserController::RivalManagerCurrentRival,
+                [](SquadUserController& squad) -> Component* {
+                    RivalManager* rivals = squad.GetScene().TryGet<RivalManager>();
+                    return rivals ? dynamic_cast<Component*>(rivals->CurrentRival()) : nullptr;
+                }),
+        W::Bind(&SquadUserController::RivalManagerRivalRaceActions,
+                [](SquadUserController& squad, bool isBehind) {
+                    if (RivalManager* rivals = squad.GetScene().TryGet<RivalManager>())
+                        rivals->RivalRaceActions(isBehind);
+                }),
+        W::Bind(&SquadUserController::RoadManagerOnEnemyPassed,
+                [](SquadUserController& squad) {
+                    if (RoadManager* road = squad.GetScene().TryGet<RoadManager>()) road->OnEnemyPassed();
+                }),
+        W::Wait(&SquadUserController::LeaderboardPlayerRankUp, "the leaderboard"),
+        W::Wait(&SquadUserController::ReturningUserIsFirstTimeAndIsReturningUser, "returning users"),
+        W::Wait(&SquadUserController::ReturningUserFindCorrectCarSegment, "returning users"),
+        W::Wait(&SquadUserController::EnemyPassedChannelInvokeAction, "achievements"),
+        W::Wait(&SquadUserController::EnemyPassedChannelRegister, "achievements"),
+        W::Wait(&SquadUserController::NewVehicleChannelSetPicture, "achievements"),
+        W::Wait(&SquadUserController::NewVehicleChannelInvokeAction, "achievements"),
+        W::Wait(&SquadUserController::NewVehicleChannelRegister, "achievements"),
+        W::Wait(&SquadUserController::NewWorkerChannelSetPicture, "achievements"),
+        W::Wait(&SquadUserController::NewWorkerChannelInvokeAction, "achievements"),
+        W::Wait(&SquadUserController::NewWorkerChannelRegister, "achievements"),
+        W::Wait(&DistanceController::DistanceEvent, "achievements"),
+        W::Wait(&DistanceController::RegisterDistanceEvent, "achievements"),
+        W::Wait(&SquadController::FillDebugCanvas, "the rival debug view"),
+
+        // ---- levels → rivals, offers, skills ------------------------------------------------------------
+        W::Bind(&LevelManager::RivalManagerSpawnRival,
+                [](LevelManager& levels, GroupSerializable& level, Vector3 position, int order) {
+                    RivalManager* rivals = Partner<RivalManager>(levels);
+                    if (!rivals) {
+                        Log::Error(
+                            "LevelManager: there is no rival manager; level {} has no rival and its race "
+                            "cannot end",
+                            order);
+                        return;
+                    }
+                    rivals->SpawnRival(level, position, order);
+                }),
+        W::Wait(&LevelTableManager::RivalManagerOnSegmentUpgrade, "FAULT2"),
+        W::Wait(&LevelTableManager::SegmentCompleteOnCompleted, "offers"),
+        W::Wait(&Road::GetSkillOfferDistance, "skill offers"),
+
+        // ---- rivals → the rival debug view ---------------------------------------------------------------
+        W::Wait(&SquadRivalController::FillRivalDebugCanvas, "the rival debug view"),
     };
-    IncrementalButtonSetter::PlayerSpawnEnable = [] {
-        PlayerContainer* roster = PlayerRoster();
-        return roster && roster->PlayerSpawnEnable();
-    };
-    IncrementalButtonSetter::SpawnCharacter = [] {
-        if (PlayerContainer* roster = PlayerRoster()) roster->SpawnCharacter();
-    };
-    IncrementalCanvasController::SubscribeCharacterSpawn = [](std::function<void()> handler) {
-        Connection connection = CharacterManager::OnCharacterSpawn.Add([handler](IUserSquad*) { handler(); });
-        return IncrementalCanvasController::Unsubscribe(
-            [connection] { CharacterManager::OnCharacterSpawn.Remove(connection); });
-    };
-    IncrementalCanvasController::SubscribePlayerSpawn = [](std::function<void()> handler) {
-        PlayerContainer* roster = PlayerRoster();
-        if (!roster) return IncrementalCanvasController::Unsubscribe();
-        Ref<PlayerContainer> target(roster);
-        Connection connection = roster->OnPlayerSpawn.Add(handler);
-        return IncrementalCanvasController::Unsubscribe([target, connection] {
-            if (PlayerContainer* still = target.Get()) still->OnPlayerSpawn.Remove(connection);
-        });
-    };
-}
-
-void RefreshTopBarIncome() {
-    if (TopBarCanvasController* topBar = ScreenOf<TopBarCanvasController>())
-        topBar->OnUpgrade(DataType::Income);
-}
-
-// The bar's income is the roster's; a squad appearing, a bought worker arriving late or a merge finishing
-// changes it without an upgrade or tap event, so the bar follows the roster's power changes too.
-void WireTopBarToRoster() {
-    RefreshTopBarIncome();
-    if (PlayerContainer* roster = PlayerRoster())
-        roster->OnSquadPowerChanged.Add([](const std::vector<PlayerController*>&) { RefreshTopBarIncome(); });
-}
-
-// Money rising over paying workers, and the wallet's "Not Enough Money" notice.
-void WireFloatingTexts(Scene& scene) {
-    WorkerHooks::DisplayIncomeText = [](double amount, Vector3 worldPosition, float bonusIncome) {
-        if (TextEffectController* texts = TextEffectController::TryInstance())
-            texts->Display(amount, worldPosition, bonusIncome);
-    };
-    if (CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>())
-        wallet->ShowHoveringText = [](const std::string& text) {
-            if (HoveringTextCanvasController* notice = HoveringTextCanvasController::Instance())
-                notice->PlayAnimation(text);
-        };
-}
-
-void WireRoster() {
-    PlayerContainer* roster = PlayerRoster();
-    if (!roster) return;
-    roster->RefreshUpgradePanel = &RefreshUpgradePanel;
 }
 
 }  // namespace
 
-PlayerContainer* PlayerRoster() {
-    CharacterManager* characters = CharacterManager::TryInstance();
-    GameObject* squad = characters ? characters->CurrentCharacterObject() : nullptr;
-    return squad ? squad->GetComponentInChildren<PlayerContainer>(true) : nullptr;
+const Wiring& GameWiring() {
+    static const Wiring table(Rows());
+    return table;
 }
 
-void WireRace(Scene& scene) {
-    LevelManager::WireHooks(scene);
-    if (LevelManager* levels = scene.FindObjectOfType<LevelManager>())
-        levels->ShowSuccessScreen = [] {
-            if (GameWonScreen* screen = UiManager::Get<GameWonScreen>()) screen->Show();
-        };
-    SquadUserController::RivalManagerCurrentRival = []() -> Component* {
-        RivalManager* rivals = RivalManager::TryInstance();
-        return rivals ? dynamic_cast<Component*>(rivals->CurrentRival()) : nullptr;
-    };
-    SquadUserController::RivalManagerRivalRaceActions = [](bool isBehind) {
-        if (RivalManager* rivals = RivalManager::TryInstance()) rivals->RivalRaceActions(isBehind);
-    };
-    SquadUserController::RoadManagerOnEnemyPassed = [] {
-        if (RoadManager* road = RoadManager::TryInstance()) road->OnEnemyPassed();
-    };
+void AssembleGame(Scene& scene) {
+    GameWiring().Install(scene);
 }
 
-void WireGame(Scene& scene) {
-    WireStartup(scene);
-    WireRace(scene);
-    WireEconomy(scene);
-    WireFloatingTexts(scene);
-    // Squads are spawned after this runs: wire each roster as it appears.
-    CharacterManager::OnCharacterSpawn.Remove(s_squadSpawned);
-    s_squadSpawned = CharacterManager::OnCharacterSpawn.Add([](IUserSquad*) {
-        WireRoster();
-        WireTopBarToRoster();
-    });
-}
-
-void UnwireGame() {
-    WorkerHooks::DisplayIncomeText = nullptr;
-    SquadUserController::ClearHooks();
-    // The skill-offer checker that would fill it is not in the game yet; no run inherits one all the same.
-    Road::ClearHooks();
-    CharacterManager::OnCharacterSpawn.Remove(s_squadSpawned);
-    s_squadSpawned = {};
-    IncrementalButtonSetter::IsMergeExist = nullptr;
-    IncrementalButtonSetter::PlayerSpawnEnable = nullptr;
-    IncrementalButtonSetter::SpawnCharacter = nullptr;
-    IncrementalButtonSetter::FormatMoney = nullptr;
-    // The wallet's StartMoneyTween and ShowHoveringText are its own members and go with the scene.
-    IncrementalCanvasController::SubscribeCharacterSpawn = nullptr;
-    IncrementalCanvasController::SubscribePlayerSpawn = nullptr;
+void DisassembleGame(Scene& scene) {
+    GameWiring().Uninstall(scene);
 }
 
 }  // namespace heave

@@ -1,21 +1,20 @@
 #pragma once
-// Connects the subsystems' hooks once the scene is built. Subsystems stay independent of each other
-// (dependencies point one way); the program, which knows them all, joins them here. Every hook looks
-// its partner up when it is called, so nothing holds a pointer into a scene that is gone.
+// The composition root: one table of every connection that runs against the folder order, bound into
+// each component as the scene creates it (see docs/architecture.md, "The assembly").
+
+#include "platform/scene/Wiring.h"
 
 namespace heave {
 
-class PlayerContainer;
 class Scene;
 
-/// The roster of the player's squad, or null before the squad is spawned.
-PlayerContainer* PlayerRoster();
+/// The game's wiring table.
+const Wiring& GameWiring();
 
-/// Fills the hooks of the scene's managers and the class-wide hooks. Call after the scene is built and
-/// before its first frame (the game manager's start-up runs then).
-void WireGame(Scene& scene);
-
-/// Takes the class-wide hooks and subscriptions back, so nothing of this run reaches the next one.
-void UnwireGame();
+/// Installs the table on `scene` before its objects are created, so that no component wakes with a hook
+/// unbound.
+void AssembleGame(Scene& scene);
+/// Takes the table's bindings back (the scene is about to go).
+void DisassembleGame(Scene& scene);
 
 }  // namespace heave

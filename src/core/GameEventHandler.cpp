@@ -3,7 +3,6 @@
 namespace heave {
 
 void GameEventHandler::Initialize() {
-    if (!AdEvents) return;
     const AdEventSource source = AdEvents();
     if (source.BannerAvailabilityChanged)
         source.BannerAvailabilityChanged->Add(this, &GameEventHandler::OnBannerLoaded);
@@ -15,24 +14,16 @@ void GameEventHandler::Initialize() {
 void GameEventHandler::OnBannerLoaded(bool) {}
 
 void GameEventHandler::OnRewardedAdAvailabilityChanged(bool state) {
-    if (state && ShowSideOffers) ShowSideOffers();
+    if (state) ShowSideOffers();
 }
 
 void GameEventHandler::OnInterShowed() {
-    if (!IsFirstInterstitialShown || !ScheduleTimeOffers || !SetFirstInterstitialShown) return;
+    if (!IsFirstInterstitialShown.Bound() || !ScheduleTimeOffers.Bound() ||
+        !SetFirstInterstitialShown.Bound())
+        return;
     if (IsFirstInterstitialShown()) return;
     ScheduleTimeOffers(true);
     SetFirstInterstitialShown();
-}
-
-std::vector<std::string> GameEventHandler::MissingHooks() const {
-    std::vector<std::string> missing;
-    if (!AdEvents) missing.emplace_back("AdEvents");
-    if (!ShowSideOffers) missing.emplace_back("ShowSideOffers");
-    if (!IsFirstInterstitialShown) missing.emplace_back("IsFirstInterstitialShown");
-    if (!ScheduleTimeOffers) missing.emplace_back("ScheduleTimeOffers");
-    if (!SetFirstInterstitialShown) missing.emplace_back("SetFirstInterstitialShown");
-    return missing;
 }
 
 void GameEventHandler::OnDisable() {
@@ -47,7 +38,6 @@ void GameEventHandler::OnDestroy() {
 // Every subscription goes, however many times Initialize ran, so no event keeps a handler of a
 // destroyed object.
 void GameEventHandler::Unsubscribe() {
-    if (!AdEvents) return;
     const AdEventSource source = AdEvents();
     if (source.BannerAvailabilityChanged) source.BannerAvailabilityChanged->RemoveAll(this);
     if (source.InterstitialShown) source.InterstitialShown->RemoveAll(this);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/Event.h"
+#include "platform/scene/Hook.h"
 #include "platform/scene/Singleton.h"
 
 namespace heave {
@@ -21,17 +22,17 @@ struct AdEventSource {
 class GameEventHandler : public SceneSingleton<GameEventHandler> {
 public:
     /// The ad event hub's events (AdManager.GetEvents()). Asked at Initialize and again when disabled, so
-    /// it must return empty pointers once the hub is gone. Unset: Initialize subscribes nothing.
-    std::function<AdEventSource()> AdEvents;
+    /// it must return empty pointers once the hub is gone. Waiting: Initialize subscribes nothing.
+    Hook<AdEventSource()> AdEvents{this, "AdEvents"};
 
     /// Shows the side-offer panel (OfferSideUIController.Show).
-    std::function<void()> ShowSideOffers;
+    Hook<void()> ShowSideOffers{this, "ShowSideOffers"};
     /// The ad utility's lifetime flag: true once the install has shown its first interstitial.
-    std::function<bool()> IsFirstInterstitialShown;
+    Hook<bool()> IsFirstInterstitialShown{this, "IsFirstInterstitialShown"};
     /// Schedules the timed offers (OfferManager.ScheduleTimeOffers).
-    std::function<void(bool)> ScheduleTimeOffers;
+    Hook<void(bool)> ScheduleTimeOffers{this, "ScheduleTimeOffers"};
     /// Sets the lifetime flag (AdUtility.SetLifeTimeInterState, which also stores "interstitial" = 1).
-    std::function<void()> SetFirstInterstitialShown;
+    Hook<void()> SetFirstInterstitialShown{this, "SetFirstInterstitialShown"};
 
     /// Subscribes the three handlers to the ad events. A second call subscribes them a second time.
     void Initialize();
@@ -40,11 +41,8 @@ public:
     /// True shows the side-offer panel; false leaves it as it is.
     void OnRewardedAdAvailabilityChanged(bool state);
     /// The install's first interstitial schedules the timed offers once. Until the three offer hooks are
-    /// all provided it does nothing, so the flag is never set without the offers being scheduled.
+    /// all bound it does nothing, so the flag is never set without the offers being scheduled.
     void OnInterShowed();
-
-    /// Names of the hooks above that are still unset.
-    std::vector<std::string> MissingHooks() const;
 
 protected:
     void OnDisable() override;

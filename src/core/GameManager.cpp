@@ -12,30 +12,20 @@
 
 namespace heave {
 
-GameManager::GameManager() {
-    m_steps.reserve(STARTUP_STEP_NAMES.size());
-    for (const char* name : STARTUP_STEP_NAMES) m_steps.push_back(StartupStep{name, {}});
-    m_steps.back().Run = [] {
-        if (GameEventHandler* handler = GameEventHandler::Instance()) handler->Initialize();
-    };
-}
+GameManager::GameManager() = default;
 
 GameManager* GameManager::Instance() {
-    if (GameManager* found = TryInstance()) return found;
-    Log::Error(MissingInstanceMessage(TypeName<GameManager>()));
-    return nullptr;
+    Scene* scene = Scene::Active();
+    if (!scene) {
+        Log::Error(MissingInstanceMessage(TypeName<GameManager>()));
+        return nullptr;
+    }
+    return scene->Get<GameManager>();
 }
 
 GameManager* GameManager::TryInstance() {
-    if (GameManager* cached = _instance.Get()) return cached;
     Scene* scene = Scene::Active();
-    GameManager* found = scene ? scene->FindObjectOfType<GameManager>() : nullptr;
-    if (found) _instance = Ref<GameManager>(found);
-    return found;
-}
-
-void GameManager::ResetInstance() {
-    _instance = nullptr;
+    return scene ? scene->TryGet<GameManager>() : nullptr;
 }
 
 void GameManager::OnLevelInitialized() {
@@ -52,39 +42,13 @@ void GameManager::OnLevelFailed() {
 }
 
 void GameManager::Initialize() {
-    // Steps may be provided while an earlier one runs; each is read as it comes.
-    for (std::size_t i = 0; i < m_steps.size(); ++i) {
-        const std::function<void()> run = m_steps[i].Run;
-        if (run) run();
-    }
-}
-
-bool GameManager::SetStartupStep(std::string_view name, std::function<void()> run) {
-    for (StartupStep& step : m_steps) {
-        if (step.Name != name) continue;
-        step.Run = std::move(run);
-        return true;
-    }
-    Log::Error("GameManager: there is no start-up step named \"{}\"", name);
-    return false;
-}
-
-std::vector<std::string> GameManager::MissingSteps() const {
-    std::vector<std::string> missing;
-    for (const StartupStep& step : m_steps)
-        if (!step.Run) missing.push_back(step.Name);
-    return missing;
-}
-
-std::vector<std::string> GameManager::MissingHooks() const {
-    std::vector<std::string> missing;
-    if (!InitializeUiManager) missing.emplace_back("InitializeUiManager");
-    if (!DisplayInterstitial) missing.emplace_back("DisplayInterstitial");
-    if (!SquadDebuggerChanged) missing.emplace_back("SquadDebuggerChanged");
-    if (!RivalDebuggerChanged) missing.emplace_back("RivalDebuggerChanged");
-    if (!StopTimer) missing.emplace_back("StopTimer");
-    if (!StartTimer) missing.emplace_back("StartTimer");
-    return missing;
+    CharacterManagerSpawnCharacter();
+    TimeManagerInitialize();
+    IntroCanvasControllerShow();
+    SkillManagerInitialize();
+    OfferManagerInitialize();
+    LevelManagerInitLevel();
+    if (GameEventHandler* handler = GameEventHandler::Instance()) handler->Initialize();
 }
 
 bool GameManager::ShowTapTutorial() const {
@@ -99,8 +63,8 @@ void GameManager::SetTapPref(int value) {
 
 void GameManager::ChangeDebugger() {
     Debugger = !Debugger;
-    if (SquadDebuggerChanged) SquadDebuggerChanged(Debugger);
-    if (RivalDebuggerChanged) RivalDebuggerChanged(Debugger);
+    SquadDebuggerChanged(Debugger);
+    RivalDebuggerChanged(Debugger);
 }
 
 void GameManager::Dev_CompleteLevel() {
@@ -108,11 +72,11 @@ void GameManager::Dev_CompleteLevel() {
 }
 
 void GameManager::PauseGameplay() {
-    if (StopTimer) StopTimer();
+    TimeManagerStopTimer();
 }
 
 void GameManager::UnpauseGamePlay() {
-    if (StartTimer) StartTimer();
+    TimeManagerStartTimer();
 }
 
 void GameManager::Configure(const nlohmann::json& data) {
@@ -122,7 +86,7 @@ void GameManager::Configure(const nlohmann::json& data) {
 }
 
 void GameManager::Awake() {
-    if (InitializeUiManager) InitializeUiManager();
+    UiManagerInitialize();
     Application::SetSleepTimeoutNeverSleep();
 }
 
@@ -134,7 +98,7 @@ void GameManager::Start() {
 Routine GameManager::InterstitialTicker() {
     for (;;) {
         co_await WaitForSeconds(_1second);
-        if (DisplayInterstitial) DisplayInterstitial(false);
+        AdManagerDisplayInterstitial(false);
     }
 }
 

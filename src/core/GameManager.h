@@ -2,9 +2,8 @@
 // The scene's game manager: start-up order of the other managers, the tap-tutorial flag and the
 // interstitial ticker.
 //
-// The managers started here are reached through hooks, one per step or call, that their subsystems fill
-// in when the app assembles the scene. An empty hook does nothing, and MissingSteps() / MissingHooks() say
-// which ones are still empty.
+// The managers started here live in subsystems above this one; they are reached through hooks, one per
+// step or call, that the app's wiring table binds.
 
 #include <array>
 #include <functional>
@@ -15,48 +14,45 @@
 #include "core/VornGameManager.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Coroutine.h"
+#include "platform/scene/Hook.h"
 
 namespace heave {
 
-/// One named step of the start-up sequence and the call that performs it (empty: not provided yet).
-struct StartupStep {
-    std::string Name;
-    std::function<void()> Run;
-};
-
 class GameManager : public VornGameManager {
 public:
-    /// The start-up steps, in the order Initialize runs them.
-    static constexpr std::array<const char*, 7> STARTUP_STEP_NAMES = {
-        "SpawnCharacter",   // CharacterManager.SpawnCharacter
-        "TimeManager",      // TimeManager.Initialize
-        "Intro",            // IntroCanvasController.Show
-        "SkillManager",     // SkillManager.Initialize
-        "OfferManager",     // OfferManager.Initialize
-        "InitLevel",        // LevelManager.InitLevel
-        "GameEventHandler"  // GameEventHandler.Initialize (provided by default)
-    };
-
     GameManager();
 
-    /// The scene's GameManager, found and cached on first use; null (with an error line) when missing.
+    /// The scene's GameManager; null (with an error line) when missing.
     static GameManager* Instance();
     /// The same without the error line, for callers that may run without a game manager.
     static GameManager* TryInstance();
-    static void ResetInstance();
 
-    /// Runs at Awake, before any manager starts (UiManager.Initialize). Static because Awake comes before
-    /// the app can reach the instance.
-    static inline std::function<void()> InitializeUiManager;
+    // ---- start-up: the managers Initialize starts, in this order ---------------------------------------
+    /// CharacterManager.SpawnCharacter: the player's squad with its saved roster.
+    Hook<void()> CharacterManagerSpawnCharacter{this, "CharacterManagerSpawnCharacter"};
+    /// TimeManager.Initialize: the persistent game clock.
+    Hook<void()> TimeManagerInitialize{this, "TimeManagerInitialize"};
+    /// IntroCanvasController.Show: the screen that asks for the first tap.
+    Hook<void()> IntroCanvasControllerShow{this, "IntroCanvasControllerShow"};
+    /// SkillManager.Initialize.
+    Hook<void()> SkillManagerInitialize{this, "SkillManagerInitialize"};
+    /// OfferManager.Initialize.
+    Hook<void()> OfferManagerInitialize{this, "OfferManagerInitialize"};
+    /// LevelManager.InitLevel: the level-start event and the level's rival.
+    Hook<void()> LevelManagerInitLevel{this, "LevelManagerInitLevel"};
+    // GameEventHandler.Initialize comes last; it is in this folder and called directly.
+
+    /// UiManager.Initialize, at Awake, before any manager starts.
+    Hook<void()> UiManagerInitialize{this, "UiManagerInitialize"};
 
     /// AdManager.DisplayInterstitial(isForced), offered once a second by the ticker.
-    std::function<void(bool isForced)> DisplayInterstitial;
+    Hook<void(bool isForced)> AdManagerDisplayInterstitial{this, "AdManagerDisplayInterstitial"};
     /// SquadController.ChangeDebugger of the player squad, and the rival manager's, with the new value.
-    std::function<void(bool)> SquadDebuggerChanged;
-    std::function<void(bool)> RivalDebuggerChanged;
+    Hook<void(bool)> SquadDebuggerChanged{this, "SquadDebuggerChanged"};
+    Hook<void(bool)> RivalDebuggerChanged{this, "RivalDebuggerChanged"};
     /// TimeManager.StopTimer / StartTimer.
-    std::function<void()> StopTimer;
-    std::function<void()> StartTimer;
+    Hook<void()> TimeManagerStopTimer{this, "TimeManagerStopTimer"};
+    Hook<void()> TimeManagerStartTimer{this, "TimeManagerStartTimer"};
 
     /// Rival/squad debug overlay switch; kept in memory only.
     bool Debugger = false;
@@ -70,15 +66,6 @@ public:
 
     /// Runs the start-up steps in order. Also the restart after the last level.
     void Initialize();
-
-    /// Provides (or, with an empty call, withdraws) the step named `name`; false and an error line for a
-    /// name that is no step.
-    bool SetStartupStep(std::string_view name, std::function<void()> run);
-    const std::vector<StartupStep>& StartupSteps() const { return m_steps; }
-    /// Names of the steps without a provider, in start-up order.
-    std::vector<std::string> MissingSteps() const;
-    /// Names of the other hooks still empty (InitializeUiManager included).
-    std::vector<std::string> MissingHooks() const;
 
     /// True while the tap tutorial is still to be shown ("TapPref" non-zero; 1 on a fresh install).
     bool ShowTapTutorial() const;
@@ -101,12 +88,9 @@ private:
     static constexpr const char* _tapPref = "TapPref";
     static constexpr double _1second = 1.0;
 
-    static inline Ref<GameManager> _instance;
-
     Routine InterstitialTicker();
 
     bool _shouldSyncRemote = false;
-    std::vector<StartupStep> m_steps;
     CoroutineHandle m_ticker;
 };
 

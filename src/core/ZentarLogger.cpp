@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameManager.h"
 #include "core/RemoteConfigUtility.h"
 #include "platform/sdk/Analytics.h"
 
@@ -57,7 +58,9 @@ void ZentarLogger::OnMessage(const std::string& message, const std::string& stac
     const std::string ignored = RemoteConfigUtility::GetInstance().GetRemoteWithKey(
         RemoteKey::IGNORED_LOG_STRINGS, std::string(), true);
     if (!IsIgnored(message, ignored)) {
-        const int level = LevelSource ? LevelSource() : -1;
+        // The game level, or -1 before the scene has a game manager.
+        const GameManager* manager = GameManager::TryInstance();
+        const int level = manager ? manager->GetLevel() : -1;
         Zentar::Event(EVENT_NAME, level,
                       Params::New()
                           .Set("log_string", message)

@@ -1,7 +1,6 @@
 #pragma once
 // Forwards the game's error and exception logs to analytics as the event "log".
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +12,6 @@ namespace heave {
 
 class ZentarLogger : public Component {
 public:
-    /// The game level stamped on forwarded events; the app points it at the game manager. The default
-    /// (no game manager) gives -1.
-    static inline std::function<int()> LevelSource = [] { return -1; };
-
     static constexpr const char* EVENT_NAME = "log";
 
     /// Whether `message` holds one of the ';'-separated pieces of `ignoredList`, ignoring case. Empty

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "economy/HoveringTextCanvasController.h"
 #include "economy/IncrementalManager.h"
+#include "economy/TopBarCanvasController.h"
+#include "input/TapManager.h"
 #include "platform/base/Log.h"
 #include "platform/store/PlayerPrefs.h"
+#include "ui/UiManager.h"
 
 namespace heave {
 
@@ -30,7 +34,9 @@ void CurrencyManager::Awake() {
 }
 
 void CurrencyManager::AddMoney(double money, std::string_view buyType, float /*delay*/) {
-    if (money > 0 && StartMoneyTween) StartMoneyTween();
+    if (money > 0)
+        if (UiManager* ui = UiManager::TryInstance())
+            if (TopBarCanvasController* topBar = ui->GetUi<TopBarCanvasController>()) topBar->SetTween();
 
     const double whole = std::trunc(money);
     if (std::isnan(whole)) {
@@ -67,7 +73,8 @@ bool CurrencyManager::TryBuy(const Cost& cost, std::string_view /*buyType*/) {
 bool CurrencyManager::BuyCurrency() {
     const std::uint64_t amount = _cost.GetItemCost();
     if (_money < amount) {
-        if (ShowHoveringText) ShowHoveringText(NOT_ENOUGH_MONEY);
+        if (HoveringTextCanvasController* notice = HoveringTextCanvasController::Instance())
+            notice->PlayAnimation(NOT_ENOUGH_MONEY);
         return false;
     }
     ChangeMoney(_money - amount);
@@ -96,10 +103,10 @@ void CurrencyManager::ChangeMoney(std::uint64_t money) {
 
 int CurrencyManager::GetPerMoney() const {
     double sum = 0;
-    if (ActiveWorkerIncomes)
-        for (const float income : ActiveWorkerIncomes()) sum += income;
+    for (const float income : ActiveWorkerIncomes()) sum += income;
     const int perMoney = SaturatedInt(static_cast<float>(sum));
-    const bool rushing = GetTapProgress && GetTapProgress() >= 50.0f;
+    const TapManager* tap = TapManager::TryInstance();
+    const bool rushing = tap && tap->GetProgress() >= 50.0f;
     return rushing ? SaturatedInt(2.0 * perMoney) : perMoney;
 }
 
@@ -125,15 +132,6 @@ std::uint64_t CurrencyManager::GetPrefMoney() const {
 
 void CurrencyManager::SavePref() const {
     PlayerPrefs::SetString(MONEY_PREF, std::to_string(_money));
-}
-
-std::vector<std::string> CurrencyManager::MissingHooks() const {
-    std::vector<std::string> missing;
-    if (!StartMoneyTween) missing.emplace_back("StartMoneyTween");
-    if (!ShowHoveringText) missing.emplace_back("ShowHoveringText");
-    if (!ActiveWorkerIncomes) missing.emplace_back("ActiveWorkerIncomes");
-    if (!GetTapProgress) missing.emplace_back("GetTapProgress");
-    return missing;
 }
 
 }  // namespace heave

@@ -3,18 +3,17 @@
 // every change, and the squad's income rate.
 //
 // Money never wraps: an addition past the largest amount stops there, a subtraction below zero stops at
-// zero. The presentation pieces the wallet drives (the top bar's pulse, the hovering notice), the workers
-// it sums and the tap meter are reached through hooks that their subsystems fill when the scene is
-// assembled; an empty hook does nothing (no workers, an empty meter) and MissingHooks() names it.
+// zero. The wallet drives the top bar's pulse and the hovering notice of its own folder; the workers it
+// sums belong to a folder above, reached through a hook the app binds.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "economy/Cost.h"
 #include "platform/base/Event.h"
+#include "platform/scene/Hook.h"
 #include "platform/scene/Singleton.h"
 
 namespace heave {
@@ -33,15 +32,9 @@ public:
     /// Raised after every change of the money (and after every AddMoney, even of 0).
     static inline Event<> OnMoneyChanged;
 
-    /// TopBarCanvasController.SetTween, the money icon's pulse. Empty while there is no top bar.
-    std::function<void()> StartMoneyTween;
-    /// HoveringTextCanvasController.PlayAnimation(text).
-    std::function<void(const std::string&)> ShowHoveringText;
     /// `playerIncome` of each active worker of the player's squad (CharacterManager.CurrentCharacter's
-    /// roster), in roster order.
-    std::function<std::vector<float>()> ActiveWorkerIncomes;
-    /// TapManager's progress value (0–100). A hook, so the wallet does not reach into the race folder.
-    std::function<float()> GetTapProgress;
+    /// roster), in roster order; none before the squad exists.
+    Hook<std::vector<float>()> ActiveWorkerIncomes{this, "ActiveWorkerIncomes"};
 
     /// Adds the whole part of `money` (toward zero; a negative amount subtracts), saves and raises
     /// OnMoneyChanged. `buyType` labels the source; `delay` is accepted and not used.
@@ -68,9 +61,6 @@ public:
     /// The cost of the last TryBuy / CanBuy, and the result of the last TryBuy.
     const Cost& GetLastCost() const { return _cost; }
     bool GetLastTryBuy() const { return _tryBuy; }
-
-    /// Names of the hooks still empty.
-    std::vector<std::string> MissingHooks() const;
 
 protected:
     void Awake() override;

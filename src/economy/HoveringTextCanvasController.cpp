@@ -32,7 +32,6 @@ void HoveringTextCanvasController::Configure(const nlohmann::json& data) {
 }
 
 void HoveringTextCanvasController::Awake() {
-    if (!s_instance) s_instance = this;
     GameObject& self = GetGameObject();
     if (GameObject* holder = self.FindSelfOrChild(m_hoveringTextName))
         m_hoveringText = holder->GetComponent<Text>();
@@ -62,12 +61,13 @@ void HoveringTextCanvasController::OnDisable() {
     SetAlphas(0, 0);
 }
 
-void HoveringTextCanvasController::OnDestroy() {
-    if (s_instance.Get() == this) s_instance = nullptr;
+HoveringTextCanvasController* HoveringTextCanvasController::Instance() {
+    Scene* scene = Scene::Active();
+    return scene ? scene->FindObjectOfType<HoveringTextCanvasController>(true) : nullptr;
 }
 
 void HoveringTextCanvasController::PlayAnimation(const std::string& text) {
-    if (IsIdleTesterRunning && IsIdleTesterRunning()) return;
+    if (IsIdleTesterRunning()) return;
     StopCoroutine(m_animation);
     m_animation = {};
     if (Text* field = m_hoveringText.Get()) field->SetText(text);

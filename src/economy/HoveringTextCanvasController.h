@@ -14,6 +14,7 @@
 #include "platform/base/Math.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Hook.h"
 
 namespace heave {
 
@@ -26,12 +27,12 @@ public:
     static constexpr float FadeDelay = 1.0f;
     static constexpr float TransparencyDuration = 1.5f;
 
-    /// The first controller created that is still alive, or null.
-    static HoveringTextCanvasController* Instance() { return s_instance.Get(); }
+    /// The first controller created in the active scene that is still alive, or null.
+    static HoveringTextCanvasController* Instance();
 
     /// IdleTester: whether the automatic idle tester is playing, which keeps notices off the screen.
-    /// Empty: it is not running.
-    static inline std::function<bool()> IsIdleTesterRunning;
+    /// Waiting (no tester): it is not running.
+    Hook<bool()> IsIdleTesterRunning{this, "IsIdleTesterRunning"};
 
     /// Where the text drifts to, in canvas units from the centre.
     Vector3 TargetPosition{0, 300, 0};
@@ -54,14 +55,11 @@ public:
 protected:
     void Awake() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     Routine Animate();
     void SetPosition(Vector3 position);
     void SetAlphas(float text, float shadow);
-
-    static inline Ref<HoveringTextCanvasController> s_instance;
 
     Ref<Text> m_hoveringText;
     Ref<Text> m_hoveringTextShadow;

@@ -11,13 +11,6 @@ bool FlagIsSet(const char* key) {
     return PlayerPrefs::GetInt(key, 0) == 1;
 }
 
-bool AdsAllowRewarded() {
-    return IncrementalButtonModeManager::IsLifeTimeFirstInterShowed &&
-           IncrementalButtonModeManager::IsLifeTimeFirstInterShowed() &&
-           IncrementalButtonModeManager::IsRewardedAvailable &&
-           IncrementalButtonModeManager::IsRewardedAvailable();
-}
-
 }  // namespace
 
 const char* IncrementalButtonModeManager::RewardedModeKey(DataType type) {
@@ -34,9 +27,9 @@ const char* IncrementalButtonModeManager::RewardedModeKey(DataType type) {
     return nullptr;
 }
 
-bool IncrementalButtonModeManager::IsUpgradeRewarded(DataType type) {
+bool IncrementalButtonModeManager::IsUpgradeRewarded(DataType type, bool adsAllowRewarded) {
     const char* key = RewardedModeKey(type);
-    return key && AdsAllowRewarded() && FlagIsSet(key);
+    return key && adsAllowRewarded && FlagIsSet(key);
 }
 
 void IncrementalButtonModeManager::UpdateRewardedMode(int state, DataType type) {
@@ -72,18 +65,6 @@ void IncrementalButtonModeManager::UpdateRewardedModeIncome(int state) {
 }
 void IncrementalButtonModeManager::UpdateRewardedModeMerge(int state) {
     PlayerPrefs::SetInt(MERGE_REWARDED_PREF, state);
-}
-
-std::vector<std::string> IncrementalButtonModeManager::MissingHooks() {
-    std::vector<std::string> missing;
-    if (!IsLifeTimeFirstInterShowed) missing.emplace_back("IsLifeTimeFirstInterShowed");
-    if (!IsRewardedAvailable) missing.emplace_back("IsRewardedAvailable");
-    return missing;
-}
-
-void IncrementalButtonModeManager::ClearHooks() {
-    IsLifeTimeFirstInterShowed = nullptr;
-    IsRewardedAvailable = nullptr;
 }
 
 }  // namespace heave

@@ -4,13 +4,11 @@
 // A flag per upgrade is kept in the preference store: set once the player could afford that upgrade,
 // cleared by a successful ad. The look is offered only when, in addition, the player has seen an
 // interstitial at least once in the installation's life and a rewarded video is available. Both ad
-// conditions come from the ad subsystem through hooks; an empty hook answers false, as an ad service
-// that never becomes available would.
+// conditions belong to the ad subsystem; the caller asks it (the upgrade button, through its hooks).
 //
 // The keys are historical and do not follow the type names: Income's flag is "is_upgrade_rewarded_damage"
 // and Power's is "is_upgrade_rewarded_income". Saved installations rely on them.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,14 +23,9 @@ public:
     static constexpr const char* POWER_REWARDED_PREF = "is_upgrade_rewarded_income";
     static constexpr const char* MERGE_REWARDED_PREF = "is_upgrade_rewarded_merge";
 
-    /// AdUtility.IsLifeTimeFirstInterShowed(): the player has seen an interstitial in this installation.
-    /// Empty: false.
-    static inline std::function<bool()> IsLifeTimeFirstInterShowed;
-    /// AdManager.GetEvents().IsRewardedAvailable(). Empty: false.
-    static inline std::function<bool()> IsRewardedAvailable;
-
-    /// Both ad conditions hold and the type's flag is 1.
-    static bool IsUpgradeRewarded(DataType type);
+    /// `adsAllowRewarded` (the player has seen an interstitial in this installation and a rewarded video
+    /// is available) and the type's flag is 1.
+    static bool IsUpgradeRewarded(DataType type, bool adsAllowRewarded);
     /// Stores `state` (1 or 0) as the type's flag. A type outside the enumeration is refused with an
     /// error line.
     static void UpdateRewardedMode(int state, DataType type);
@@ -48,11 +41,6 @@ public:
     static void UpdateRewardedModeNewWorker(int state);
     static void UpdateRewardedModeIncome(int state);
     static void UpdateRewardedModeMerge(int state);
-
-    /// Names of the hooks still empty.
-    static std::vector<std::string> MissingHooks();
-    /// Empties every hook (tests).
-    static void ClearHooks();
 };
 
 }  // namespace heave

@@ -14,6 +14,7 @@
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalButtonModeManager.h"
 #include "economy/IncrementalManager.h"
+#include "economy/NumberConverter.h"
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/store/PlayerPrefs.h"
@@ -29,37 +30,10 @@ GameObject* SelfOrDescendant(GameObject& object, const std::string& name) {
 }
 
 std::string FormatPrice(double amount) {
-    if (IncrementalButtonSetter::FormatMoney) return IncrementalButtonSetter::FormatMoney(amount);
-    return fmt::format("{:.0f}", amount);
+    return NumberConverter::ConvertToKMB_Format(amount);
 }
 
 }  // namespace
-
-// --- Hooks ---
-
-std::vector<std::string> IncrementalButtonSetter::MissingHooks() {
-    std::vector<std::string> missing;
-    if (!IsMergeExist) missing.emplace_back("IsMergeExist");
-    if (!PlayerSpawnEnable) missing.emplace_back("PlayerSpawnEnable");
-    if (!SpawnCharacter) missing.emplace_back("SpawnCharacter");
-    if (!ShowTutorial) missing.emplace_back("ShowTutorial");
-    if (!DisplayRewarded) missing.emplace_back("DisplayRewarded");
-    if (!FormatMoney) missing.emplace_back("FormatMoney");
-    if (!SetDiscountMoneyText) missing.emplace_back("SetDiscountMoneyText");
-    if (!SetDiscountButtonActive) missing.emplace_back("SetDiscountButtonActive");
-    return missing;
-}
-
-void IncrementalButtonSetter::ClearHooks() {
-    IsMergeExist = nullptr;
-    PlayerSpawnEnable = nullptr;
-    SpawnCharacter = nullptr;
-    ShowTutorial = nullptr;
-    DisplayRewarded = nullptr;
-    FormatMoney = nullptr;
-    SetDiscountMoneyText = nullptr;
-    SetDiscountButtonActive = nullptr;
-}
 
 std::string_view IncrementalButtonSetter::RewardTypeName(DataType type) {
     return DataTypeName(type);
@@ -166,7 +140,7 @@ void IncrementalButtonSetter::SetButton(DataType /*type*/) {
     const bool canBuy = CanPay();
 
     if (m_dataType == DataType::Merge) {
-        if (!(IsMergeExist && IsMergeExist())) {
+        if (!IsMergeExist()) {
             SetShown(&GetGameObject(), false);
             return;
         }
@@ -187,7 +161,7 @@ void IncrementalButtonSetter::SetButton(DataType /*type*/) {
 
 void IncrementalButtonSetter::ShowDiscount(int cost, int baseCost) {
     GameObject* group = m_discountGroup.Get();
-    const bool discounted = cost < baseCost && group && SetDiscountMoneyText;
+    const bool discounted = cost < baseCost && group && SetDiscountMoneyText.Bound();
     if (discounted) {
         SetShown(group, true);
         SetDiscountMoneyText(*group, cost, baseCost);
@@ -198,7 +172,7 @@ void IncrementalButtonSetter::ShowDiscount(int cost, int baseCost) {
 }
 
 bool IncrementalButtonSetter::ApplyFullSquadLook() {
-    if (!PlayerSpawnEnable || PlayerSpawnEnable()) return false;
+    if (PlayerSpawnEnable()) return false;
     RewardedVisibility(false);
     SetShown(m_discountGroup.Get(), false);
     if (Text* price = m_moneyText.Get()) {
@@ -212,7 +186,7 @@ bool IncrementalButtonSetter::ApplyFullSquadLook() {
 }
 
 void IncrementalButtonSetter::UpdateButton(bool canBuy) {
-    const bool rewardedMode = IncrementalButtonModeManager::IsUpgradeRewarded(m_dataType);
+    const bool rewardedMode = IncrementalButtonModeManager::IsUpgradeRewarded(m_dataType, AdsAllowRewarded());
     // From now on the rewarded look may appear whenever the price is out of reach. Written only when it
     // changes: refreshes follow every payment of income.
     const char* key = IncrementalButtonModeManager::RewardedModeKey(m_dataType);
@@ -222,7 +196,7 @@ void IncrementalButtonSetter::UpdateButton(bool canBuy) {
     GameObject* group = m_discountGroup.Get();
     if (canBuy) {
         RewardedVisibility(false);
-        if (group && SetDiscountButtonActive) SetDiscountButtonActive(*group, true);
+        if (group) SetDiscountButtonActive(*group, true);
         _isRewarded = false;
         _viewType = View::Enough;
     } else if (rewardedMode) {
@@ -233,14 +207,15 @@ void IncrementalButtonSetter::UpdateButton(bool canBuy) {
         }
     } else {
         RewardedVisibility(false);
-        if (group && SetDiscountButtonActive) SetDiscountButtonActive(*group, false);
+        if (group) SetDiscountButtonActive(*group, false);
         _viewType = View::NotEnough;
     }
 }
 
 Routine IncrementalButtonSetter::RewardedDelay() {
     co_await WaitForSeconds(_rewardedDelay);
-    if (IncrementalButtonModeManager::IsUpgradeRewarded(m_dataType) && !CanPay()) _isRewarded = true;
+    if (IncrementalButtonModeManager::IsUpgradeRewarded(m_dataType, AdsAllowRewarded()) && !CanPay())
+        _isRewarded = true;
 }
 
 bool IncrementalButtonSetter::CanPay() {
@@ -249,7 +224,7 @@ bool IncrementalButtonSetter::CanPay() {
 }
 
 void IncrementalButtonSetter::ShowFirstTimeTutorial(const char* key, DataType type) {
-    if (!ShowTutorial || PlayerPrefs::GetInt(key, 1) != 1) return;
+    if (!ShowTutorial.Bound() || PlayerPrefs::GetInt(key, 1) != 1) return;
     PlayerPrefs::SetInt(key, 0);
     ShowTutorial(type);
 }
@@ -282,7 +257,7 @@ void IncrementalButtonSetter::OnClickAction(IncrementalButtonSetter* button) {
     if (m_dataType == DataType::NewWorker && ApplyFullSquadLook()) return;
     // The merge button is hidden while nothing can merge; a click that still reaches it before its next
     // refresh must not take money for a merge the roster cannot make.
-    if (m_dataType == DataType::Merge && !(IsMergeExist && IsMergeExist())) {
+    if (m_dataType == DataType::Merge && !IsMergeExist()) {
         SetShown(&GetGameObject(), false);
         return;
     }
@@ -321,16 +296,19 @@ void IncrementalButtonSetter::PlayRewarded() {
     };
     // The player watched the ad: the levels are granted even if the button is gone by then.
     callbacks.OnSuccess = [self, type] {
-        GrantRewardedLevels(type);
-        IncrementalButtonModeManager::UpdateRewardedMode(0, type);
         IncrementalButtonSetter* setter = self.Get();
+        if (setter)
+            setter->GrantRewardedLevels(type);
+        else
+            GrantRewardedUpgrade(type);
+        IncrementalButtonModeManager::UpdateRewardedMode(0, type);
         if (!setter) return;
         setter->RewardedVisibility(false);
         setter->SetInteraction(true);
         // Leaves the rewarded look now that its flag is cleared, so a second click cannot play another ad.
         setter->Refresh();
     };
-    if (!DisplayRewarded) {
+    if (!DisplayRewarded.Bound()) {
         Log::Warning("IncrementalButtonSetter: no rewarded ads in this build; {} is not ready", _rewardType);
         callbacks.OnFailed();
         return;
@@ -343,8 +321,13 @@ void IncrementalButtonSetter::IncreaseLevelWithRewarded(DataType type) {
 }
 
 void IncrementalButtonSetter::GrantRewardedLevels(DataType type) {
+    const long long extraWorkers = GrantRewardedUpgrade(type);
+    for (long long i = 0; i < extraWorkers && PlayerSpawnEnable(); ++i) SpawnCharacter();
+}
+
+long long IncrementalButtonSetter::GrantRewardedUpgrade(DataType type) {
     IncrementalManager* incremental = IncrementalManager::Instance();
-    if (!incremental) return;
+    if (!incremental) return 0;
     switch (type) {
         case DataType::Income:
         case DataType::Power:
@@ -354,17 +337,14 @@ void IncrementalButtonSetter::GrantRewardedLevels(DataType type) {
             const int count = incremental->GetRewardedIncreaseCount(DataType::NewWorker);
             incremental->IncreaseLevelWithRewarded(DataType::NewWorker);
             // A squad never holds more than TotalPlayerCount workers, whatever the tuning grants.
-            const long long extra = std::min(static_cast<long long>(count) - 1,
-                                             static_cast<long long>(GameConstants::TotalPlayerCount));
-            for (long long i = 0; i < extra && SpawnCharacter && (!PlayerSpawnEnable || PlayerSpawnEnable());
-                 ++i)
-                SpawnCharacter();
-            break;
+            return std::min(static_cast<long long>(count) - 1,
+                            static_cast<long long>(GameConstants::TotalPlayerCount));
         }
         case DataType::Merge:
             incremental->IncreaseLevel(DataType::Merge);
             break;
     }
+    return 0;
 }
 
 // --- Looks ---

@@ -26,6 +26,7 @@
 #include "platform/base/Ref.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Coroutine.h"
+#include "platform/scene/Hook.h"
 
 namespace heave {
 
@@ -63,33 +64,32 @@ public:
         std::function<void()> OnSuccess;
     };
 
-    // --- Hooks (class-wide; the app fills them) ---
-    /// The player roster's IsMergeExist(). Empty: false (no roster, nothing to merge; the merge button
+    // --- Hooks into the folders above (the app's wiring table binds them) ---
+    /// The player roster's IsMergeExist(): false without a roster (nothing to merge; the merge button
     /// stays hidden).
-    static inline std::function<bool()> IsMergeExist;
-    /// The player roster's PlayerSpawnEnable() (fewer than twelve active workers). Empty: true.
-    static inline std::function<bool()> PlayerSpawnEnable;
-    /// The player roster's SpawnCharacter(): one more bought worker. Empty: nothing.
-    static inline std::function<void()> SpawnCharacter;
-    /// TutorialUiController.Show(type). Empty: no tutorial, and its first-time key stays set, so the
+    Hook<bool()> IsMergeExist{this, "IsMergeExist"};
+    /// The player roster's PlayerSpawnEnable() (fewer than twelve active workers).
+    Hook<bool()> PlayerSpawnEnable{this, "PlayerSpawnEnable"};
+    /// The player roster's SpawnCharacter(): one more bought worker.
+    Hook<void()> SpawnCharacter{this, "SpawnCharacter"};
+    /// TutorialUiController.Show(type). Waiting: no tutorial, and its first-time key stays set, so the
     /// tutorial is still owed once one exists.
-    static inline std::function<void(DataType)> ShowTutorial;
+    Hook<void(DataType)> ShowTutorial{this, "ShowTutorial"};
     /// AdUtility.DisplayRewarded(rewardType, …) with the RewardType named `rewardType` ("Income",
-    /// "NewWorker", "Power", "Merge"). Empty: reported as not ready (OnFailed).
-    static inline std::function<void(std::string_view rewardType, RewardedCallbacks callbacks)>
-        DisplayRewarded;
-    /// NumberConverter.ConvertToKMB_Format. Empty: the whole number in decimal digits.
-    static inline std::function<std::string(double)> FormatMoney;
-    /// DiscountComponent.SetMoneyText(cost, baseCost) of the discount group. Empty: the discount group
+    /// "NewWorker", "Power", "Merge"). Waiting: reported as not ready (OnFailed).
+    Hook<void(std::string_view rewardType, RewardedCallbacks callbacks)> DisplayRewarded{this,
+                                                                                         "DisplayRewarded"};
+    /// AdUtility.IsLifeTimeFirstInterShowed() and AdManager.GetEvents().IsRewardedAvailable(): both must
+    /// hold for the rewarded look. Waiting: false, as an ad service that never becomes available.
+    Hook<bool()> IsLifeTimeFirstInterShowed{this, "IsLifeTimeFirstInterShowed"};
+    Hook<bool()> IsRewardedAvailable{this, "IsRewardedAvailable"};
+    /// DiscountComponent.SetMoneyText(cost, baseCost) of the discount group. Waiting: the discount group
     /// stays hidden and the price text shows the discounted price that is charged.
-    static inline std::function<void(GameObject& discountGroup, int cost, int baseCost)> SetDiscountMoneyText;
-    /// DiscountComponent.SetButtonActive(value) of the discount group. Empty: nothing.
-    static inline std::function<void(GameObject& discountGroup, bool active)> SetDiscountButtonActive;
-
-    /// Names of the hooks still empty.
-    static std::vector<std::string> MissingHooks();
-    /// Empties every hook (tests).
-    static void ClearHooks();
+    Hook<void(GameObject& discountGroup, int cost, int baseCost)> SetDiscountMoneyText{
+        this, "SetDiscountMoneyText"};
+    /// DiscountComponent.SetButtonActive(value) of the discount group. Waiting: nothing.
+    Hook<void(GameObject& discountGroup, bool active)> SetDiscountButtonActive{this,
+                                                                               "SetDiscountButtonActive"};
 
     /// The RewardType name of an upgrade's ad placement ("Income", "NewWorker", "Power", "Merge").
     static std::string_view RewardTypeName(DataType type);
@@ -111,7 +111,9 @@ public:
     /// Income, Power: the model's rewarded increase. NewWorker: the same (its upgrade event spawns one
     /// worker), then rewardedIncreaseLevelCount − 1 more workers while the squad has room. Merge: one
     /// level (one merge).
-    static void GrantRewardedLevels(DataType type);
+    void GrantRewardedLevels(DataType type);
+    /// The model's part of GrantRewardedLevels; returns how many more workers the grant owes.
+    static long long GrantRewardedUpgrade(DataType type);
 
     // --- Queries ---
     DataType GetDataType() const { return m_dataType; }
@@ -154,6 +156,7 @@ private:
     void TryUpgrade();
     void PlayRewarded();
     bool CanPay();
+    bool AdsAllowRewarded() const { return IsLifeTimeFirstInterShowed() && IsRewardedAvailable(); }
     Routine RewardedDelay();
 
     void SetText(Text* text, const std::string& value) const;

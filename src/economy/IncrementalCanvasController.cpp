@@ -11,18 +11,6 @@
 
 namespace heave {
 
-std::vector<std::string> IncrementalCanvasController::MissingHooks() {
-    std::vector<std::string> missing;
-    if (!SubscribeCharacterSpawn) missing.emplace_back("SubscribeCharacterSpawn");
-    if (!SubscribePlayerSpawn) missing.emplace_back("SubscribePlayerSpawn");
-    return missing;
-}
-
-void IncrementalCanvasController::ClearHooks() {
-    SubscribeCharacterSpawn = nullptr;
-    SubscribePlayerSpawn = nullptr;
-}
-
 void IncrementalCanvasController::Configure(const nlohmann::json& data) {
     CanvasController::Configure(data);
     if (auto it = data.find("buttons"); it != data.end()) {
@@ -90,12 +78,10 @@ void IncrementalCanvasController::Start() {
 void IncrementalCanvasController::OnEnable() {
     IncrementalManager::OnUpgrade.Add(this, &IncrementalCanvasController::SetButtons);
     CurrencyManager::OnMoneyChanged.Add(this, &IncrementalCanvasController::OnMoneyChanged);
-    if (SubscribeCharacterSpawn) {
-        Ref<IncrementalCanvasController> self(this);
-        m_characterSpawnSubscription = SubscribeCharacterSpawn([self] {
-            if (IncrementalCanvasController* panel = self.Get()) panel->OnCharacterSpawn();
-        });
-    }
+    Ref<IncrementalCanvasController> self(this);
+    m_characterSpawnSubscription = SubscribeCharacterSpawn([self] {
+        if (IncrementalCanvasController* panel = self.Get()) panel->OnCharacterSpawn();
+    });
 }
 
 // The character spawn subscription goes too: the event is class-wide and would outlive the panel.
@@ -126,7 +112,6 @@ void IncrementalCanvasController::OnPlayerSpawn() {
 
 void IncrementalCanvasController::OnCharacterSpawn() {
     UnsubscribePlayerSpawn();
-    if (!SubscribePlayerSpawn) return;
     Ref<IncrementalCanvasController> self(this);
     m_playerSpawnSubscription = SubscribePlayerSpawn([self] {
         if (IncrementalCanvasController* panel = self.Get()) panel->OnPlayerSpawn();

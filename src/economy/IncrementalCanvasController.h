@@ -3,8 +3,8 @@
 // refresh every button whenever something changes a price, a look or an availability: an upgrade, a
 // money change, a bought worker appearing, a discount, a merge step.
 //
-// The character manager and the player's roster belong to the workers, which themselves use the wallet;
-// the panel reaches their spawn events through the two class-wide hooks below, which the app fills. Each
+// The character manager and the player's roster belong to the workers, a folder above this one; the
+// panel reaches their spawn events through the two hooks below, which the app's wiring table binds. Each
 // hook subscribes a handler and returns the action that removes it again.
 //
 // Button object names in resources/templates/upgrade_panel.json: "IncomeButton", "NewWorkerButton",
@@ -19,6 +19,7 @@
 #include "economy/IncrementalData.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Hook.h"
 #include "ui/CanvasController.h"
 
 namespace heave {
@@ -30,16 +31,10 @@ public:
     using Unsubscribe = std::function<void()>;
 
     /// CharacterManager::OnCharacterSpawn: calls `handler` after each spawn of the player's squad.
-    /// Empty: the panel never hears of a squad and so never follows its roster.
-    static inline std::function<Unsubscribe(std::function<void()> handler)> SubscribeCharacterSpawn;
+    Hook<Unsubscribe(std::function<void()> handler)> SubscribeCharacterSpawn{this, "SubscribeCharacterSpawn"};
     /// OnPlayerSpawn of the current player squad's roster (CharacterManager.CurrentCharacter's), raised
-    /// 0.4 s after a bought worker appeared. Empty, or an empty returned action: nothing subscribed.
-    static inline std::function<Unsubscribe(std::function<void()> handler)> SubscribePlayerSpawn;
-
-    /// Names of the hooks still empty.
-    static std::vector<std::string> MissingHooks();
-    /// Empties every hook (tests).
-    static void ClearHooks();
+    /// 0.4 s after a bought worker appeared. An empty returned action: nothing subscribed (no squad).
+    Hook<Unsubscribe(std::function<void()> handler)> SubscribePlayerSpawn{this, "SubscribePlayerSpawn"};
 
     /// Refreshes every button, then shows the screen; `onComplete` runs when the fade ends.
     void Show(std::function<void()> onComplete = nullptr) override;

@@ -10,11 +10,13 @@
 #include "core/DataManager.h"
 #include "core/RemoteKey.h"
 #include "core/VornEvent.h"
+#include "economy/IncrementalCanvasController.h"
 #include "platform/base/Log.h"
 #include "platform/base/TypeName.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Singleton.h"
 #include "platform/store/PlayerPrefs.h"
+#include "ui/UiManager.h"
 
 namespace heave {
 
@@ -43,18 +45,13 @@ float PowerOf(std::int64_t level, float power) {
 
 }  // namespace
 
-IncrementalManager* IncrementalManager::Instance() {
-    if (IncrementalManager* instance = _instance.Get()) return instance;
-    Log::Error(MissingInstanceMessage(TypeName<IncrementalManager>()));
-    return nullptr;
-}
-
 void IncrementalManager::Awake() {
-    if (IncrementalManager* existing = _instance.Get(); existing && existing != this) {
+    // One per scene: a second one removes itself.
+    if (IncrementalManager* first = GetScene().FindObjectOfType<IncrementalManager>(true);
+        first && first != this) {
         GetScene().Destroy(this);
         return;
     }
-    _instance = Ref<IncrementalManager>(this);
     LoadData();
     for (DataType type : ALL_DATA_TYPES) {
         const int stored = PlayerPrefs::GetInt(GetPrefString(type), 0);
@@ -207,7 +204,9 @@ int IncrementalManager::GetRewardedIncreaseCount(DataType type) const {
 
 void IncrementalManager::AddBonusDiscount(float val) {
     _discount += val / -100.0f;
-    if (RefreshUpgradeButtons) RefreshUpgradeButtons();
+    if (UiManager* ui = UiManager::TryInstance())
+        if (IncrementalCanvasController* panel = ui->GetUi<IncrementalCanvasController>())
+            panel->SetButton(false);
 }
 
 void IncrementalManager::Probe_SetMaxLevel() {
@@ -227,12 +226,6 @@ nlohmann::json IncrementalManager::GetUpgradeStatesJson() const {
             {"level", state.Level}, {"price", state.Price}, {"value", state.Value}};
     }
     return states;
-}
-
-std::vector<std::string> IncrementalManager::MissingHooks() const {
-    std::vector<std::string> missing;
-    if (!RefreshUpgradeButtons) missing.emplace_back("RefreshUpgradeButtons");
-    return missing;
 }
 
 }  // namespace heave

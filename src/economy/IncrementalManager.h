@@ -16,7 +16,7 @@
 #include "economy/IncrementalData.h"
 #include "platform/base/Event.h"
 #include "platform/base/Ref.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Singleton.h"
 
 namespace heave {
 
@@ -30,21 +30,13 @@ struct UpgradeState {
     float Value = 0;
 };
 
-class IncrementalManager : public Component {
+class IncrementalManager : public SceneSingleton<IncrementalManager> {
 public:
     static constexpr const char* PREF_SUFFIX = "_pref";
     static constexpr const char* LAST_POWER_LEVEL_PREF = "LastPowerLevelOnSegmentChange";
 
     /// Raised after every level increase, with the upgrade that rose.
     static inline Event<DataType> OnUpgrade;
-
-    /// The one instance, set at its creation; null (with an error line) when there is none.
-    static IncrementalManager* Instance();
-    /// The same without the error line.
-    static IncrementalManager* TryInstance() { return _instance.Get(); }
-
-    /// IncrementalCanvasController.SetButton: refreshes every upgrade button after a discount change.
-    std::function<void()> RefreshUpgradeButtons;
 
     /// The record of `type`; null when the tuning holds none.
     const IncrementalData* GetData(DataType type) const;
@@ -93,15 +85,10 @@ public:
     /// {"Income": {"level", "price", "value"}, "NewWorker": …, "Power": …, "Merge": …}.
     nlohmann::json GetUpgradeStatesJson() const;
 
-    /// Names of the hooks still empty.
-    std::vector<std::string> MissingHooks() const;
-
 protected:
     void Awake() override;
 
 private:
-    static inline Ref<IncrementalManager> _instance;
-
     void LoadData();
     int PriceOf(const IncrementalData& data, long long level, float discount) const;
 

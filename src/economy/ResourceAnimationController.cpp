@@ -42,15 +42,20 @@ void ResourceAnimationController::Configure(const nlohmann::json& data) {
     }
 }
 
+ResourceAnimationController* ResourceAnimationController::Instance() {
+    Scene* scene = Scene::Active();
+    return scene ? scene->FindObjectOfType<ResourceAnimationController>(true) : nullptr;
+}
+
 void ResourceAnimationController::Awake() {
-    if (ResourceAnimationController* first = s_instance.Get(); first && first != this) {
+    if (ResourceAnimationController* first = GetScene().FindObjectOfType<ResourceAnimationController>(true);
+        first && first != this) {
         Log::Warning("ResourceAnimationController on '{}': there is one already; this one removes itself",
                      GetGameObject().Name());
         m_removed = true;
         GetScene().Destroy(this);
         return;
     }
-    s_instance = this;
     if (!m_targetName.empty()) {
         m_target = FindNamed(m_targetName);
         if (!m_target) Log::Warning("ResourceAnimationController: no target '{}'", m_targetName);
@@ -64,7 +69,6 @@ void ResourceAnimationController::OnDisable() {
 }
 
 void ResourceAnimationController::OnDestroy() {
-    if (s_instance.Get() == this) s_instance = nullptr;
     m_bounce.Kill();
 }
 

@@ -36,7 +36,8 @@ public:
     static constexpr float BounceScale = 1.2f;
 
     /// The first controller that woke and is still alive, or null. A second one removes itself.
-    static ResourceAnimationController* Instance() { return s_instance.Get(); }
+    /// The first one created in the active scene that is still alive, or null.
+    static ResourceAnimationController* Instance();
 
     /// Up to Max icons, one after another, from `startPosition` (screen pixels): spread in every
     /// direction with `spreadingActive`, else only up and to the right.
@@ -70,8 +71,6 @@ private:
     void Arrive(GameObject* icon);
     const nlohmann::json* IconTemplate();
     GameObject* FindNamed(const std::string& name) const;
-
-    static inline Ref<ResourceAnimationController> s_instance;
 
     Ref<GameObject> m_target;
     Ref<GameObject> m_transformToAnim;

@@ -47,23 +47,23 @@ void Append(const Ref<Text>& target, const std::string& piece) {
 
 }  // namespace
 
+TypeText* TypeText::Instance() {
+    Scene* scene = Scene::Active();
+    return scene ? scene->FindObjectOfType<TypeText>(true) : nullptr;
+}
+
 void TypeText::Awake() {
-    if (TypeText* first = s_instance.Get(); first && first != this) {
+    if (TypeText* first = GetScene().FindObjectOfType<TypeText>(true); first && first != this) {
         Log::Warning("TypeText on '{}': there is one already; this one removes itself",
                      GetGameObject().Name());
         m_removed = true;
         GetScene().Destroy(this);
         return;
     }
-    s_instance = this;
 }
 
 void TypeText::OnDisable() {
     m_sequence = {};
-}
-
-void TypeText::OnDestroy() {
-    if (s_instance.Get() == this) s_instance = nullptr;
 }
 
 void TypeText::SetText(Text* text, std::string sentence, float delay, LineBreak onLineBreak,

@@ -21,7 +21,8 @@ public:
     using LineBreak = std::function<void(int lineBreaks)>;
 
     /// The first TypeText that woke and is still alive, or null. A second one removes itself.
-    static TypeText* Instance() { return s_instance.Get(); }
+    /// The first one created in the active scene that is still alive, or null.
+    static TypeText* Instance();
 
     /// After `delay` seconds, clears `text` and types `sentence` into it; `onLineBreak(n)` (n from 0)
     /// is called at each line feed after a pause, `onEnd` once the whole sentence is written. A sentence
@@ -36,13 +37,10 @@ public:
 protected:
     void Awake() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     Routine Type(float delay);
     void Finish();
-
-    static inline Ref<TypeText> s_instance;
 
     CoroutineHandle m_sequence;
     std::string _sentence;

@@ -32,6 +32,8 @@ public:
     void SetEnable(bool active) { _enable = active; }
 
     float GetProgress() const { return _progression; }
+    /// Debug console: the meter at `progress` until the next frame moves it.
+    void Probe_SetProgress(float progress) { _progression = progress; }
     /// The state decided most recently; RushMode from the very frame the meter fills.
     TapStates GetState() const { return _lastState; }
     /// Whether `state` is the one last announced through OnStateChange.

@@ -15,9 +15,9 @@
 #include "platform/scene/TemplateJson.h"
 #include "platform/store/PlayerPrefs.h"
 #include "race/SquadUserController.h"
-#include "rivals/RivalManager.h"
+#include "ui/GameWonScreen.h"
+#include "ui/UiManager.h"
 #include "workers/CharacterManager.h"
-#include "workers/WorkerHooks.h"
 
 namespace heave {
 LevelManager::LevelManager() : _totalRivalCount(TOTAL_RIVAL_COUNT) {}
@@ -69,14 +69,8 @@ void LevelManager::InitLevel() {
         _currentLevel = GetLevel();
     }
 
-    RivalManager* rivals = RivalManager::Instance();
-    if (!rivals) {
-        Log::Error("LevelManager: there is no rival manager; level {} has no rival and its race cannot end",
-                   level);
-        return;
-    }
-    rivals->SpawnRival(_currentLevel, GetRivalPos(_currentLevel.GetRaceDistance()),
-                       squad->CurrentOrder() - 1);
+    RivalManagerSpawnRival(_currentLevel, GetRivalPos(_currentLevel.GetRaceDistance()),
+                           squad->CurrentOrder() - 1);
 }
 
 void LevelManager::InitNextRival() {
@@ -104,10 +98,9 @@ void LevelManager::ShowGameWon(SquadUserController& squad, int level) {
     _gameWon = true;
     // An upgrade armed by the last race would otherwise hand the first rival after a restart the next car.
     _segmentWillUpgrade = false;
-    if (ShowSuccessScreen)
-        ShowSuccessScreen();
-    else
-        Log::Info("LevelManager: the game is won: all {} rivals are behind the player", TOTAL_RIVAL_COUNT);
+    Log::Info("LevelManager: the game is won: all {} rivals are behind the player", TOTAL_RIVAL_COUNT);
+    if (UiManager* ui = UiManager::TryInstance())
+        if (GameWonScreen* screen = ui->GetUi<GameWonScreen>()) screen->Show();
 }
 
 void LevelManager::SetUpgradePanelShown(bool shown) {
@@ -220,36 +213,6 @@ nlohmann::json LevelManager::GetStateJson() const {
           {"aiLevels", _currentLevel.aiLevels},
           {"rivalSquad", _currentLevel.Squad.Characters}}},
     };
-}
-
-void LevelManager::WireHooks(Scene& scene) {
-    SquadUserController::LevelManagerGetLevel = [] {
-        LevelManager* levels = Instance();
-        return levels ? levels->GetLevel() : heave::GroupSerializable{};
-    };
-    SquadUserController::LevelManagerGetLevelAt = [](int carSegment) {
-        LevelManager* levels = Instance();
-        return levels ? levels->GetLevel(carSegment) : heave::GroupSerializable{};
-    };
-    SquadUserController::LevelManagerInitNextRival = [] {
-        if (LevelManager* levels = Instance()) levels->InitNextRival();
-    };
-    WorkerHooks::UpdateKessaSolvers = [] {
-        if (LevelManager* levels = TryInstance()) levels->UpdateKessaSolvers();
-    };
-    if (LevelTableManager* table = scene.FindObjectOfType<LevelTableManager>())
-        table->LevelManagerBeforeSegmentUpgrade = [] {
-            if (LevelManager* levels = Instance()) levels->BeforeSegmentUpgrade();
-        };
-    if (CharacterManager* characters = scene.FindObjectOfType<CharacterManager>())
-        characters->GetTotalRivalCount = [] {
-            LevelManager* levels = TryInstance();
-            return levels ? levels->GetTotalRivalCount() : TOTAL_RIVAL_COUNT;
-        };
-    if (GameManager* game = scene.FindObjectOfType<GameManager>())
-        game->SetStartupStep("InitLevel", [] {
-            if (LevelManager* levels = Instance()) levels->InitLevel();
-        });
 }
 
 }  // namespace heave

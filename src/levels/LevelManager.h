@@ -7,8 +7,8 @@
 //
 //   InitLevel → race → the rival's AI ends it → player squad OnRaceOver → InitNextRival → InitLevel …
 //
-// The success screen after the last level is reached through ShowSuccessScreen; until a screen is
-// provided the manager only logs that the game is won and reports it in its state.
+// The rivals live in the folder above; the manager spawns each level's rival through a hook. After the
+// last level it shows the won screen of the UI shell.
 
 #include <functional>
 #include <string>
@@ -18,6 +18,7 @@
 
 #include "platform/base/Math.h"
 #include "platform/base/Ref.h"
+#include "platform/scene/Hook.h"
 #include "platform/scene/Singleton.h"
 #include "race/GroupSerializable.h"
 
@@ -40,9 +41,10 @@ public:
     /// The rival's lane, beside the player's, on the x axis.
     static constexpr float RIVAL_X_OFFSET = -2.5f;
 
-    /// SuccessCanvasController.Show: the screen shown once the game level reaches 1000. Empty: one line
-    /// saying the game is won is logged, and the state reports "gameWon".
-    std::function<void()> ShowSuccessScreen;
+    /// RivalManager.SpawnRival(level record, position, rank): the level's rival, one rank above the
+    /// player; the rival's composition is written into the record.
+    Hook<void(heave::GroupSerializable& level, Vector3 position, int order)> RivalManagerSpawnRival{
+        this, "RivalManagerSpawnRival"};
 
     LevelManager();
 
@@ -85,12 +87,6 @@ public:
     /// {"totalRivals", "gameWon", "segmentWillUpgrade", "currentLevel": {"vehicleType", "carWeight",
     ///  "aiLevels", "rivalSquad"}}.
     nlohmann::json GetStateJson() const;
-
-    /// Fills every hook through which other parts reach the level manager: the player squad's
-    /// (GetLevel, GetLevel(segment), InitNextRival), the workers' UpdateKessaSolvers, and in `scene` the
-    /// level table's BeforeSegmentUpgrade, the character manager's GetTotalRivalCount and the game
-    /// manager's "InitLevel" start-up step. Each hook looks the manager up when it runs.
-    static void WireHooks(Scene& scene);
 
     /// "targetRivalPos": name of the marker object added to the rival spawn position (default: none,
     /// no offset); "ropeUpdater": name of the object holding the rope updater (default: the scene's

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/IncrementalManager.h"
+#include "levels/LevelManager.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/store/PlayerPrefs.h"
@@ -222,7 +223,7 @@ void LevelTableManager::BeforeRaceOver() {
 
 void LevelTableManager::BeforeSegmentUpgrade() {
     _segmentUpgraded = true;
-    if (LevelManagerBeforeSegmentUpgrade) LevelManagerBeforeSegmentUpgrade();
+    if (LevelManager* levels = LevelManager::Instance()) levels->BeforeSegmentUpgrade();
 }
 
 void LevelTableManager::CountDown(bool) {
@@ -251,10 +252,10 @@ void LevelTableManager::OnSegmentUpgrade() {
     const int segment = current + 1;
     SetCarSegmentPref(segment);
     const double reward = GetNewSegmentReward();
-    if (SegmentCompleteOnCompleted) SegmentCompleteOnCompleted(reward, segment);
+    SegmentCompleteOnCompleted(reward, segment);
     if (IncrementalManager* incremental = GetIncrementalManager()) incremental->SetOptimizedPowerLevel();
     if (ISegmentSquad* squad = GetSquad()) squad->OnSegmentUpgrade(segment);
-    if (RivalManagerOnSegmentUpgrade) RivalManagerOnSegmentUpgrade(segment);
+    RivalManagerOnSegmentUpgrade(segment);
     Unsubscribe(finished);
     OnSegmentChanged.Invoke(segment);
 }
@@ -319,14 +320,6 @@ nlohmann::json LevelTableManager::GetStateJson() const {
     return {{"segment", GetCarSegmentPref()},
             {"countdown", _countDownStarted ? nlohmann::json(_countDown) : nlohmann::json(nullptr)},
             {"segmentUpgradeArmed", _segmentUpgraded}};
-}
-
-std::vector<std::string> LevelTableManager::MissingHooks() const {
-    std::vector<std::string> missing;
-    if (!LevelManagerBeforeSegmentUpgrade) missing.push_back("LevelManagerBeforeSegmentUpgrade");
-    if (!RivalManagerOnSegmentUpgrade) missing.push_back("RivalManagerOnSegmentUpgrade");
-    if (!SegmentCompleteOnCompleted) missing.push_back("SegmentCompleteOnCompleted");
-    return missing;
 }
 
 }  // namespace heave

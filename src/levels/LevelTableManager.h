@@ -20,7 +20,9 @@
 #include "levels/LevelTableDataStore.h"
 #include "platform/base/Event.h"
 #include "platform/base/Ref.h"
+#include "platform/scene/Hook.h"
 #include "platform/scene/Singleton.h"
+#include "race/ISegmentSquad.h"
 #include "workers/IPlayerPowerTable.h"
 
 namespace heave {
@@ -30,19 +32,6 @@ class IUserSquad;
 class PlayerController;
 class SquadUserRaceController;
 
-/// What the level table needs of the player's squad. The player's squad controller implements it; the
-/// table finds it on the squad the character manager announces.
-class ISegmentSquad {
-public:
-    virtual ~ISegmentSquad() = default;
-    /// Raised when a race ends (the rival won or lost), before the next rival is set up.
-    virtual Event<>& GetBeforeRaceOver() = 0;
-    /// The race against the current rival; null until the squad is first active.
-    virtual SquadUserRaceController* GetRaceController() = 0;
-    /// A car segment was completed: reset the segment's pass count, switch the vehicle, re-rate workers.
-    virtual void OnSegmentUpgrade(int carSegment) = 0;
-};
-
 class LevelTableManager : public SceneSingleton<LevelTableManager>, public IPlayerPowerTable {
 public:
     static constexpr const char* CAR_SEGMENT_PREF = "leveltable_car_segment";
@@ -50,13 +39,11 @@ public:
     /// Raised after a segment upgrade with the new segment number.
     Event<int> OnSegmentChanged;
 
-    /// LevelManager.BeforeSegmentUpgrade: the next level is built with the next segment. Empty: nothing.
-    std::function<void()> LevelManagerBeforeSegmentUpgrade;
-    /// RivalManager.OnSegmentUpgrade(segment). Empty: nothing.
-    std::function<void(int segment)> RivalManagerOnSegmentUpgrade;
+    /// RivalManager.OnSegmentUpgrade(segment): the rivals' AI-level cycle restarts for the new league.
+    Hook<void(int segment)> RivalManagerOnSegmentUpgrade{this, "RivalManagerOnSegmentUpgrade"};
     /// SegmentCompleteOfferController.OnCompleted(money, segment): the new-league window, shown after
-    /// GetUIDelay() seconds when money > 0. Empty: nothing.
-    std::function<void(double money, int segment)> SegmentCompleteOnCompleted;
+    /// GetUIDelay() seconds when money > 0. Waiting: nothing.
+    Hook<void(double money, int segment)> SegmentCompleteOnCompleted{this, "SegmentCompleteOnCompleted"};
 
     /// The table, loaded on first use (at the latest when the manager wakes).
     const LevelTableDataStore& DataStore() const;
@@ -111,9 +98,6 @@ public:
     bool IsSegmentUpgraded() const { return _segmentUpgraded; }
     /// {"segment": int, "countdown": races left or null when none runs, "segmentUpgradeArmed": bool}.
     nlohmann::json GetStateJson() const;
-
-    /// Names of the hooks still empty.
-    std::vector<std::string> MissingHooks() const;
 
 protected:
     void Awake() override;

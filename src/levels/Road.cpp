@@ -124,7 +124,7 @@ void Road::ResetSigns() {
 }
 
 void Road::ShouldInitOfferSign() {
-    if (!GetSkillOfferDistance) return;
+    if (!GetSkillOfferDistance.Bound()) return;
     ReadTuning();
     const int distance = GetSkillOfferDistance();
     if (Contain(distance)) InitOfferSign(distance);

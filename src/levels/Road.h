@@ -11,6 +11,7 @@
 #include "levels/OfferSignSerializable.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Hook.h"
 
 namespace heave {
 
@@ -26,10 +27,9 @@ public:
     /// How far ahead of the squad the offer sign is put up.
     static constexpr float OFFER_SIGN_AHEAD = 5;
 
-    /// LevelTableSkillOfferChecker.GetSkillOfferDistance(): levels to the next skill offer. Empty: no
+    /// LevelTableSkillOfferChecker.GetSkillOfferDistance(): levels to the next skill offer. Waiting: no
     /// distance is known, and the offer sign is never put up.
-    static inline std::function<int()> GetSkillOfferDistance;
-    static void ClearHooks() { GetSkillOfferDistance = nullptr; }
+    Hook<int()> GetSkillOfferDistance{this, "GetSkillOfferDistance"};
 
     /// The style of the rivals met so far ("TOTAL_RIVAL_PREF"); `creativeChange` first moves the style
     /// number on by the rivals-per-style count.

@@ -18,7 +18,7 @@ void DistanceController::Awake() {
 }
 
 void DistanceController::Start() {
-    if (RegisterDistanceEvent) RegisterDistanceEvent();
+    RegisterDistanceEvent();
 }
 
 void DistanceController::Configure(const nlohmann::json& data) {
@@ -50,7 +50,7 @@ float DistanceController::GetPref() const {
 
 void DistanceController::SetPref(float value) {
     if (!std::isfinite(value)) return;
-    if (DistanceEvent) DistanceEvent(value);
+    DistanceEvent(value);
     PlayerPrefs::SetFloat(_prefDistance, value);
 }
 
@@ -76,11 +76,6 @@ Text* DistanceController::DistanceText() {
 void DistanceController::SetDistanceText(Text* text) {
     m_distanceText = text;
     _textLookedUp = true;
-}
-
-void DistanceController::ClearHooks() {
-    DistanceEvent = nullptr;
-    RegisterDistanceEvent = nullptr;
 }
 
 }  // namespace heave

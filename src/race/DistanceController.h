@@ -3,7 +3,6 @@
 // earlier runs plus the distance since this run's start position. Shown on a label, stored under
 // "DistancePref" and fed to the distance achievement channel on every reading.
 
-#include <functional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -11,6 +10,7 @@
 #include "platform/base/Math.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Hook.h"
 
 namespace heave {
 
@@ -21,11 +21,11 @@ public:
     static constexpr const char* _prefDistance = "DistancePref";
 
     /// The distance achievement channel (AchievementEventSO.InvokeAction of the Distance channel), fed the
-    /// new total before it is stored. Empty: nothing.
-    static inline std::function<void(float totalDistance)> DistanceEvent;
+    /// new total before it is stored. Waiting: nothing.
+    Hook<void(float totalDistance)> DistanceEvent{this, "DistanceEvent"};
     /// Registers the distance channel with the achievement manager; run when the controller is first
-    /// active. Empty: nothing.
-    static inline std::function<void()> RegisterDistanceEvent;
+    /// active. Waiting: nothing.
+    Hook<void()> RegisterDistanceEvent{this, "RegisterDistanceEvent"};
 
     /// Squad position when this run's counting started.
     Vector3 StartPosition;
@@ -53,8 +53,6 @@ public:
 
     /// "{0}m" with the integer part of `distance` (also for values no int can hold).
     static std::string FormatDistance(float distance);
-
-    static void ClearHooks();
 
 protected:
     void Awake() override;

@@ -99,14 +99,17 @@ void SquadController::FindParts() {
         if (!_debugCanvas)
             Log::Warning("SquadController on '{}': no debug overlay '{}'", self.Name(), m_debugCanvasName);
     }
+    // The roster hands every new power to its squad.
     PlayerContainer* container = m_playerContainer.Get();
-    if (container && !container->SetSquadControllerPower) {
-        // The roster hands every new power to its squad; the handle keeps a destroyed squad out of reach.
-        Ref<SquadController> squad(this);
-        container->SetSquadControllerPower = [squad](float power) {
-            if (SquadController* s = squad.Get()) s->SetSquadPower(power);
-        };
+    if (container && !m_powerSource) {
+        m_powerConnection = container->SquadPowerSet.Add([this](float power) { SetSquadPower(power); });
+        m_powerSource = container;
     }
+}
+
+void SquadController::OnDestroy() {
+    if (PlayerContainer* container = m_powerSource.Get()) container->SquadPowerSet.Remove(m_powerConnection);
+    m_powerSource = nullptr;
 }
 
 void SquadController::OnDisable() {
@@ -261,7 +264,7 @@ void SquadController::UpdateDebugCanvas() {
     _debugValues.BaseSquadPower = container ? container->GetBaseSquadPower() : 0.0f;
     const heave::SquadMovement* movement = m_movement.Get();
     _debugValues.BaseSpeed = movement ? movement->BaseSpeed() : 0.0f;
-    if (FillDebugCanvas) FillDebugCanvas(_debugValues);
+    FillDebugCanvas(_debugValues);
 }
 
 }  // namespace heave

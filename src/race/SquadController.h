@@ -9,9 +9,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/base/Event.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Coroutine.h"
+#include "platform/scene/Hook.h"
 #include "race/GroupSerializable.h"
 #include "race/SpeedCap.h"
 
@@ -49,8 +51,8 @@ public:
     /// The level record given at Init.
     heave::GroupSerializable GroupSerializable;
 
-    /// The debug overlay's fill (the rival debug view). Empty: the values are only kept (DebugValues()).
-    std::function<void(const SquadDebugValues&)> FillDebugCanvas;
+    /// The debug overlay's fill (the rival debug view). Waiting: the values are only kept (DebugValues()).
+    Hook<void(const SquadDebugValues&)> FillDebugCanvas{this, "FillDebugCanvas"};
 
     // ---- virtual operations, in the base's slot order -----------------------------------------------
     /// Rank label, level record, roster loaded from the record's squad, debug overlay.
@@ -134,6 +136,7 @@ public:
 protected:
     void Awake() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     /// The workers of the roster, in roster order; empty without one.
     std::vector<PlayerController*> ActiveWorkers() const;
@@ -142,6 +145,8 @@ private:
     Routine SwitchWorkersToRush();
 
     Ref<PlayerContainer> m_playerContainer;
+    Ref<PlayerContainer> m_powerSource;
+    Connection m_powerConnection;
     Ref<heave::SquadMovement> m_movement;
     Ref<heave::SpawningAreaController> m_spawningAreaController;
     float _squadPower = 0;

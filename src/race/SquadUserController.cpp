@@ -20,47 +20,6 @@
 
 namespace heave {
 
-std::vector<std::string> SquadUserController::MissingHooks() {
-    std::vector<std::string> missing;
-    auto check = [&](bool present, const char* name) {
-        if (!present) missing.push_back(name);
-    };
-    check(static_cast<bool>(LevelManagerGetLevel), "LevelManagerGetLevel");
-    check(static_cast<bool>(LevelManagerGetLevelAt), "LevelManagerGetLevelAt");
-    check(static_cast<bool>(LevelManagerInitNextRival), "LevelManagerInitNextRival");
-    check(static_cast<bool>(RivalManagerCurrentRival), "RivalManagerCurrentRival");
-    check(static_cast<bool>(RivalManagerRivalRaceActions), "RivalManagerRivalRaceActions");
-    check(static_cast<bool>(RoadManagerOnEnemyPassed), "RoadManagerOnEnemyPassed");
-    check(static_cast<bool>(LeaderboardPlayerRankUp), "LeaderboardPlayerRankUp");
-    check(static_cast<bool>(ReturningUserIsFirstTimeAndIsReturningUser),
-          "ReturningUserIsFirstTimeAndIsReturningUser");
-    check(static_cast<bool>(ReturningUserFindCorrectCarSegment), "ReturningUserFindCorrectCarSegment");
-    for (const auto& [channel, name] : {std::pair{&EnemyPassedChannel, "EnemyPassedChannel"},
-                                        std::pair{&NewVehicleChannel, "NewVehicleChannel"},
-                                        std::pair{&NewWorkerChannel, "NewWorkerChannel"}}) {
-        if (!channel->SetPicture && channel != &EnemyPassedChannel)
-            missing.push_back(std::string(name) + ".SetPicture");
-        if (!channel->InvokeAction) missing.push_back(std::string(name) + ".InvokeAction");
-        if (!channel->Register) missing.push_back(std::string(name) + ".Register");
-    }
-    return missing;
-}
-
-void SquadUserController::ClearHooks() {
-    LevelManagerGetLevel = nullptr;
-    LevelManagerGetLevelAt = nullptr;
-    LevelManagerInitNextRival = nullptr;
-    RivalManagerCurrentRival = nullptr;
-    RivalManagerRivalRaceActions = nullptr;
-    RoadManagerOnEnemyPassed = nullptr;
-    LeaderboardPlayerRankUp = nullptr;
-    ReturningUserIsFirstTimeAndIsReturningUser = nullptr;
-    ReturningUserFindCorrectCarSegment = nullptr;
-    EnemyPassedChannel = {};
-    NewVehicleChannel = {};
-    NewWorkerChannel = {};
-}
-
 SquadUserController::SquadUserController() = default;
 
 SquadUserController::~SquadUserController() = default;
@@ -80,13 +39,12 @@ void SquadUserController::Initialize(int order) {
     if (container) {
         heave::SquadSerializable saved = container->LoadDictionary();
         const int count = static_cast<int>(std::min<std::size_t>(saved.Characters.size(), INT_MAX));
-        if (ReturningUserIsFirstTimeAndIsReturningUser && ReturningUserIsFirstTimeAndIsReturningUser(count)) {
+        if (ReturningUserIsFirstTimeAndIsReturningUser(count)) {
             if (IncrementalManager* incremental = IncrementalManager::TryInstance())
                 incremental->SetOptimizedPowerLevel();
-            if (ReturningUserFindCorrectCarSegment)
-                if (std::optional<std::vector<int>> corrected =
-                        ReturningUserFindCorrectCarSegment(saved.Characters))
-                    container->SaveDictionary(*corrected);
+            if (std::optional<std::vector<int>> corrected =
+                    ReturningUserFindCorrectCarSegment(saved.Characters))
+                container->SaveDictionary(*corrected);
         }
     }
     Ref<SquadController> self(this);
@@ -135,11 +93,7 @@ void SquadUserController::Init(const heave::GroupSerializable& serializable, int
 }
 
 heave::GroupSerializable SquadUserController::GetLevelSerialziable() {
-    heave::GroupSerializable level;
-    if (LevelManagerGetLevel)
-        level = LevelManagerGetLevel();
-    else
-        Log::Error("SquadUserController: no level manager; the squad starts with an empty level record");
+    heave::GroupSerializable level = LevelManagerGetLevel();
     if (PlayerContainer* container = Container()) level.Squad = container->LoadDictionary();
     return level;
 }
@@ -212,9 +166,10 @@ void SquadUserController::SubscribeEnemyPassed() {
 }
 
 void SquadUserController::Start() {
-    for (AchievementChannelHook* channel : {&EnemyPassedChannel, &NewVehicleChannel, &NewWorkerChannel})
-        if (channel->Register) channel->Register();
-    Component* rival = RivalManagerCurrentRival ? RivalManagerCurrentRival() : nullptr;
+    EnemyPassedChannelRegister();
+    NewVehicleChannelRegister();
+    NewWorkerChannelRegister();
+    Component* rival = RivalManagerCurrentRival();
     _raceController = std::make_unique<SquadUserRaceController>(GetTransform(), rival);
     SubscribeEnemyPassed();
 }
@@ -235,29 +190,23 @@ void SquadUserController::OnEnemyPassed(bool isBehind) {
         IncreaseOrder();
     } else {
         DecreaseOrder();
-        if (RoadManagerOnEnemyPassed) RoadManagerOnEnemyPassed();
-        if (EnemyPassedChannel.InvokeAction) EnemyPassedChannel.InvokeAction(-1);
+        RoadManagerOnEnemyPassed();
+        EnemyPassedChannelInvokeAction(-1);
     }
-    if (LeaderboardPlayerRankUp) LeaderboardPlayerRankUp(CurrentOrder());
-    if (RivalManagerRivalRaceActions) RivalManagerRivalRaceActions(isBehind);
+    LeaderboardPlayerRankUp(CurrentOrder());
+    RivalManagerRivalRaceActions(isBehind);
 }
 
 void SquadUserController::OnRaceOver() {
     BeforeRaceOver.Invoke();
-    if (LevelManagerInitNextRival) LevelManagerInitNextRival();
-    if (_raceController)
-        _raceController->Init(RivalManagerCurrentRival ? RivalManagerCurrentRival() : nullptr);
+    LevelManagerInitNextRival();
+    if (_raceController) _raceController->Init(RivalManagerCurrentRival());
 }
 
 void SquadUserController::OnSegmentUpgrade(int carSegment) {
     if (_raceController) _raceController->OnSegmentUpgrade();
-    if (LevelManagerGetLevelAt) {
-        if (SquadVehicleController* vehicle = VehicleController())
-            vehicle->InitVehicle(LevelManagerGetLevelAt(carSegment).Vehicle, false, true);
-    } else {
-        Log::Error("SquadUserController: no level manager; the vehicle of segment {} is not put in place",
-                   carSegment);
-    }
+    if (SquadVehicleController* vehicle = VehicleController())
+        vehicle->InitVehicle(LevelManagerGetLevelAt(carSegment).Vehicle, false, true);
     if (PlayerContainer* container = Container()) container->OnSegmentUpgrade(carSegment);
 }
 
@@ -282,23 +231,23 @@ std::string SquadUserController::Sprite(const std::string& key) {
 }
 
 void SquadUserController::OnNewVehicleUnlocked(VehicleType type) {
-    if (NewVehicleChannel.SetPicture)
-        NewVehicleChannel.SetPicture(Sprite(fmt::format("Car_{}", static_cast<int>(type))));
-    if (NewVehicleChannel.InvokeAction) NewVehicleChannel.InvokeAction(-1);
+    if (NewVehicleChannelSetPicture.Bound())
+        NewVehicleChannelSetPicture(Sprite(fmt::format("Car_{}", static_cast<int>(type))));
+    NewVehicleChannelInvokeAction(-1);
 }
 
 void SquadUserController::OnWorkerSpawned(int level) {
     if (level != _prevCharacterSprite) {
         _prevCharacterSprite = level;
         const long long picture = static_cast<long long>(level) + 1;
-        if (NewWorkerChannel.SetPicture)
-            NewWorkerChannel.SetPicture(Sprite(fmt::format("Character_{}", picture)));
+        if (NewWorkerChannelSetPicture.Bound())
+            NewWorkerChannelSetPicture(Sprite(fmt::format("Character_{}", picture)));
     }
-    if (NewWorkerChannel.InvokeAction) NewWorkerChannel.InvokeAction(static_cast<float>(level));
+    NewWorkerChannelInvokeAction(static_cast<float>(level));
 }
 
 void SquadUserController::OnSquadPowerChanged(const std::vector<PlayerController*>& workers) {
-    if (LevelTableManager* table = LevelTableManager::TryInstance()) table->OnSquadChanged(workers);
+    LevelTableOnSquadChanged(workers);
 }
 
 heave::SquadSerializable SquadUserController::GetSquadPref() {

@@ -5,8 +5,7 @@
 // game to the next level when a race is over.
 //
 // The managers of subsystems assembled around the squad (level progression, rivals, road, leaderboard,
-// returning users, achievements) are reached through the static hooks below; an empty hook does the safe
-// nothing written beside it, and MissingHooks() names the empty ones.
+// returning users, achievements) live in folders above this one and are reached through the hooks below.
 
 #include <functional>
 #include <memory>
@@ -14,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "levels/LevelTableManager.h"
 #include "platform/base/Event.h"
+#include "platform/scene/Hook.h"
+#include "race/ISegmentSquad.h"
 #include "race/SquadController.h"
 #include "race/UserUpgradeController.h"
 #include "race/VehicleType.h"
@@ -26,47 +26,44 @@ namespace heave {
 class DistanceController;
 class SquadUserRaceController;
 
-/// One achievement channel as the squad feeds it (AchievementEventSO).
-struct AchievementChannelHook {
-    /// The channel's picture becomes this sprite. Empty: the picture stays.
-    std::function<void(const std::string& sprite)> SetPicture;
-    /// InvokeAction(value): −1 counts one step on from the stored progress. Empty: nothing.
-    std::function<void(float value)> InvokeAction;
-    /// Registers the channel with the achievement manager. Empty: nothing.
-    std::function<void()> Register;
-};
-
 class SquadUserController : public SquadController, public IUserSquad, public ISegmentSquad {
 public:
-    // ---- hooks ----------------------------------------------------------------------------------------
-    /// LevelManager.GetLevel(): the current segment's level record. Empty: an empty record (weight 0),
-    /// with an error line.
-    static inline std::function<heave::GroupSerializable()> LevelManagerGetLevel;
-    /// LevelManager.GetLevel(carSegment). Empty: the vehicle stays, with an error line.
-    static inline std::function<heave::GroupSerializable(int carSegment)> LevelManagerGetLevelAt;
-    /// LevelManager.InitNextRival(): level complete, level index + 1, next rival. Empty: nothing.
-    static inline std::function<void()> LevelManagerInitNextRival;
-    /// RivalManager.currentRival (the rival's squad controller). Empty or null: no race.
-    static inline std::function<Component*()> RivalManagerCurrentRival;
-    /// RivalManager.RivalRaceActions(isBehind). Empty: nothing.
-    static inline std::function<void(bool isBehind)> RivalManagerRivalRaceActions;
-    /// RoadManager.OnEnemyPassed(). Empty: nothing.
-    static inline std::function<void()> RoadManagerOnEnemyPassed;
-    /// LeaderboardScroller.PlayerRankUp(rank). Empty: nothing.
-    static inline std::function<void(int rank)> LeaderboardPlayerRankUp;
-    /// ReturningUserManager.IsFirstTimeAndIsReturningUser(saved worker count). Empty: false.
-    static inline std::function<bool(int workerCount)> ReturningUserIsFirstTimeAndIsReturningUser;
+    // ---- hooks into the subsystems assembled around the squad (the app's wiring table binds them) ----
+    /// LevelManager.GetLevel(): the current segment's level record.
+    Hook<heave::GroupSerializable()> LevelManagerGetLevel{this, "LevelManagerGetLevel"};
+    /// LevelManager.GetLevel(carSegment).
+    Hook<heave::GroupSerializable(int carSegment)> LevelManagerGetLevelAt{this, "LevelManagerGetLevelAt"};
+    /// LevelManager.InitNextRival(): level complete, level index + 1, next rival.
+    Hook<void()> LevelManagerInitNextRival{this, "LevelManagerInitNextRival"};
+    /// LevelTableManager.OnSquadChanged(workers): the segment countdown follows the squad's power.
+    Hook<void(const std::vector<PlayerController*>&)> LevelTableOnSquadChanged{this,
+                                                                               "LevelTableOnSquadChanged"};
+    /// RivalManager.currentRival (the rival's squad controller); null: no race.
+    Hook<Component*()> RivalManagerCurrentRival{this, "RivalManagerCurrentRival"};
+    /// RivalManager.RivalRaceActions(isBehind).
+    Hook<void(bool isBehind)> RivalManagerRivalRaceActions{this, "RivalManagerRivalRaceActions"};
+    /// RoadManager.OnEnemyPassed().
+    Hook<void()> RoadManagerOnEnemyPassed{this, "RoadManagerOnEnemyPassed"};
+    /// LeaderboardScroller.PlayerRankUp(rank). Waiting: nothing.
+    Hook<void(int rank)> LeaderboardPlayerRankUp{this, "LeaderboardPlayerRankUp"};
+    /// ReturningUserManager.IsFirstTimeAndIsReturningUser(saved worker count). Waiting: false.
+    Hook<bool(int workerCount)> ReturningUserIsFirstTimeAndIsReturningUser{
+        this, "ReturningUserIsFirstTimeAndIsReturningUser"};
     /// ReturningUserManager.FindCorrectCarSegment(levels): the corrected squad, nullopt to keep it.
-    /// Empty: the squad is kept.
-    static inline std::function<std::optional<std::vector<int>>(const std::vector<int>& levels)>
-        ReturningUserFindCorrectCarSegment;
-    /// The achievement channels of a rival passed, a new vehicle and a new worker.
-    static inline AchievementChannelHook EnemyPassedChannel;
-    static inline AchievementChannelHook NewVehicleChannel;
-    static inline AchievementChannelHook NewWorkerChannel;
-
-    static std::vector<std::string> MissingHooks();
-    static void ClearHooks();
+    /// Waiting: the squad is kept.
+    Hook<std::optional<std::vector<int>>(const std::vector<int>& levels)> ReturningUserFindCorrectCarSegment{
+        this, "ReturningUserFindCorrectCarSegment"};
+    /// The achievement channels (AchievementEventSO) of a rival passed, a new vehicle and a new worker:
+    /// SetPicture(sprite), InvokeAction(value: −1 counts one step on from the stored progress) and
+    /// Register (with the achievement manager). Waiting: nothing.
+    Hook<void(float value)> EnemyPassedChannelInvokeAction{this, "EnemyPassedChannelInvokeAction"};
+    Hook<void()> EnemyPassedChannelRegister{this, "EnemyPassedChannelRegister"};
+    Hook<void(const std::string& sprite)> NewVehicleChannelSetPicture{this, "NewVehicleChannelSetPicture"};
+    Hook<void(float value)> NewVehicleChannelInvokeAction{this, "NewVehicleChannelInvokeAction"};
+    Hook<void()> NewVehicleChannelRegister{this, "NewVehicleChannelRegister"};
+    Hook<void(const std::string& sprite)> NewWorkerChannelSetPicture{this, "NewWorkerChannelSetPicture"};
+    Hook<void(float value)> NewWorkerChannelInvokeAction{this, "NewWorkerChannelInvokeAction"};
+    Hook<void()> NewWorkerChannelRegister{this, "NewWorkerChannelRegister"};
 
     /// Raised at the start of OnRaceOver, before the level index changes.
     Event<> BeforeRaceOver;

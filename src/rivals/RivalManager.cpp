@@ -12,6 +12,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TemplateJson.h"
+#include "platform/scene/Templates.h"
 #include "platform/store/Resources.h"
 #include "rivals/RivalBehaviourController.h"
 
@@ -55,16 +56,8 @@ void RivalManager::Awake() {
 const nlohmann::json* RivalManager::Template() {
     if (!m_rivalAsset.is_object() && !_templateRead) {
         _templateRead = true;
-        if (const std::optional<std::string> text = Resources::LoadText(m_rivalTemplateName)) {
-            std::string reason;
-            if (std::optional<nlohmann::json> parsed = Json::ParseObject(*text, &reason))
-                m_rivalAsset = std::move(*parsed);
-            else
-                Log::Error("RivalManager: the rival template {} is not a JSON object ({})",
-                           m_rivalTemplateName, reason);
-        } else {
-            Log::Error("RivalManager: the rival template {} is missing", m_rivalTemplateName);
-        }
+        if (std::optional<nlohmann::json> loaded = Templates::Load(m_rivalTemplateName))
+            m_rivalAsset = std::move(*loaded);
     }
     return m_rivalAsset.is_object() ? &m_rivalAsset : nullptr;
 }

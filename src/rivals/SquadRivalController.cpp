@@ -267,7 +267,7 @@ void SquadRivalController::UpdateDebugCanvas() {
     _rivalDebugValues.Moves =
         BehaviourController ? BehaviourController->Decider.MoveList() : std::vector<RivalMoveSerializable>{};
     _rivalDebugValues.SquadNormalizer = _aiSerializable.squadNormalizer;
-    if (FillRivalDebugCanvas) FillRivalDebugCanvas(_rivalDebugValues);
+    FillRivalDebugCanvas(_rivalDebugValues);
     SquadController::UpdateDebugCanvas();
 }
 

@@ -54,8 +54,8 @@ public:
     /// The AI document of the store that initialised the rival.
     RivalRemoteSerializable RemoteSerializable;
 
-    /// The rival part of the debug overlay (RivalDebugCanvasController). Empty: the values are only kept.
-    std::function<void(const RivalDebugValues&)> FillRivalDebugCanvas;
+    /// The rival part of the debug overlay (RivalDebugCanvasController). Waiting: the values are only kept.
+    Hook<void(const RivalDebugValues&)> FillRivalDebugCanvas{this, "FillRivalDebugCanvas"};
 
     SquadRivalController();
     ~SquadRivalController() override;

@@ -6,8 +6,10 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TemplateJson.h"
+#include "platform/scene/Templates.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
+#include "workers/PlayerContainer.h"
 
 namespace heave {
 
@@ -30,14 +32,8 @@ void CharacterManager::Configure(const nlohmann::json& data) {
 const nlohmann::json* CharacterManager::Template() {
     if (!m_characterObject.is_object() && !_templateRead) {
         _templateRead = true;
-        if (const std::optional<std::string> text = Resources::LoadText(m_templateName)) {
-            std::string reason;
-            if (std::optional<nlohmann::json> parsed = Json::ParseObject(*text, &reason))
-                m_characterObject = std::move(*parsed);
-            else
-                Log::Error("CharacterManager: the squad template {} is not a JSON object ({})",
-                           m_templateName, reason);
-        }
+        if (std::optional<nlohmann::json> loaded = Templates::Load(m_templateName))
+            m_characterObject = std::move(*loaded);
     }
     return m_characterObject.is_object() ? &m_characterObject : nullptr;
 }
@@ -86,20 +82,19 @@ void CharacterManager::SpawnCharacter() {
         return;
     }
     _currentCharacter = dynamic_cast<Component*>(squad);
-    const int total = GetTotalRivalCount ? GetTotalRivalCount() : TOTAL_RIVAL_COUNT;
+    const int total = GetTotalRivalCount();
     squad->Initialize(total - LevelIndex());
     OnCharacterSpawn.Invoke(squad);
+}
+
+PlayerContainer* CharacterManager::CurrentRoster() const {
+    GameObject* squad = _currentObject.Get();
+    return squad ? squad->GetComponentInChildren<PlayerContainer>(true) : nullptr;
 }
 
 IUserSquad* CharacterManager::CurrentCharacter() const {
     Component* component = _currentCharacter.Get();
     return component ? dynamic_cast<IUserSquad*>(component) : nullptr;
-}
-
-std::vector<std::string> CharacterManager::MissingHooks() const {
-    std::vector<std::string> missing;
-    if (!GetTotalRivalCount) missing.push_back("GetTotalRivalCount");
-    return missing;
 }
 
 }  // namespace heave

@@ -11,22 +11,23 @@
 
 #include "platform/base/Event.h"
 #include "platform/base/Ref.h"
+#include "platform/scene/Hook.h"
 #include "platform/scene/Singleton.h"
 #include "workers/IUserSquad.h"
 
 namespace heave {
 
+class PlayerContainer;
+
 class CharacterManager : public SceneSingleton<CharacterManager> {
 public:
-    /// The number of ranks of the game (LevelManager.GetTotalRivalCount) when no hook gives it.
-    static constexpr int TOTAL_RIVAL_COUNT = 1000;
     static constexpr const char* DEFAULT_TEMPLATE = "templates/player_squad";
 
     /// Raised after the squad was created and initialised.
     static inline Event<IUserSquad*> OnCharacterSpawn;
 
-    /// LevelManager.GetTotalRivalCount. Empty: TOTAL_RIVAL_COUNT, the same fixed number.
-    std::function<int()> GetTotalRivalCount;
+    /// LevelManager.GetTotalRivalCount: the number of ranks; the squad starts at that − level index.
+    Hook<int()> GetTotalRivalCount{this, "GetTotalRivalCount"};
 
     /// Destroys the squad there is, creates a new one from the template under the level parent, moves it
     /// to the start x, initialises it with rank = total rival count − level index and announces it.
@@ -41,6 +42,8 @@ public:
     }
     /// The squad's root object; null before the first spawn.
     GameObject* CurrentCharacterObject() const { return _currentObject.Get(); }
+    /// The roster of the player's squad; null before the first spawn.
+    PlayerContainer* CurrentRoster() const;
 
     /// Uses `objectTemplate` (a scene object template) as the squad to create.
     void SetCharacterTemplate(nlohmann::json objectTemplate) {
@@ -51,8 +54,6 @@ public:
     /// "characterObject": the template itself; "targetUserPos": object whose x is the squad's start x;
     /// "levelParent": object the squad is created under (default: the scene root).
     void Configure(const nlohmann::json& data) override;
-
-    std::vector<std::string> MissingHooks() const;
 
 private:
     const nlohmann::json* Template();

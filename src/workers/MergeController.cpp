@@ -21,19 +21,6 @@
 namespace heave {
 namespace {
 
-// What the roster's MergeCharacters hook holds: a handle, so a controller that is gone does nothing, and
-// a named type, so the controller can tell its own hook from another's when it leaves.
-struct ContainerHook {
-    Ref<MergeController> Controller;
-
-    void operator()(const std::vector<PlayerController*>& workers) const {
-        if (MergeController* controller = Controller.Get())
-            controller->MergeCharacters(workers);
-        else
-            Log::Warning("The squad's merge controller is gone; the merge does not start");
-    }
-};
-
 std::string WorkerName(const PlayerController& worker) {
     return worker.GetGameObject().Name();
 }
@@ -104,7 +91,7 @@ PlayerContainer* MergeController::ResolveContainer(bool logMissing) {
 void MergeController::HookContainer(PlayerContainer& container) {
     if (_hookedContainer.Get() == &container) return;
     UnhookContainer();
-    container.MergeCharacters = ContainerHook{Ref<MergeController>(this)};
+    container.SetMergeController(this);
     _hookedContainer = &container;
 }
 
@@ -112,8 +99,7 @@ void MergeController::UnhookContainer() {
     PlayerContainer* container = _hookedContainer.Get();
     _hookedContainer = nullptr;
     if (!container) return;
-    const ContainerHook* hook = container->MergeCharacters.target<ContainerHook>();
-    if (hook && hook->Controller.Get() == this) container->MergeCharacters = nullptr;
+    if (container->GetMergeController() == this) container->SetMergeController(nullptr);
 }
 
 // A merge cut short still ends: its workers have already left the saved roster.

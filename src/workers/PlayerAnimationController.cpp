@@ -1,7 +1,6 @@
 #include "workers/PlayerAnimationController.h"
 
 #include "input/TapManager.h"
-#include "workers/WorkerHooks.h"
 
 namespace heave {
 
@@ -39,9 +38,9 @@ void PlayerAnimationController::TriggerRightFeet() {
 }
 
 void PlayerAnimationController::Footstep(ParticleState& dust) {
-    if (WorkerHooks::ParticlesEnabled()) dust.Play();
+    if (DeviceQualityType() != 0) dust.Play();
     OnHit.Invoke();
-    if (WorkerHooks::HapticLight) WorkerHooks::HapticLight();
+    HapticLight();
 }
 
 }  // namespace heave

@@ -4,6 +4,7 @@
 
 #include "platform/base/Event.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Hook.h"
 #include "workers/AnimatorState.h"
 #include "workers/ParticleState.h"
 
@@ -18,6 +19,12 @@ public:
 
     /// Raised by every footstep and hit callback of the clips.
     Event<> OnHit;
+
+    /// DeviceQualityManager.GetQualityType() as its integer: the dust of a footstep plays only above the
+    /// lowest (0). Waiting: 0.
+    Hook<int()> DeviceQualityType{this, "DeviceQualityType"};
+    /// HapticManager.HapticLight, on every footstep. Waiting: no pulse.
+    Hook<void()> HapticLight{this, "HapticLight"};
 
     /// Reset "Idle", "IsRushMode" true, trigger "Pull".
     void TriggerHit();

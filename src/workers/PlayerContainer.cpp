@@ -10,7 +10,9 @@
 
 #include "core/DataManager.h"
 #include "core/GameConstants.h"
+#include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
+#include "economy/TopBarCanvasController.h"
 #include "input/TapManager.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -18,8 +20,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/TemplateJson.h"
 #include "platform/store/PlayerPrefs.h"
+#include "ui/UiManager.h"
 #include "workers/CharacterManager.h"
 #include "workers/IPlayerPowerTable.h"
+#include "workers/MergeController.h"
 #include "workers/PlayerAnimationController.h"
 #include "workers/PlayerController.h"
 #include "workers/PlayerSetter.h"
@@ -466,11 +470,12 @@ void PlayerContainer::Merge() {
         CheckIfHasMergeableCharacters();
         return;
     }
-    if (!MergeCharacters) {
+    MergeController* merge = m_mergeController.Get();
+    if (!merge) {
         m_logger.LogError("No merge controller; the merge does not start");
         return;
     }
-    MergeCharacters(workers);
+    merge->MergeCharacters(workers);
     _mergeEnable = false;
 }
 
@@ -586,11 +591,16 @@ float PlayerContainer::GetBaseSquadPower() const {
 
 void PlayerContainer::SetSquadPower() {
     if (IsUser()) {
-        if (SetSquadControllerPower) SetSquadControllerPower(GetSquadPower());
+        SquadPowerSet.Invoke(GetSquadPower());
         const std::vector<PlayerController*> pool = Players();
         OnSquadPowerChanged.Invoke(pool);
-    } else if (SetSquadControllerPower) {
-        SetSquadControllerPower(GetBaseSquadPower());
+        // The top bar's income is the roster's: a worker arriving late or a merge ending changes it
+        // without an upgrade or a tap event.
+        if (UiManager* ui = UiManager::TryInstance())
+            if (TopBarCanvasController* topBar = ui->GetUi<TopBarCanvasController>())
+                topBar->OnUpgrade(DataType::Income);
+    } else {
+        SquadPowerSet.Invoke(GetBaseSquadPower());
     }
 }
 
@@ -712,7 +722,22 @@ void PlayerContainer::UpdatePlayerSpeeds(float ratio) {
 }
 
 void PlayerContainer::LockSpawn(bool /*isLock*/) {
-    if (RefreshUpgradePanel) RefreshUpgradePanel();
+    RefreshUpgradePanel();
+}
+
+void PlayerContainer::SetMergeController(MergeController* controller) {
+    m_mergeController = controller;
+}
+
+MergeController* PlayerContainer::GetMergeController() const {
+    return m_mergeController.Get();
+}
+
+void PlayerContainer::RefreshUpgradePanel() {
+    if (!IsUser()) return;
+    if (UiManager* ui = UiManager::TryInstance())
+        if (IncrementalCanvasController* panel = ui->GetUi<IncrementalCanvasController>())
+            panel->SetButton(false);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -749,8 +774,7 @@ std::vector<float> PlayerContainer::GetActiveIncomes() const {
 
 std::vector<float> PlayerContainer::UserActiveIncomes() {
     const CharacterManager* manager = CharacterManager::TryInstance();
-    const GameObject* squad = manager ? manager->CurrentCharacterObject() : nullptr;
-    const PlayerContainer* roster = squad ? squad->GetComponentInChildren<PlayerContainer>(true) : nullptr;
+    const PlayerContainer* roster = manager ? manager->CurrentRoster() : nullptr;
     if (!roster)
         if (const Scene* scene = Scene::Active())
             for (const PlayerContainer* candidate : scene->FindObjectsOfType<PlayerContainer>(true))
@@ -776,14 +800,6 @@ nlohmann::json PlayerContainer::GetStateJson() const {
             {"mergeAvailable", _mergeEnable},
             {"mergeLevel", _mergableLevel},
             {"squadPower", GetSquadPower()}};
-}
-
-std::vector<std::string> PlayerContainer::MissingHooks() const {
-    std::vector<std::string> missing;
-    if (!SetSquadControllerPower) missing.emplace_back("SetSquadControllerPower");
-    if (!MergeCharacters) missing.emplace_back("MergeCharacters");
-    if (!RefreshUpgradePanel) missing.emplace_back("RefreshUpgradePanel");
-    return missing;
 }
 
 }  // namespace heave

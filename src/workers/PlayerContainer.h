@@ -5,8 +5,8 @@
 // "player_pref" and, for the player's squad only, pays the workers' income every two seconds (every
 // second in rush mode).
 //
-// The squad controller and the merge controller are assembled around the roster and reached through
-// the hooks below; an empty hook logs what did not happen and MissingHooks() names it.
+// The squad controller (a folder above) follows the roster's power through SquadPowerSet; the merge
+// controller of the squad registers itself with the roster.
 //
 // Bad data never breaks the roster: levels outside 0–29 are clamped, power sums saturate at the largest
 // float, and a stored composition that cannot be read (or had to be repaired) is left in the store until
@@ -31,6 +31,7 @@
 
 namespace heave {
 
+class MergeController;
 class PlayerController;
 class PlayerSetter;
 class SpawningAreaController;
@@ -53,14 +54,15 @@ public:
     /// After the player's squad power was recomputed, with the whole pool.
     Event<const std::vector<PlayerController*>&> OnSquadPowerChanged;
 
-    /// The squad controller's SetSquadPower. Empty: the power is only announced.
-    std::function<void(float power)> SetSquadControllerPower;
-    /// The merge controller's MergeCharacters (two or three workers of one level, in roster order). It
+    /// The power the squad pulls with, each time SetSquadPower computes it (the squad controller's
+    /// SetSquadPower follows it).
+    Event<float> SquadPowerSet;
+
+    /// The merge controller Merge hands its workers to (two or three of one level, in roster order); it
     /// takes them out with SetFreePlayers and spawns the merged worker with SpawnCharacter(level + 1,
-    /// area, true, false). Empty: Merge logs an error and does nothing.
-    std::function<void(const std::vector<PlayerController*>& workers)> MergeCharacters;
-    /// The upgrade panel's SetButton (refresh every upgrade button). Empty: nothing to refresh.
-    std::function<void()> RefreshUpgradePanel;
+    /// area, true, false). None: Merge logs an error and does nothing.
+    void SetMergeController(MergeController* controller);
+    MergeController* GetMergeController() const;
 
     // Loading and saving.
 
@@ -174,9 +176,6 @@ public:
     ///  "mergeAvailable", "mergeLevel", "squadPower"}.
     nlohmann::json GetStateJson() const;
 
-    /// Names of the hooks still empty.
-    std::vector<std::string> MissingHooks() const;
-
     /// "savePref": true for the player's squad (saves, pays income); "players": names of the pooled
     /// worker objects among the squad's descendants (default: every worker under the roster's object, in
     /// scene order); "spawnArea", "playerSetter": names of the objects holding them (default: the roster's
@@ -224,6 +223,8 @@ private:
     Routine IncomeSequence();
     Routine SpawnNotice();
     void StartIncome();
+    /// The upgrade panel's buttons follow the player's roster.
+    void RefreshUpgradePanel();
     bool IsRush() const;
 
     std::vector<Ref<PlayerController>> m_playerControllers;
@@ -253,6 +254,7 @@ private:
     std::string m_playerSetterName;
     Ref<SpawningAreaController> m_spawnAreaController;
     Ref<PlayerSetter> m_playerSetter;
+    Ref<MergeController> m_mergeController;
     ULogger m_logger{"PlayerContainer", true};
 };
 

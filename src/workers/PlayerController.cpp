@@ -6,6 +6,7 @@
 
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
+#include "economy/TextEffectController.h"
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
@@ -13,7 +14,6 @@
 #include "workers/CharacterManager.h"
 #include "workers/PlayerAnimationController.h"
 #include "workers/PlayerMuscleController.h"
-#include "workers/WorkerHooks.h"
 #include "workers/WorkerRenderer.h"
 
 namespace heave {
@@ -99,7 +99,7 @@ void PlayerController::Initialize(bool isMerge, std::function<void()> onComplete
         MergeAnim(std::move(onComplete));
     else
         StartAnim(nullptr);
-    if (WorkerHooks::UpdateKessaSolvers) WorkerHooks::UpdateKessaSolvers();
+    UpdateKessaSolvers();
     _initted = true;
 }
 
@@ -170,8 +170,8 @@ void PlayerController::OnHitAction(int /*index*/) {
     product = product * bonusIncome;
     const double money = std::trunc(static_cast<double>(product));
     if (CurrencyManager* currency = CurrencyManager::Instance()) currency->AddMoney(money, "OnHit", 0);
-    if (WorkerHooks::DisplayIncomeText)
-        WorkerHooks::DisplayIncomeText(money, GetTransform().Position() + INCOME_TEXT_OFFSET, bonusIncome);
+    if (TextEffectController* texts = TextEffectController::TryInstance())
+        texts->Display(money, GetTransform().Position() + INCOME_TEXT_OFFSET, bonusIncome);
 }
 
 void PlayerController::OnRushMode() {
@@ -209,13 +209,13 @@ void PlayerController::ResetVehicle() {
 }
 
 void PlayerController::PlayPowerParticle(bool isRepeatable) {
-    if (!WorkerHooks::ParticlesEnabled()) return;
+    if (DeviceQualityType() == 0) return;
     m_powerUpParticle.Looping = isRepeatable;
     m_powerUpParticle.Play();
 }
 
 void PlayerController::PlayIncomeParticle(bool isRepeatable) {
-    if (!WorkerHooks::ParticlesEnabled()) return;
+    if (DeviceQualityType() == 0) return;
     m_incomeParticle.Looping = isRepeatable;
     m_incomeParticle.Play();
 }

@@ -15,6 +15,7 @@
 
 #include "platform/base/Ref.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Hook.h"
 #include "platform/tween/Tween.h"
 #include "workers/ParticleState.h"
 #include "workers/PlayerSerializable.h"
@@ -30,6 +31,12 @@ class WorkerRenderer;
 
 class PlayerController : public Component {
 public:
+    /// LevelManager.UpdateKessaSolvers, after the worker was placed: the rope updater follows the ropes.
+    Hook<void()> UpdateKessaSolvers{this, "UpdateKessaSolvers"};
+    /// DeviceQualityManager.GetQualityType() as its integer (0 = the lowest, also its value before the
+    /// device is measured): particles play only above the lowest. Waiting: 0.
+    Hook<int()> DeviceQualityType{this, "DeviceQualityType"};
+
     /// Places the worker on its standing area, shows it, ties the rope, closes any vehicle, plays the
     /// merge pop (isMerge, then `onComplete`) or restarts its animation, and refreshes the rope solvers.
     /// Only a worker of the player's squad (`isPlayer`) pays income.

@@ -30,7 +30,7 @@ void UserMergeController::OnMergeSpawned(int newLevel, bool interrupted) {
         return;
     }
     _offerLevel = _maxLevel;
-    if (!ShowCharacterOffer) {
+    if (!ShowCharacterOffer.Bound()) {
         m_logger.Log(
             fmt::format("No offer manager; the character offer of level {} is not shown", _maxLevel));
         return;

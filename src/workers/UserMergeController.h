@@ -3,8 +3,7 @@
 // analytics and, when a merge produces a level never reached before, stores it as "MaxLevel" and offers
 // the player one more worker of that level.
 
-#include <functional>
-
+#include "platform/scene/Hook.h"
 #include "workers/MergeController.h"
 
 namespace heave {
@@ -12,8 +11,8 @@ namespace heave {
 class UserMergeController : public MergeController {
 public:
     /// OfferManager.ShowCharacterOffer with a character offer (not empty) for `characterLevel`, the new
-    /// highest worker level. Empty: no offer is shown (one info line).
-    static inline std::function<void(int characterLevel)> ShowCharacterOffer;
+    /// highest worker level. Waiting: no offer is shown (one info line).
+    Hook<void(int characterLevel)> ShowCharacterOffer{this, "ShowCharacterOffer"};
 
     /// Sends VornEvent::Upgraded(level + 1) for a merge that starts, then merges as the base does.
     void MergeCharacters(const std::vector<PlayerController*>& workers) override;

@@ -1,7 +1,5 @@
 #include "core/DelayManager.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -9,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/scene/Scene.h"
 #include "platform/scene/Time.h"
@@ -29,11 +29,10 @@ protected:
 class DelayManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DelayManager::ResetInstance();
         m_delay = m_scene.CreateObject("DelayManager")->AddComponent<DelayManager>();
         m_scene.CreateObject("Marker")->AddComponent<FrameMarker>()->Trace = &m_trace;
     }
-    void TearDown() override { DelayManager::ResetInstance(); }
+    void TearDown() override {}
 
     DelayManager::Action Mark(std::string name) {
         return [this, name] { m_trace.push_back(name); };

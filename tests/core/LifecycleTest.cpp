@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/App.h"
 #include "core/GameEventHandler.h"
@@ -23,6 +23,7 @@
 #include "platform/sdk/Social.h"
 #include "platform/store/MemoryPrefStore.h"
 #include "platform/store/PlayerPrefs.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -85,15 +86,33 @@ protected:
         PlayerPrefs::Use(store);
         ResetSdks();
         RemoteConfigUtility::SetVersionOverride("1.0.0");
-        GameManager::ResetInstance();
-        GameEventHandler::ResetInstance();
-        GameManager::InitializeUiManager = nullptr;
         VornGameManager::IsDevelopmentBuild = false;
+        // The managers the game manager starts are stand-ins that record their calls.
+        auto step = [this](const char* name) {
+            return [this, name](GameManager&) { calls.push_back(name); };
+        };
+        wiring = std::make_unique<support::TestWiring>(
+            scene,
+            std::vector<Wiring::Row>{
+                Wiring::Bind(&GameManager::UiManagerInitialize, [this](GameManager&) { ++uiInitialized; }),
+                Wiring::Bind(&GameManager::CharacterManagerSpawnCharacter, step("SpawnCharacter")),
+                Wiring::Bind(&GameManager::TimeManagerInitialize, step("TimeManager")),
+                Wiring::Bind(&GameManager::IntroCanvasControllerShow, step("Intro")),
+                Wiring::Bind(&GameManager::SkillManagerInitialize, step("SkillManager")),
+                Wiring::Bind(&GameManager::OfferManagerInitialize, step("OfferManager")),
+                Wiring::Bind(&GameManager::LevelManagerInitLevel, step("InitLevel")),
+                Wiring::Bind(&GameManager::AdManagerDisplayInterstitial,
+                             [this](GameManager&, bool isForced) { offers.push_back(isForced); }),
+                Wiring::Bind(&GameEventHandler::AdEvents,
+                             [this](GameEventHandler&) {
+                                 calls.push_back("GameEventHandler");
+                                 return AdEventSource{};
+                             }),
+            });
     }
     void TearDown() override {
         ResetSdks();
         RemoteConfigUtility::SetVersionOverride(std::nullopt);
-        GameManager::InitializeUiManager = nullptr;
         VornGameManager::IsDevelopmentBuild = false;
         PlayerPrefs::Use(nullptr);
     }
@@ -105,7 +124,10 @@ protected:
 
     std::shared_ptr<CountingStore> store;
     std::vector<std::string> calls;  // before the scene: hooks may still be called while it is torn down
+    std::vector<bool> offers;
+    int uiInitialized = 0;
     Scene scene;
+    std::unique_ptr<support::TestWiring> wiring;
 };
 
 TEST_F(LifecycleTest, FreshInstallStartsAtLevelOneWithTheTapTutorial) {
@@ -203,58 +225,38 @@ TEST_F(LifecycleTest, MissingGameManagerIsReportedByName) {
 
 // ---- start-up of the game manager
 
-class StartupTest : public LifecycleTest {
-protected:
-    // Provides every step but the last with a recorder; the last is the real GameEventHandler step.
-    void ProvideSteps(GameManager* gm, const std::vector<std::string>& names) {
-        for (const std::string& name : names)
-            ASSERT_TRUE(gm->SetStartupStep(name, [this, name] { calls.push_back(name); }));
-    }
-};
+using StartupTest = LifecycleTest;
 
 TEST_F(StartupTest, AwakeInitialisesTheUiAndKeepsTheScreenOn) {
-    int uiInitialized = 0;
-    GameManager::InitializeUiManager = [&] { ++uiInitialized; };
     AddGameManager();
     EXPECT_EQ(uiInitialized, 1);
     EXPECT_TRUE(Application::IsSleepTimeoutNeverSleep());
 }
 
 TEST_F(StartupTest, InitializeRunsTheStepsInOrder) {
-    GameManager* gm = AddGameManager();
-    auto* handler = scene.CreateObject("Events")->AddComponent<GameEventHandler>();
-    handler->AdEvents = [this] {
-        calls.push_back("GameEventHandler");
-        return AdEventSource{};
-    };
-    ProvideSteps(gm, {"InitLevel", "Intro", "SpawnCharacter", "OfferManager", "TimeManager", "SkillManager"});
-    EXPECT_TRUE(gm->MissingSteps().empty());
+    AddGameManager();
+    scene.CreateObject("Events")->AddComponent<GameEventHandler>();
     scene.Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"SpawnCharacter", "TimeManager", "Intro", "SkillManager",
                                                "OfferManager", "InitLevel", "GameEventHandler"}));
 }
 
-TEST_F(StartupTest, StepsWithoutProviderAreReportedAndSkipped) {
+// The steps of subsystems not built yet wait: start-up passes them by.
+TEST_F(StartupTest, WaitingStepsArePassedBy) {
+    wiring.reset();
+    support::TestWiring waiting(scene,
+                                {Wiring::Bind(&GameManager::UiManagerInitialize, [](GameManager&) {}),
+                                 Wiring::Bind(&GameManager::CharacterManagerSpawnCharacter,
+                                              [this](GameManager&) { calls.push_back("SpawnCharacter"); }),
+                                 Wiring::Bind(&GameManager::LevelManagerInitLevel,
+                                              [this](GameManager&) { calls.push_back("InitLevel"); })});
     GameManager* gm = AddGameManager();
-    EXPECT_EQ(gm->MissingSteps(), (std::vector<std::string>{"SpawnCharacter", "TimeManager", "Intro",
-                                                            "SkillManager", "OfferManager", "InitLevel"}));
-    ProvideSteps(gm, {"TimeManager", "InitLevel"});
-    EXPECT_EQ(gm->MissingSteps(),
-              (std::vector<std::string>{"SpawnCharacter", "Intro", "SkillManager", "OfferManager"}));
     gm->Initialize();
-    EXPECT_EQ(calls, (std::vector<std::string>{"TimeManager", "InitLevel"}));
-
-    EXPECT_TRUE(gm->SetStartupStep("InitLevel", {}));
-    EXPECT_EQ(gm->MissingSteps().back(), "InitLevel") << "an empty provider withdraws the step";
-    LogCapture errors(LogType::Error);
-    EXPECT_FALSE(gm->SetStartupStep("LoadEverything", [] {}));
-    EXPECT_EQ(errors.Lines.size(), 1u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"SpawnCharacter", "InitLevel"}));
 }
 
 TEST_F(StartupTest, TickerOffersAnInterstitialEverySecondAndOnlyOnce) {
     GameManager* gm = AddGameManager();
-    std::vector<bool> offers;
-    gm->DisplayInterstitial = [&](bool isForced) { offers.push_back(isForced); };
     scene.Step();  // Start
     scene.RunSeconds(0.9);
     EXPECT_TRUE(offers.empty()) << "the first offer comes one second after start-up";

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/GameManager.h"
 #include "core/ULogger.h"
 #include "core/ZentarLogger.h"
 #include "platform/base/Application.h"
@@ -14,6 +14,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/RemoteConfig.h"
+#include "platform/store/MemoryPrefStore.h"
+#include "platform/store/PlayerPrefs.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -30,7 +33,6 @@ protected:
     }
     void TearDown() override {
         Log::MessageReceived.Remove(m_capture);
-        ZentarLogger::LevelSource = [] { return -1; };
         RemoteConfig::GetInstance().Clear();
         Zentar::ClearRecorded();
     }
@@ -113,8 +115,13 @@ protected:
 };
 
 TEST_F(ZentarLoggerTest, ErrorsAndExceptionsGoToAnalyticsOnceAndAreLoggedPlainly) {
+    // The forwarded level is the game manager's game level (stored index 6 → level 7).
+    PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
+    PlayerPrefs::SetInt(VornGameManager::LevelSaveString, 6);
+    support::TestWiring wiring(m_scene,
+                               {Wiring::Bind(&GameManager::UiManagerInitialize, [](GameManager&) {})});
+    m_scene.CreateObject("GameManager")->AddComponent<GameManager>();
     Create();
-    ZentarLogger::LevelSource = [] { return 7; };
     Log::Info("all fine");
     Log::Warning("careful");
     Log::Error("Null reference");
@@ -127,6 +134,7 @@ TEST_F(ZentarLoggerTest, ErrorsAndExceptionsGoToAnalyticsOnceAndAreLoggedPlainly
     EXPECT_EQ(Param(events[0], "stacktrace"), "");
     EXPECT_EQ(Param(events[0], "type"), "Error");
     EXPECT_EQ(Param(events[1], "type"), "Exception");
+    PlayerPrefs::Use(nullptr);
     const std::vector<Line> plain = LinesOf(LogType::Log);
     EXPECT_NE(std::find(plain.begin(), plain.end(), Line{"Null reference", LogType::Log}), plain.end());
 }

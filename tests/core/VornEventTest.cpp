@@ -1,12 +1,12 @@
 #include "core/VornEvent.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/DataAssets.h"
 #include "core/GameEventHandler.h"
@@ -16,6 +16,7 @@
 #include "platform/sdk/Analytics.h"
 #include "platform/store/MemoryPrefStore.h"
 #include "platform/store/PlayerPrefs.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -27,7 +28,6 @@ protected:
     void SetUp() override {
         PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
         Zentar::ClearRecorded();
-        GameManager::ResetInstance();
     }
     void TearDown() override {
         Zentar::ClearRecorded();
@@ -66,7 +66,7 @@ TEST_F(VornEventTest, BoughtCharacterCountsAndReportsTheNewCount) {
 }
 
 TEST_F(VornEventTest, GameplayEventsCarryTheirNamesLevelAndParameters) {
-    scene.CreateObject("GameManager")->AddComponent<GameManager>()->JumpToLevel(8);
+    support::AddIdleGameManager(scene)->JumpToLevel(8);
     struct Case {
         std::function<void()> send;
         std::string name;
@@ -138,13 +138,12 @@ class GameEventHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        GameEventHandler::ResetInstance();
         handler = scene.CreateObject("Events")->AddComponent<GameEventHandler>();
-        handler->AdEvents = [this] { return AdEventSource{&banner, &interstitial, &rewarded}; };
-        handler->ShowSideOffers = [this] { ++sideOffersShown; };
-        handler->IsFirstInterstitialShown = [] { return PlayerPrefs::GetInt("interstitial") == 1; };
-        handler->ScheduleTimeOffers = [this](bool value) { scheduled.push_back(value); };
-        handler->SetFirstInterstitialShown = [] { PlayerPrefs::SetInt("interstitial", 1); };
+        handler->AdEvents.Bind([this] { return AdEventSource{&banner, &interstitial, &rewarded}; });
+        handler->ShowSideOffers.Bind([this] { ++sideOffersShown; });
+        handler->IsFirstInterstitialShown.Bind([] { return PlayerPrefs::GetInt("interstitial") == 1; });
+        handler->ScheduleTimeOffers.Bind([this](bool value) { scheduled.push_back(value); });
+        handler->SetFirstInterstitialShown.Bind([] { PlayerPrefs::SetInt("interstitial", 1); });
     }
     void TearDown() override { PlayerPrefs::Use(nullptr); }
 
@@ -189,8 +188,7 @@ TEST_F(GameEventHandlerTest, AfterARestartWithTheFlagStoredNothingIsScheduled) {
 }
 
 TEST_F(GameEventHandlerTest, WithoutTheOfferHooksNothingIsMarked) {
-    handler->ScheduleTimeOffers = nullptr;
-    EXPECT_EQ(handler->MissingHooks(), std::vector<std::string>{"ScheduleTimeOffers"});
+    handler->ScheduleTimeOffers.Unbind();
     handler->Initialize();
     interstitial.Invoke();
     EXPECT_FALSE(PlayerPrefs::HasKey("interstitial"))

@@ -1,7 +1,3 @@
-#include "economy/CurrencyManager.h"
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -11,14 +7,22 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/RemoteConfigUtility.h"
 #include "economy/Cost.h"
+#include "economy/CurrencyManager.h"
+#include "economy/HoveringTextCanvasController.h"
 #include "economy/IncrementalManager.h"
+#include "input/TapManager.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/store/MemoryPrefStore.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -138,22 +142,22 @@ class CurrencyManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlayerPrefs::Use(m_store);
-        CurrencyManager::ResetInstance();
         m_changed = CurrencyManager::OnMoneyChanged.Add([this] { ++m_changes; });
     }
     void TearDown() override {
         CurrencyManager::OnMoneyChanged.Remove(m_changed);
-        CurrencyManager::ResetInstance();
         PlayerPrefs::Use(nullptr);
     }
 
     CurrencyManager* Create(std::optional<std::string> stored = std::nullopt) {
         if (stored) PlayerPrefs::SetString(CurrencyManager::MONEY_PREF, *stored);
+        if (!m_notice) m_notice = support::AddHoveringNotice(m_scene);
         m_wallet = m_scene.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
-        m_wallet->StartMoneyTween = [this] { ++m_tweens; };
-        m_wallet->ShowHoveringText = [this](const std::string& text) { m_hovering.push_back(text); };
+        m_wallet->ActiveWorkerIncomes.Wait();
         return m_wallet;
     }
+    /// What the notice shows; empty while it never showed anything.
+    std::string Notice() const { return support::NoticeText(*m_notice); }
     static std::string Stored() { return PlayerPrefs::GetString(CurrencyManager::MONEY_PREF, "<none>"); }
 
     std::shared_ptr<MemoryPrefStore> m_store = std::make_shared<MemoryPrefStore>();
@@ -161,8 +165,7 @@ protected:
     CurrencyManager* m_wallet = nullptr;
     Connection m_changed;
     int m_changes = 0;
-    int m_tweens = 0;
-    std::vector<std::string> m_hovering;
+    HoveringTextCanvasController* m_notice = nullptr;
 };
 
 TEST_F(CurrencyManagerTest, LoadsStoredMoneyAndReplacesUnreadableTextByTheFallbackAmount) {
@@ -199,18 +202,15 @@ TEST_F(CurrencyManagerTest, AddMoneyTruncatesSavesAndRaisesOncePerCall) {
     EXPECT_EQ(wallet->GetMoney(), 2u);
     EXPECT_EQ(Stored(), "2");
     EXPECT_EQ(m_changes, 1);
-    EXPECT_EQ(m_tweens, 1);
 
     wallet->AddMoney(0, "OnHit");
     EXPECT_EQ(wallet->GetMoney(), 2u);
     EXPECT_EQ(m_changes, 2) << "adding 0 still saves and raises";
-    EXPECT_EQ(m_tweens, 1) << "but does not pulse the top bar";
 
     wallet->AddMoney(-1.9, CurrencyManager::DEBUG_BUY_TYPE);
     EXPECT_EQ(wallet->GetMoney(), 1u) << "a negative amount subtracts its whole part";
     EXPECT_EQ(Stored(), "1");
     EXPECT_EQ(m_changes, 3);
-    EXPECT_EQ(m_tweens, 1);
 }
 
 TEST_F(CurrencyManagerTest, AddMoneySaturatesAtBothEndsInsteadOfWrapping) {
@@ -261,7 +261,7 @@ TEST_F(CurrencyManagerTest, CurrencyPurchaseSpendsExactlyWhatTheMoneyCovers) {
     EXPECT_EQ(Stored(), "0");
     EXPECT_EQ(m_changes, 1);
     EXPECT_TRUE(wallet->GetLastTryBuy());
-    EXPECT_TRUE(m_hovering.empty());
+    EXPECT_EQ(Notice(), "");
 
     wallet->AddMoney(99, "Test");
     m_changes = 0;
@@ -270,7 +270,7 @@ TEST_F(CurrencyManagerTest, CurrencyPurchaseSpendsExactlyWhatTheMoneyCovers) {
     EXPECT_EQ(wallet->GetMoney(), 99u);
     EXPECT_EQ(Stored(), "99");
     EXPECT_EQ(m_changes, 0) << "a refused purchase changes nothing";
-    EXPECT_EQ(m_hovering, std::vector<std::string>{"Not Enough Money"});
+    EXPECT_EQ(Notice(), "Not Enough Money");
     EXPECT_FALSE(wallet->GetLastTryBuy());
 }
 
@@ -284,7 +284,7 @@ TEST_F(CurrencyManagerTest, OtherKindsOfCostAreRefusedWithoutTouchingTheMoney) {
     }
     EXPECT_EQ(wallet->GetMoney(), 1000u);
     EXPECT_EQ(m_changes, 0);
-    EXPECT_TRUE(m_hovering.empty());
+    EXPECT_EQ(Notice(), "");
 }
 
 TEST_F(CurrencyManagerTest, AdCostCountsWatchedAdsPerItemUntilTheAmountIsReached) {
@@ -308,14 +308,12 @@ TEST_F(CurrencyManagerTest, MoneyPersistsThroughTheStoreAcrossScenes) {
     Create()->AddMoney(1234, "Test");
     {
         Scene next;
-        CurrencyManager::ResetInstance();
         auto* reloaded = next.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
         EXPECT_EQ(reloaded->GetMoney(), 1234u);
     }
     PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
     {
         Scene fresh;
-        CurrencyManager::ResetInstance();
         EXPECT_EQ(fresh.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>()->GetMoney(), 0u);
     }
 }
@@ -346,13 +344,13 @@ TEST_F(CurrencyManagerTest, PerMoneySumsWorkerIncomeAndDoublesFromHalfATapMeter)
         {{2e9f}, 100, INT_MAX},
     };
     CurrencyManager* wallet = Create();
+    TapManager* tap = m_scene.CreateObject("Tap")->AddComponent<TapManager>();
     for (const Case& c : cases) {
-        wallet->ActiveWorkerIncomes = [&c] { return c.Incomes; };
-        wallet->GetTapProgress = [&c] { return c.Progress; };
+        wallet->ActiveWorkerIncomes.Bind([&c] { return c.Incomes; });
+        tap->Probe_SetProgress(c.Progress);
         EXPECT_EQ(wallet->GetPerMoney(), c.Expected) << c.Incomes.size() << " workers at " << c.Progress;
     }
-    wallet->ActiveWorkerIncomes = nullptr;
-    wallet->GetTapProgress = nullptr;
+    wallet->ActiveWorkerIncomes.Bind([] { return std::vector<float>{}; });
     EXPECT_EQ(wallet->GetPerMoney(), 0) << "no roster yet: no income";
 }
 
@@ -365,7 +363,7 @@ TEST_F(CurrencyManagerTest, IncomeIsPerMoneyTimesTheIncomeUpgradeValue) {
             {"type": "Power", "startValue": 1, "endValue": 2, "times": 1, "power": 1, "multiplierValue": 1},
             {"type": "Merge", "startValue": 1, "endValue": 1, "times": 1, "power": 1, "multiplierValue": 1}]}}})"));
     CurrencyManager* wallet = Create();
-    wallet->ActiveWorkerIncomes = [] { return std::vector<float>(10, 3.0f); };
+    wallet->ActiveWorkerIncomes.Bind([] { return std::vector<float>(10, 3.0f); });
     {
         LogCapture log;
         EXPECT_EQ(wallet->GetIncome(), 0.0f) << "without the upgrade model there is no income rate";
@@ -376,16 +374,6 @@ TEST_F(CurrencyManagerTest, IncomeIsPerMoneyTimesTheIncomeUpgradeValue) {
     EXPECT_FLOAT_EQ(wallet->GetIncome(), 45.0f);
     RemoteConfig::GetInstance().Clear();
     RemoteConfigUtility::SetVersionOverride(std::nullopt);
-}
-
-TEST_F(CurrencyManagerTest, MissingHooksAreNamedUntilFilled) {
-    CurrencyManager* wallet = Create();
-    EXPECT_EQ(wallet->MissingHooks(), (std::vector<std::string>{"ActiveWorkerIncomes", "GetTapProgress"}));
-    wallet->StartMoneyTween = nullptr;
-    EXPECT_EQ(wallet->MissingHooks(),
-              (std::vector<std::string>{"StartMoneyTween", "ActiveWorkerIncomes", "GetTapProgress"}));
-    wallet->AddMoney(10, "Test");
-    EXPECT_EQ(wallet->GetMoney(), 10u) << "an empty hook does nothing";
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "economy/HoveringTextCanvasController.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
@@ -39,10 +37,10 @@ protected:
         shadow->SetColor({0, 0, 0, SHADOW_ALPHA});
         text = scene.CreateObject("HoveringText", notice)->AddComponent<Text>();
         controller = notice->AddComponent<HoveringTextCanvasController>();
+        controller->IsIdleTesterRunning.Wait();  // no idle tester
         controller->Configure({{"targetPosition", {0, 250, 0}}, {"parentCanvas", "HoveringTextCanvas"}});
         notice->SetActive(true);
     }
-    void TearDown() override { HoveringTextCanvasController::IsIdleTesterRunning = nullptr; }
 
     float Y() const { return rect->AnchoredPosition().y; }
 
@@ -101,11 +99,11 @@ TEST_F(HoveringTextCanvasControllerTest, SecondNoticeRestartsTheDriftFromTheStar
 }
 
 TEST_F(HoveringTextCanvasControllerTest, IdleTesterKeepsNoticesAway) {
-    HoveringTextCanvasController::IsIdleTesterRunning = [] { return true; };
+    controller->IsIdleTesterRunning.Bind([] { return true; });
     controller->PlayAnimation("Video not ready");
     EXPECT_FALSE(canvas->Enabled());
     EXPECT_EQ(text->GetText(), "");
-    HoveringTextCanvasController::IsIdleTesterRunning = [] { return false; };
+    controller->IsIdleTesterRunning.Bind([] { return false; });
     controller->PlayAnimation("Video not ready");
     EXPECT_TRUE(canvas->Enabled());
 }
@@ -121,14 +119,13 @@ TEST_F(HoveringTextCanvasControllerTest, DisabledMidwayLeavesNoFrozenNotice) {
     EXPECT_TRUE(canvas->Enabled());
 }
 
-TEST_F(HoveringTextCanvasControllerTest, TheFirstControllerStaysTheInstance) {
+TEST_F(HoveringTextCanvasControllerTest, TheFirstControllerCreatedIsTheInstance) {
     GameObject* other = scene.CreateObject("Other");
     auto* second = other->AddComponent<HoveringTextCanvasController>();
     EXPECT_EQ(HoveringTextCanvasController::Instance(), controller);
     scene.Destroy(&controller->GetGameObject());
     scene.Step();
-    EXPECT_EQ(HoveringTextCanvasController::Instance(), nullptr);
-    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(HoveringTextCanvasController::Instance(), second) << "the first created that is still there";
 }
 
 // The wallet's refusal reaches the notice through the game's wiring.

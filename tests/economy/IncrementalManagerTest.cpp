@@ -1,7 +1,5 @@
 #include "economy/IncrementalManager.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
@@ -22,7 +21,6 @@
 #include "platform/sdk/Analytics.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
-
 #include "support/GameTestSupport.h"
 
 namespace heave {
@@ -123,8 +121,6 @@ TEST_F(IncrementalManagerTest, PriceFollowsThePowerLawWithTheDiscountAndSaturate
 
 TEST_F(IncrementalManagerTest, DiscountStartsAtOneAndTheSkillsEndRestoresIt) {
     IncrementalManager* model = CreateWith(IncrementalRecord(DataType::Income, 1, 2, 100, 1.5f, 10));
-    int refreshes = 0;
-    model->RefreshUpgradeButtons = [&refreshes] { ++refreshes; };
     model->SetLevel(3, DataType::Income);
     EXPECT_EQ(model->GetDiscount(), 1.0f);
     model->AddBonusDiscount(20);
@@ -133,7 +129,6 @@ TEST_F(IncrementalManagerTest, DiscountStartsAtOneAndTheSkillsEndRestoresIt) {
     model->AddBonusDiscount(-20);
     EXPECT_EQ(model->GetDiscount(), 1.0f);
     EXPECT_EQ(model->GetCurrentCost(DataType::Income), 80);
-    EXPECT_EQ(refreshes, 2) << "every discount change refreshes the buttons once";
 }
 
 TEST_F(IncrementalManagerTest, TotalCostSumsTruncatedUndiscountedStepsAndSaturates) {
@@ -259,8 +254,7 @@ TEST_F(IncrementalManagerTest, LevelsUseOneKeyPerTypeAndPersistAcrossScenes) {
 }
 
 TEST_F(IncrementalManagerTest, RewardedIncreaseReportsTheLevelBeforeItGrantsTheSteps) {
-    GameManager::ResetInstance();
-    m_scene.CreateObject("GameManager")->AddComponent<GameManager>();
+    support::AddIdleGameManager(m_scene);
     PlayerPrefs::SetInt("level", 6);
     IncrementalManager* model = CreateWith(IncrementalRecord(DataType::Income, 1, 2, 100, 1.5f, 10, 3));
     model->SetLevel(5, DataType::Income);
@@ -290,7 +284,6 @@ TEST_F(IncrementalManagerTest, RewardedIncreaseReportsTheLevelBeforeItGrantsTheS
     model->SetLevel(INT_MAX - 1, DataType::Income);
     model->IncreaseLevelWithRewarded(DataType::Income);
     EXPECT_EQ(model->GetLevel(DataType::Income), INT_MAX);
-    GameManager::ResetInstance();
 }
 
 TEST_F(IncrementalManagerTest, NegativeStoredLevelReadsAsZeroAndIsReported) {
@@ -378,7 +371,6 @@ TEST_F(IncrementalManagerTest, UpgradeStateShowsLevelPriceAndValuePerType) {
     EXPECT_EQ(states["Power"]["price"], model->GetCurrentCost(DataType::Power));
     EXPECT_FLOAT_EQ(states["Power"]["value"].get<float>(), 1.2f);
     EXPECT_EQ(states["Merge"]["level"], 0);
-    EXPECT_EQ(model->MissingHooks(), std::vector<std::string>{"RefreshUpgradeButtons"});
 }
 
 // The shipped tuning: every upgrade present, the first purchases within seconds of a first worker's income

@@ -1,15 +1,13 @@
 #include "economy/TextEffectController.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
@@ -57,10 +55,7 @@ protected:
         camera = scene.CreateObject("MainCamera")->AddComponent<Camera>();
         camera->SetMain(true);
     }
-    void TearDown() override {
-        Screen::SetSize(m_width, m_height);
-        TextEffectController::ResetInstance();
-    }
+    void TearDown() override { Screen::SetSize(m_width, m_height); }
 
     TextEffectController* Build(nlohmann::json settings = nlohmann::json::object()) {
         GameObject* canvas = scene.CreateObject("FloatingTexts");

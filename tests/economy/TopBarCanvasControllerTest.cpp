@@ -1,12 +1,11 @@
 #include "economy/TopBarCanvasController.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "../support/GameTestSupport.h"
@@ -47,7 +46,6 @@ protected:
     }
     void TearDown() override {
         m_scene.reset();
-        support::ResetGameSingletons();
         support::ReleasePrefsAndConfig();
     }
 
@@ -57,8 +55,7 @@ protected:
         wallet = scene.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
         model = scene.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         tap = scene.CreateObject("TapManager")->AddComponent<TapManager>();
-        wallet->ActiveWorkerIncomes = [this] { return std::vector<float>{workerIncome}; };
-        wallet->GetTapProgress = [this] { return tap->GetProgress(); };
+        wallet->ActiveWorkerIncomes.Bind([this] { return std::vector<float>{workerIncome}; });
         GameObject* screens = scene.CreateObject("Screens");
         screens->AddComponent<Canvas>();
         scene.CreateObject("UI")->AddComponent<UiManager>()->SetCanvasParent(screens);
@@ -71,9 +68,6 @@ protected:
         ASSERT_TRUE(object);
         topBar = object->GetComponent<TopBarCanvasController>();
         ASSERT_TRUE(topBar);
-        wallet->StartMoneyTween = [] {
-            if (TopBarCanvasController* bar = UiManager::Get<TopBarCanvasController>()) bar->SetTween();
-        };
         scene.Step();
     }
 

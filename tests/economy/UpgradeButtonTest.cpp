@@ -1,7 +1,3 @@
-#include "economy/IncrementalButtonSetter.h"
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -9,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/RemoteConfigUtility.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalButtonModeManager.h"
+#include "economy/IncrementalButtonSetter.h"
 #include "economy/IncrementalData.h"
 #include "economy/IncrementalManager.h"
 #include "platform/base/Json.h"
@@ -62,14 +60,10 @@ protected:
         support::UseFreshPrefsAndConfig("1.0.0");
         RegisterUiComponentTypes();
         ComponentRegistry::Register<IncrementalButtonSetter>("IncrementalButtonSetter");
-        IncrementalButtonSetter::ClearHooks();
-        IncrementalButtonModeManager::ClearHooks();
         m_upgraded = IncrementalManager::OnUpgrade.Add([this](DataType type) { upgrades.push_back(type); });
     }
     void TearDown() override {
         IncrementalManager::OnUpgrade.Remove(m_upgraded);
-        IncrementalButtonSetter::ClearHooks();
-        IncrementalButtonModeManager::ClearHooks();
         RemoteConfigUtility::SetVersionOverride(std::nullopt);
         RemoteConfig::GetInstance().Clear();
     }
@@ -78,8 +72,8 @@ protected:
     void Build(const nlohmann::json& remote = nlohmann::json::object()) {
         ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(nlohmann::json{{"values", remote}}.dump()));
         scene.CreateObject("EventSystem")->AddComponent<UiSystem>();
+        notice = support::AddHoveringNotice(scene);
         wallet = scene.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
-        wallet->ShowHoveringText = [this](const std::string& text) { hovering.push_back(text); };
         model = scene.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         canvas = scene.CreateObject("Screens");
         canvas->AddComponent<Canvas>();
@@ -111,7 +105,16 @@ protected:
                {"components", nlohmann::json::array()},
                {"children", {{{"name", "RewardedText"}, {"components", {text}}}}}}}}};
         GameObject* object = scene.Instantiate(objectTemplate, canvas);
-        return object->GetComponent<IncrementalButtonSetter>();
+        IncrementalButtonSetter* button = object->GetComponent<IncrementalButtonSetter>();
+        Connect(*button);
+        return button;
+    }
+    /// Binds the button's optional partners the test has set; the others wait, as in the game today.
+    void Connect(IncrementalButtonSetter& button) {
+        if (showTutorial) button.ShowTutorial.Bind(showTutorial);
+        if (displayRewarded) button.DisplayRewarded.Bind(displayRewarded);
+        if (setDiscountMoneyText) button.SetDiscountMoneyText.Bind(setDiscountMoneyText);
+        if (setDiscountButtonActive) button.SetDiscountButtonActive.Bind(setDiscountButtonActive);
     }
 
     void SetMoney(std::uint64_t money) {
@@ -130,11 +133,9 @@ protected:
     PressResult Press(const std::string& name) {
         return scene.FindObjectOfType<UiSystem>()->PressButton(name);
     }
-    static void AllowRewardedAds(bool lifetimeInterstitial = true, bool available = true) {
-        IncrementalButtonModeManager::IsLifeTimeFirstInterShowed = [lifetimeInterstitial] {
-            return lifetimeInterstitial;
-        };
-        IncrementalButtonModeManager::IsRewardedAvailable = [available] { return available; };
+    void AllowRewardedAds(bool lifetime = true, bool available = true) {
+        lifetimeInterstitial = lifetime;
+        rewardedAvailable = available;
     }
     /// Affords the button once (which arms its rewarded flag), then leaves it without money for longer
     /// than the rewarded delay and refreshes it again.
@@ -147,12 +148,35 @@ protected:
         button.Refresh();
     }
 
+    // What the folders above the economy answer, as each test sets it.
+    bool mergeExists = false;  // no roster: nothing to merge
+    std::function<bool()> playerSpawnEnable = [] { return true; };
+    std::function<void()> spawnCharacter = [] {};
+    bool lifetimeInterstitial = false;  // no ad service yet
+    bool rewardedAvailable = false;
+    std::function<void(DataType)> showTutorial;
+    std::function<void(std::string_view, IncrementalButtonSetter::RewardedCallbacks)> displayRewarded;
+    std::function<void(GameObject&, int, int)> setDiscountMoneyText;
+    std::function<void(GameObject&, bool)> setDiscountButtonActive;
+
     Scene scene;
+    support::TestWiring wiring{
+        scene,
+        {Wiring::Bind(&IncrementalButtonSetter::IsMergeExist,
+                      [this](IncrementalButtonSetter&) { return mergeExists; }),
+         Wiring::Bind(&IncrementalButtonSetter::PlayerSpawnEnable,
+                      [this](IncrementalButtonSetter&) { return playerSpawnEnable(); }),
+         Wiring::Bind(&IncrementalButtonSetter::SpawnCharacter,
+                      [this](IncrementalButtonSetter&) { spawnCharacter(); }),
+         Wiring::Bind(&IncrementalButtonSetter::IsLifeTimeFirstInterShowed,
+                      [this](IncrementalButtonSetter&) { return lifetimeInterstitial; }),
+         Wiring::Bind(&IncrementalButtonSetter::IsRewardedAvailable,
+                      [this](IncrementalButtonSetter&) { return rewardedAvailable; })}};
     CurrencyManager* wallet = nullptr;
     IncrementalManager* model = nullptr;
+    HoveringTextCanvasController* notice = nullptr;
     GameObject* canvas = nullptr;
     std::vector<DataType> upgrades;
-    std::vector<std::string> hovering;
 
 private:
     Connection m_upgraded;
@@ -218,12 +242,12 @@ TEST_F(UpgradeButtonTest, PressOfAnUnaffordableButtonChargesNothingAndSaysSo) {
     EXPECT_EQ(wallet->GetMoney(), static_cast<std::uint64_t>(INCOME_PRICE - 1));
     EXPECT_EQ(model->GetLevel(DataType::Income), 0);
     EXPECT_TRUE(upgrades.empty());
-    EXPECT_EQ(hovering, std::vector<std::string>{"Not Enough Money"});
+    EXPECT_EQ(support::NoticeText(*notice), "Not Enough Money");
 }
 
 TEST_F(UpgradeButtonTest, NonInteractableOrHiddenButtonIgnoresPresses) {
     Build();
-    IncrementalButtonSetter::IsMergeExist = [] { return false; };
+    mergeExists = false;
     IncrementalButtonSetter* locked = AddButton("LockedButton", DataType::Power);
     IncrementalButtonSetter* merge = AddButton("MergeButton", DataType::Merge);
     SetMoney(1000);
@@ -245,7 +269,7 @@ TEST_F(UpgradeButtonTest, NonInteractableOrHiddenButtonIgnoresPresses) {
 TEST_F(UpgradeButtonTest, FullSquadShowsMergeCharacterLooksPassiveAndIgnoresClicks) {
     Build();
     bool room = false;
-    IncrementalButtonSetter::PlayerSpawnEnable = [&room] { return room; };
+    playerSpawnEnable = [&room] { return room; };
     IncrementalButtonSetter* button = AddButton("NewWorkerButton", DataType::NewWorker);
     SetMoney(100);
     button->Refresh();
@@ -281,8 +305,7 @@ TEST_F(UpgradeButtonTest, MergeButtonIsHiddenWhileNothingCanMerge) {
     button->Refresh();
     EXPECT_EQ(button->GetLook(), "hidden") << "no roster: nothing to merge";
 
-    bool mergeable = true;
-    IncrementalButtonSetter::IsMergeExist = [&mergeable] { return mergeable; };
+    mergeExists = true;
     button->Refresh();
     EXPECT_EQ(button->GetLook(), "affordable");
     ASSERT_EQ(Press("MergeButton"), PressResult::Clicked);
@@ -290,7 +313,7 @@ TEST_F(UpgradeButtonTest, MergeButtonIsHiddenWhileNothingCanMerge) {
     EXPECT_EQ(wallet->GetMoney(), 100u - MERGE_PRICE);
 
     // The merge went away without a refresh: a click takes no money for a merge that cannot happen.
-    mergeable = false;
+    mergeExists = false;
     button->OnTest();
     EXPECT_EQ(model->GetLevel(DataType::Merge), 1);
     EXPECT_EQ(wallet->GetMoney(), 100u - MERGE_PRICE);
@@ -304,7 +327,7 @@ TEST_F(UpgradeButtonTest, FirstTimeTutorialStartsOnceWhenTheUpgradeIsFirstAfford
     };
     const Case cases[] = {{DataType::NewWorker, "is_first_worker"}, {DataType::Merge, "is_first_merge"}};
     Build();
-    IncrementalButtonSetter::IsMergeExist = [] { return true; };
+    mergeExists = true;
     for (const Case& c : cases) {
         PlayerPrefs::DeleteKey(c.Key);
         std::vector<DataType> shown;
@@ -315,7 +338,7 @@ TEST_F(UpgradeButtonTest, FirstTimeTutorialStartsOnceWhenTheUpgradeIsFirstAfford
         EXPECT_TRUE(shown.empty());
         EXPECT_EQ(PlayerPrefs::GetInt(c.Key, 1), 1) << c.Key << ": without tutorials the tutorial stays owed";
 
-        IncrementalButtonSetter::ShowTutorial = [&shown](DataType type) { shown.push_back(type); };
+        button->ShowTutorial.Bind([&shown](DataType type) { shown.push_back(type); });
         SetMoney(0);
         button->Refresh();
         EXPECT_TRUE(shown.empty()) << c.Key << ": not affordable yet";
@@ -324,7 +347,7 @@ TEST_F(UpgradeButtonTest, FirstTimeTutorialStartsOnceWhenTheUpgradeIsFirstAfford
         button->Refresh();
         EXPECT_EQ(shown, std::vector<DataType>{c.Type}) << c.Key;
         EXPECT_EQ(PlayerPrefs::GetInt(c.Key, 1), 0) << c.Key;
-        IncrementalButtonSetter::ShowTutorial = nullptr;
+        button->GetGameObject().SetActive(false);
     }
 }
 
@@ -344,13 +367,11 @@ TEST_F(UpgradeButtonTest, DiscountShowsOldAndNewPriceAndChargesTheNewOne) {
     };
     std::vector<Prices> discounts;
     std::vector<bool> active;
-    IncrementalButtonSetter::SetDiscountMoneyText = [&](GameObject& group, int cost, int baseCost) {
+    setDiscountMoneyText = [&](GameObject& group, int cost, int baseCost) {
         EXPECT_EQ(group.Name(), "Discount");
         discounts.push_back({cost, baseCost});
     };
-    IncrementalButtonSetter::SetDiscountButtonActive = [&](GameObject&, bool value) {
-        active.push_back(value);
-    };
+    setDiscountButtonActive = [&](GameObject&, bool value) { active.push_back(value); };
     IncrementalButtonSetter* button = AddButton("IncomeButton", DataType::Income);
     button->Refresh();
     ASSERT_EQ(discounts.size(), 1u);
@@ -382,7 +403,7 @@ TEST_F(UpgradeButtonTest, AffordingAnUpgradeArmsItsOwnRewardedFlag) {
                           {DataType::Power, "is_upgrade_rewarded_income"},
                           {DataType::Merge, "is_upgrade_rewarded_merge"}};
     Build();
-    IncrementalButtonSetter::IsMergeExist = [] { return true; };
+    mergeExists = true;
     SetMoney(1000);
     for (const Case& c : cases) {
         PlayerPrefs::DeleteAll();
@@ -410,8 +431,7 @@ TEST_F(UpgradeButtonTest, RewardedLookNeedsTheFlagBothAdConditionsAndTheDelay) {
     Build();
     for (const Case& c : cases) {
         PlayerPrefs::DeleteAll();
-        IncrementalButtonModeManager::ClearHooks();
-        if (c.Hooks) AllowRewardedAds(c.LifetimeInterstitial, c.Available);
+        AllowRewardedAds(c.Hooks && c.LifetimeInterstitial, c.Hooks && c.Available);
         IncrementalButtonSetter* button = AddButton("PowerButton", DataType::Power);
         IntoRewardedLook(*button);
         EXPECT_EQ(button->GetLook(), c.Look) << c.Name;
@@ -478,18 +498,18 @@ TEST_F(UpgradeButtonTest, RewardedClickPlaysTheAdAndTheOutcomeDecidesTheGrant) {
         std::vector<std::string> requests;
         std::vector<bool> interactableDuringAd;
         IncrementalButtonSetter* button = nullptr;
-        IncrementalButtonSetter::DisplayRewarded = nullptr;
+        displayRewarded = nullptr;
         if (c.Result != Outcome::NoAdService) {
-            IncrementalButtonSetter::DisplayRewarded =
-                [&](std::string_view type, IncrementalButtonSetter::RewardedCallbacks callbacks) {
-                    requests.emplace_back(type);
-                    callbacks.OnStart();
-                    interactableDuringAd.push_back(button->GetButton()->Interactable());
-                    if (c.Result == Outcome::Success)
-                        callbacks.OnSuccess();
-                    else
-                        callbacks.OnFailed();
-                };
+            displayRewarded = [&](std::string_view type,
+                                  IncrementalButtonSetter::RewardedCallbacks callbacks) {
+                requests.emplace_back(type);
+                callbacks.OnStart();
+                interactableDuringAd.push_back(button->GetButton()->Interactable());
+                if (c.Result == Outcome::Success)
+                    callbacks.OnSuccess();
+                else
+                    callbacks.OnFailed();
+            };
         }
         button = AddButton("PowerButton", DataType::Power);
         IntoRewardedLook(*button);
@@ -519,8 +539,7 @@ TEST_F(UpgradeButtonTest, RewardedSuccessAfterTheButtonIsGoneStillGrantsTheLevel
     Build();
     AllowRewardedAds();
     IncrementalButtonSetter::RewardedCallbacks pending;
-    IncrementalButtonSetter::DisplayRewarded = [&](std::string_view,
-                                                   IncrementalButtonSetter::RewardedCallbacks callbacks) {
+    displayRewarded = [&](std::string_view, IncrementalButtonSetter::RewardedCallbacks callbacks) {
         callbacks.OnStart();
         pending = std::move(callbacks);
     };
@@ -561,13 +580,17 @@ TEST_F(UpgradeButtonTest, RewardedWorkerUpgradeAddsAWorkerPerGrantedLevelWhileTh
             local.CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
 
         int workers = 0;
-        IncrementalButtonSetter::PlayerSpawnEnable = [&] { return workers < c.Room; };
-        IncrementalButtonSetter::SpawnCharacter = [&] { ++workers; };
+        // A bare button (never woken) that grants the levels.
+        GameObject* holder = local.CreateObject("Button");
+        holder->SetActive(false);
+        auto* button = holder->AddComponent<IncrementalButtonSetter>();
+        button->PlayerSpawnEnable.Bind([&] { return workers < c.Room; });
+        button->SpawnCharacter.Bind([&] { ++workers; });
         // The player's upgrade controller spawns one worker for each bought worker level.
         const Connection controller = IncrementalManager::OnUpgrade.Add([&](DataType type) {
             if (type == DataType::NewWorker) ++workers;
         });
-        IncrementalButtonSetter::GrantRewardedLevels(DataType::NewWorker);
+        button->GrantRewardedLevels(DataType::NewWorker);
         IncrementalManager::OnUpgrade.Remove(controller);
 
         EXPECT_EQ(incremental->GetLevel(DataType::NewWorker), c.Count < 0 ? 0 : c.Count) << c.Count;
@@ -577,7 +600,7 @@ TEST_F(UpgradeButtonTest, RewardedWorkerUpgradeAddsAWorkerPerGrantedLevelWhileTh
 
 TEST_F(UpgradeButtonTest, RewardedMergeGrantsOneMerge) {
     Build();
-    IncrementalButtonSetter::GrantRewardedLevels(DataType::Merge);
+    IncrementalButtonSetter::GrantRewardedUpgrade(DataType::Merge);
     EXPECT_EQ(model->GetLevel(DataType::Merge), 1);
     EXPECT_EQ(upgrades, std::vector<DataType>{DataType::Merge});
 }
@@ -597,24 +620,18 @@ TEST_F(UpgradeButtonTest, ClickActsOnTheClickedButtonOnly) {
     EXPECT_EQ(second->GetRewardType(), "");
 }
 
-TEST(IncrementalButtonModeManagerTest, RewardedNeedsBothAdConditionsAndTheTypesFlag) {
+TEST(IncrementalButtonModeManagerTest, RewardedNeedsTheAdsAndTheTypesFlag) {
     PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-    IncrementalButtonModeManager::ClearHooks();
     IncrementalButtonModeManager::UpdateRewardedMode(1, DataType::Power);
     EXPECT_TRUE(IncrementalButtonModeManager::IsUpgradeRewardedIncome());
     EXPECT_FALSE(IncrementalButtonModeManager::IsUpgradeRewardedDamage());
-    EXPECT_FALSE(IncrementalButtonModeManager::IsUpgradeRewarded(DataType::Power)) << "no ad service";
-
-    IncrementalButtonModeManager::IsLifeTimeFirstInterShowed = [] { return true; };
-    EXPECT_FALSE(IncrementalButtonModeManager::IsUpgradeRewarded(DataType::Power)) << "no availability";
-    IncrementalButtonModeManager::IsRewardedAvailable = [] { return true; };
-    EXPECT_TRUE(IncrementalButtonModeManager::IsUpgradeRewarded(DataType::Power));
-    EXPECT_FALSE(IncrementalButtonModeManager::IsUpgradeRewarded(DataType::Income));
-    EXPECT_FALSE(IncrementalButtonModeManager::IsUpgradeRewarded(static_cast<DataType>(7)));
+    EXPECT_FALSE(IncrementalButtonModeManager::IsUpgradeRewarded(DataType::Power, false)) << "ads not ready";
+    EXPECT_TRUE(IncrementalButtonModeManager::IsUpgradeRewarded(DataType::Power, true));
+    EXPECT_FALSE(IncrementalButtonModeManager::IsUpgradeRewarded(DataType::Income, true));
+    EXPECT_FALSE(IncrementalButtonModeManager::IsUpgradeRewarded(static_cast<DataType>(7), true));
 
     IncrementalButtonModeManager::UpdateRewardedModeIncome(0);
-    EXPECT_FALSE(IncrementalButtonModeManager::IsUpgradeRewarded(DataType::Power));
-    IncrementalButtonModeManager::ClearHooks();
+    EXPECT_FALSE(IncrementalButtonModeManager::IsUpgradeRewarded(DataType::Power, true));
     PlayerPrefs::Use(nullptr);
 }
 

@@ -1,19 +1,17 @@
-#include "economy/IncrementalCanvasController.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/RemoteConfigUtility.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalButtonModeManager.h"
 #include "economy/IncrementalButtonSetter.h"
+#include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
 #include "platform/base/Event.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -27,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "support/GameTestSupport.h"
 #include "ui/UiManager.h"
 
 namespace heave {
@@ -47,26 +46,6 @@ protected:
         RegisterUiComponentTypes();
         ComponentRegistry::Register<IncrementalButtonSetter>("IncrementalButtonSetter");
         ComponentRegistry::Register<IncrementalCanvasController>("IncrementalCanvasController");
-        IncrementalButtonSetter::ClearHooks();
-        IncrementalButtonModeManager::ClearHooks();
-        IncrementalCanvasController::ClearHooks();
-        IncrementalCanvasController::SubscribeCharacterSpawn = [this](std::function<void()> handler) {
-            const Connection connection = characterSpawn.Add([handler](int) { handler(); });
-            return IncrementalCanvasController::Unsubscribe(
-                [this, connection] { characterSpawn.Remove(connection); });
-        };
-        IncrementalCanvasController::SubscribePlayerSpawn = [this](std::function<void()> handler) {
-            Event<>* roster = currentRoster;
-            if (!roster) return IncrementalCanvasController::Unsubscribe();
-            const Connection connection = roster->Add(handler);
-            return IncrementalCanvasController::Unsubscribe(
-                [roster, connection] { roster->Remove(connection); });
-        };
-    }
-    void TearDown() override {
-        IncrementalButtonSetter::ClearHooks();
-        IncrementalButtonModeManager::ClearHooks();
-        IncrementalCanvasController::ClearHooks();
     }
 
     void Build() {
@@ -107,7 +86,29 @@ protected:
 
     Event<int> characterSpawn;
     Event<>* currentRoster = nullptr;
+    bool mergeExists = false;  // no roster: nothing to merge
     Scene scene;
+    // The roster's and the character manager's spawn events are plain events here.
+    support::TestWiring wiring{
+        scene,
+        {Wiring::Bind(&IncrementalCanvasController::SubscribeCharacterSpawn,
+                      [this](IncrementalCanvasController&, std::function<void()> handler) {
+                          const Connection connection = characterSpawn.Add([handler](int) { handler(); });
+                          return IncrementalCanvasController::Unsubscribe(
+                              [this, connection] { characterSpawn.Remove(connection); });
+                      }),
+         Wiring::Bind(&IncrementalCanvasController::SubscribePlayerSpawn,
+                      [this](IncrementalCanvasController&, std::function<void()> handler) {
+                          Event<>* roster = currentRoster;
+                          if (!roster) return IncrementalCanvasController::Unsubscribe();
+                          const Connection connection = roster->Add(handler);
+                          return IncrementalCanvasController::Unsubscribe(
+                              [roster, connection] { roster->Remove(connection); });
+                      }),
+         Wiring::Bind(&IncrementalButtonSetter::IsMergeExist,
+                      [this](IncrementalButtonSetter&) { return mergeExists; }),
+         Wiring::Bind(&IncrementalButtonSetter::PlayerSpawnEnable,
+                      [](IncrementalButtonSetter&) { return true; })}};
     CurrencyManager* wallet = nullptr;
     IncrementalManager* model = nullptr;
     IncrementalCanvasController* panel = nullptr;
@@ -172,7 +173,7 @@ TEST_F(UpgradePanelTest, EarningMoneyRefreshesEveryButton) {
         EXPECT_EQ(PassiveOf(DataType::Power), std::string(s.Power) == "unaffordable") << money;
     }
 
-    IncrementalButtonSetter::IsMergeExist = [] { return true; };
+    mergeExists = true;
     wallet->AddMoney(10, "OnHit");
     EXPECT_EQ(Looks()["Merge"], "affordable") << "the hidden merge button comes back with the next refresh";
 }
@@ -187,8 +188,6 @@ TEST_F(UpgradePanelTest, AnUpgradeOrADiscountRefreshesEveryButton) {
     EXPECT_EQ(PriceOf(DataType::Power), std::to_string(model->GetCurrentCost(DataType::Power)));
     EXPECT_EQ(PriceOf(DataType::Income), "28");
 
-    IncrementalCanvasController* target = panel;
-    model->RefreshUpgradeButtons = [target] { target->SetButton(false); };
     model->AddBonusDiscount(50);
     EXPECT_EQ(PriceOf(DataType::NewWorker), "2");
     model->AddBonusDiscount(-50);

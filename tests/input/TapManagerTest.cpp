@@ -1,11 +1,10 @@
 #include "input/TapManager.h"
 
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "platform/base/Application.h"
 #include "platform/base/Log.h"
@@ -20,7 +19,6 @@ class TapManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RemoteConfig::GetInstance().Clear();
-        TapManager::ResetInstance();
         TapManager::OnTap.Add([this] { m_events.push_back("tap"); });
         TapManager::TapProgress.Add([this](float v) { m_events.push_back(fmt::format("progress:{}", v)); });
         TapManager::OnRushMode.Add([this] { m_events.push_back("rush"); });
@@ -35,7 +33,6 @@ protected:
         TapManager::OnCalmMode.Clear();
         TapManager::OnStateChange.Clear();
         RemoteConfig::GetInstance().Clear();
-        TapManager::ResetInstance();
     }
 
     // Versioned keys are read under this build's version.

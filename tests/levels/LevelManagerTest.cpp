@@ -1,15 +1,15 @@
 #include "levels/LevelManager.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "core/GameEventHandler.h"
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalCanvasController.h"
@@ -25,15 +25,15 @@
 #include "platform/store/MemoryPrefStore.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiSystem.h"
 #include "race/SquadUserController.h"
 #include "rivals/RivalManager.h"
+#include "support/GameTestSupport.h"
+#include "ui/GameWonScreen.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerContainer.h"
-#include "workers/WorkerHooks.h"
-
-#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -85,6 +85,16 @@ struct LevelEvent {
 // The managers a level needs (game manager, level table, character manager with the player's squad from
 // the templates, rival manager whose rivals only record how they were placed, upgrade panel) and the
 // level manager, wired as the program wires it. The game starts at the first frame.
+/// The won screen, counting how often it is shown.
+class CountingWonScreen : public GameWonScreen {
+public:
+    void Show(std::function<void()> onComplete = nullptr) override {
+        ++Shows;
+        GameWonScreen::Show(std::move(onComplete));
+    }
+    int Shows = 0;
+};
+
 class LevelManagerTest : public ::testing::Test {
 protected:
     static constexpr Vector3 MARKER{1, 0.5f, 2};
@@ -94,8 +104,6 @@ protected:
         Random::InitState(3);
         RegisterGameComponentTypes();
         ComponentRegistry::Register<LevelRival>("LevelRival");
-        ClearSquadHooks();
-        ResetGameSingletons();
         LevelRival::spawns.clear();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);
@@ -114,21 +122,34 @@ protected:
         VornGameManager::OnLevelComplete.Remove(m_events[1]);
         VornGameManager::OnLevelInitialize.Remove(m_events[2]);
         Log::MessageReceived.Remove(m_log);
+        wiring.reset();
         scene.reset();
-        ClearSquadHooks();
-        ResetGameSingletons();
         LevelRival::spawns.clear();
         ReleasePrefsAndConfig();
     }
 
     // `withRivals` false leaves the rival manager out of the scene.
     void BuildScene(bool withRivals = true) {
+        wiring.reset();
         scene.reset();
         scene = std::make_unique<Scene>();
+        // The game's wiring (the scene has no screens to initialise), so the level manager reaches the
+        // rival manager and the squad reaches the level manager as in the game.
+        wiring = std::make_unique<support::TestWiring>(
+            *scene,
+            std::vector<Wiring::Row>{Wiring::Bind(&GameManager::UiManagerInitialize, [](GameManager&) {})});
+        scene->CreateObject("Events")->AddComponent<GameEventHandler>();
         scene->CreateObject("TapManager")->AddComponent<TapManager>();
         scene->CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         scene->CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
-        scene->CreateObject("UiManager")->AddComponent<UiManager>();
+        // The won screen under the UI manager's screens.
+        GameObject* screens = scene->CreateObject("Screens");
+        screens->AddComponent<Canvas>();
+        scene->CreateObject("UiManager")->AddComponent<UiManager>()->SetCanvasParent(screens);
+        GameObject* won = scene->CreateObject("WonScreen", screens);
+        won->AddComponent<Canvas>();
+        won->AddComponent<CanvasGroup>();
+        wonScreen = won->AddComponent<CountingWonScreen>();
         GameObject* panelObject = scene->CreateObject("UpgradePanel");
         panelCanvas = panelObject->AddComponent<Canvas>();
         panelObject->AddComponent<IncrementalCanvasController>();
@@ -144,10 +165,6 @@ protected:
         levels = AddConfigured<LevelManager>(*scene, "LevelManager",
                                              {{"targetRivalPos", "RivalMarker"}, {"ropeUpdater", "Ropes"}});
         game = scene->CreateObject("GameManager")->AddComponent<GameManager>();
-        game->SetStartupStep("SpawnCharacter", [this] { characters->SpawnCharacter(); });
-        game->SetStartupStep("GameEventHandler", nullptr);
-        LevelManager::WireHooks(*scene);
-        levels->ShowSuccessScreen = [this] { ++successScreens; };
     }
     // The first frame runs the game manager's start-up: the squad, then the first level.
     void Start(bool withRivals = true) {
@@ -173,7 +190,9 @@ protected:
     GameManager* game = nullptr;
     Canvas* panelCanvas = nullptr;
     SquadUserController* squad = nullptr;
-    int successScreens = 0;
+    int SuccessScreens() const { return wonScreen->Shows; }
+    CountingWonScreen* wonScreen = nullptr;
+    std::unique_ptr<support::TestWiring> wiring;
     std::vector<LevelEvent> events;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
@@ -218,7 +237,7 @@ TEST_F(LevelManagerTest, ARaceEndCompletesTheOldLevelThenSavesAndStartsTheNext) 
     events.clear();
     squad->DecreaseOrder();  // the player has passed the rival: rank 999
 
-    SquadUserController::LevelManagerInitNextRival();  // what the player squad's OnRaceOver calls
+    squad->LevelManagerInitNextRival();  // what the player squad's OnRaceOver calls
 
     // The completion still sees the old level; the new index is saved before the new level starts.
     EXPECT_EQ(events, (std::vector<LevelEvent>{{"complete", 0}, {"initialize", 1}, {"start", 1}}));
@@ -248,13 +267,12 @@ TEST_F(LevelManagerTest, FromLevelThousandOnTheSuccessScreenTakesTheRivalsPlace)
         PlayerPrefs::SetInt(LevelManager::TOTAL_RIVAL_PREF, 7);
         LevelRival::spawns.clear();
         events.clear();
-        successScreens = 0;
         warnings.clear();
         Start();
         scene->RunSeconds(0.5);  // the panel's fade
 
         EXPECT_EQ(levels->IsGameWon(), c.Won);
-        EXPECT_EQ(successScreens, c.Won ? 1 : 0);
+        EXPECT_EQ(SuccessScreens(), c.Won ? 1 : 0);
         EXPECT_EQ(LevelRival::spawns.size(), c.Won ? 0u : 1u);
         EXPECT_EQ(TotalRivals(), c.Won ? 7 : 8);
         EXPECT_EQ(events.size(), c.Won ? 0u : 1u) << "no level starts after the last";
@@ -268,7 +286,7 @@ TEST_F(LevelManagerTest, FromLevelThousandOnTheSuccessScreenTakesTheRivalsPlace)
 TEST_F(LevelManagerTest, WithoutASuccessScreenTheWinIsLogged) {
     PlayerPrefs::SetInt("level", 999);
     BuildScene();
-    levels->ShowSuccessScreen = nullptr;
+    scene->Destroy(&wonScreen->GetGameObject());
     scene->Step();
     EXPECT_TRUE(levels->IsGameWon());
     EXPECT_TRUE(Logged(infos, "the game is won"));
@@ -284,7 +302,7 @@ TEST_F(LevelManagerTest, TheRaceEndOfTheLastLevelWinsTheGameAndTheIndexStopsTher
     EXPECT_EQ(events, (std::vector<LevelEvent>{{"complete", 998}, {"initialize", 999}}));
     EXPECT_EQ(game->GetLevelIndex(), 999);
     EXPECT_TRUE(levels->IsGameWon());
-    EXPECT_EQ(successScreens, 1);
+    EXPECT_EQ(SuccessScreens(), 1);
     EXPECT_FALSE(levels->IsSegmentWillUpgrade()) << "a restart begins with the first car";
 
     // A later race end (the rival just beaten, a debug command) leaves the finished game as it is.
@@ -341,8 +359,7 @@ TEST_F(LevelManagerTest, LevelRecordsComeFromTheTableAndOutOfRangeSegmentsUseThe
 
 TEST_F(LevelManagerTest, AnArmedSegmentUpgradeGivesTheVeryNextRivalTheNextCar) {
     Start();
-    ASSERT_TRUE(static_cast<bool>(table->LevelManagerBeforeSegmentUpgrade));
-    table->LevelManagerBeforeSegmentUpgrade();  // the level table arms the upgrade at a race end
+    levels->BeforeSegmentUpgrade();  // what the level table does when it arms the upgrade at a race end
     EXPECT_TRUE(levels->IsSegmentWillUpgrade());
 
     levels->InitNextRival();
@@ -374,7 +391,8 @@ TEST_F(LevelManagerTest, WithoutARivalManagerTheLevelStartsAndSaysItHasNoRival) 
 
 TEST_F(LevelManagerTest, WithoutAPlayerSquadNothingStarts) {
     BuildScene();
-    game->SetStartupStep("SpawnCharacter", nullptr);
+    game->CharacterManagerSpawnCharacter.Unbind();
+    game->CharacterManagerSpawnCharacter.Wait();
     scene->Step();
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(TotalRivals(), 0);
@@ -407,7 +425,6 @@ TEST_F(LevelManagerTest, PlacingAWorkerHandsTheUpdaterEveryActiveRopeSolverOnce)
     GameObject* hidden = scene->CreateObject("HiddenSolver");
     hidden->AddComponent<RopeSolver>();
     hidden->SetActive(false);
-    ASSERT_TRUE(static_cast<bool>(WorkerHooks::UpdateKessaSolvers));
     squad->Container()->SpawnCharacter();  // a worker placed: the hook refreshes the list
 
     ASSERT_EQ(updater->Solvers().size(), 2u);

@@ -1,7 +1,3 @@
-#include "levels/LevelTableManager.h"
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <memory>
 #include <optional>
@@ -10,12 +6,15 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/GameConstants.h"
 #include "core/RemoteConfigUtility.h"
 #include "economy/IncrementalManager.h"
+#include "levels/LevelManager.h"
 #include "levels/LevelTableDataStore.h"
+#include "levels/LevelTableManager.h"
 #include "levels/LevelTableSerializable.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Scene.h"
@@ -23,11 +22,10 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
 #include "race/SquadUserRaceController.h"
+#include "support/GameTestSupport.h"
 #include "workers/CharacterManager.h"
 #include "workers/IUserSquad.h"
 #include "workers/PlayerController.h"
-
-#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -86,31 +84,32 @@ protected:
     void SetUp() override {
         UseFreshPrefsAndConfig();
         Resources::SetRoot({});
-        LevelTableManager::ResetInstance();
         // Power runs from 1 by 0.02 per level; prices follow the plain curves.
         ASSERT_TRUE(ServeIncrementalTuning(PlainIncrementalRecords()));
 
+        m_wiring.reset();
+
         m_scene = std::make_unique<Scene>();
+
+        m_wiring = std::make_unique<support::TestWiring>(*m_scene);
         m_incremental = m_scene->CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         m_table = m_scene->CreateObject("LevelTable")->AddComponent<LevelTableManager>();
         m_table->SetTable(ThreeLeagues());
         m_rival = m_scene->CreateObject("Rival")->AddComponent<TestRival>();
         m_squad = CreateSquad();
         m_table->SetCharacter(m_squad);
-        m_table->LevelManagerBeforeSegmentUpgrade = [this] { m_calls.push_back("armed"); };
-        m_table->RivalManagerOnSegmentUpgrade = [this](int s) {
-            m_calls.push_back(fmt::format("rival:{}", s));
-        };
-        m_table->SegmentCompleteOnCompleted = [this](double money, int s) {
-            m_calls.push_back(fmt::format("reward:{}:{}", money, s));
-        };
+        m_levels = m_scene->CreateObject("LevelManager")->AddComponent<LevelManager>();
+        m_table->RivalManagerOnSegmentUpgrade.Bind(
+            [this](int s) { m_calls.push_back(fmt::format("rival:{}", s)); });
+        m_table->SegmentCompleteOnCompleted.Bind(
+            [this](double money, int s) { m_calls.push_back(fmt::format("reward:{}:{}", money, s)); });
         m_table->OnSegmentChanged.Add([this](int s) { m_calls.push_back(fmt::format("changed:{}", s)); });
     }
     void TearDown() override {
+        m_wiring.reset();
         m_scene.reset();
         EXPECT_EQ(CharacterManager::OnCharacterSpawn.Count(), 0u)
             << "the table left its spawn handler behind";
-        LevelTableManager::ResetInstance();
         ReleasePrefsAndConfig();
     }
 
@@ -166,8 +165,10 @@ protected:
     }
 
     std::unique_ptr<Scene> m_scene;
+    std::unique_ptr<support::TestWiring> m_wiring;
     IncrementalManager* m_incremental = nullptr;
     LevelTableManager* m_table = nullptr;
+    LevelManager* m_levels = nullptr;
     TestRival* m_rival = nullptr;
     TestSquad* m_squad = nullptr;
     std::vector<std::string> m_calls;
@@ -333,7 +334,8 @@ TEST_P(CountdownTest, ArmsAtTheRightRaceEndAndUpgradesAtTheNextLeadChange) {
     PlayRace();
     EXPECT_TRUE(m_table->IsSegmentUpgraded());
     EXPECT_EQ(m_table->GetCountDown(), c.CountWhenArmed);
-    EXPECT_EQ(m_calls, std::vector<std::string>{"armed"});
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_levels->IsSegmentWillUpgrade()) << "the next level is built with the next car";
     EXPECT_EQ(m_table->GetCarSegmentPref(), 1) << "the stored segment waits for the next lead change";
 
     SquadPasses();
@@ -370,8 +372,8 @@ TEST_F(LevelTableTest, SegmentUpgradeRunsItsStepsInOrder) {
     SquadPasses();
     // Row 2's reward "1;0;2;0" from Income level 0 and Power level 7: 10 + (8^1.45 × 6 → 122) + (9^1.45 × 6 →
     // 145).
-    EXPECT_EQ(m_calls,
-              (std::vector<std::string>{"armed", "reward:277:2", "squad:2", "rival:2", "changed:2"}));
+    EXPECT_TRUE(m_levels->IsSegmentWillUpgrade());
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"reward:277:2", "squad:2", "rival:2", "changed:2"}));
     EXPECT_EQ(powerLevelSeenBySquad, 7);
     EXPECT_EQ(m_squad->Race->GetCurrentSegmentPassedEnemies(), 1)
         << "the pass that completes the league is counted after the reset";
@@ -579,11 +581,6 @@ TEST_F(LevelTableTest, ReturningUserSearchUsesTheNextCarThreshold) {
     EXPECT_EQ(m_table->GetCarSegmentPref(), 1);
     EXPECT_EQ(m_table->Test({2, 2}), (std::vector<int>{2, 2}));
     EXPECT_EQ(m_table->GetCarSegmentPref(), 2);
-}
-
-TEST_F(LevelTableTest, HooksStillEmptyAreNamed) {
-    m_table->SegmentCompleteOnCompleted = nullptr;
-    EXPECT_EQ(m_table->MissingHooks(), std::vector<std::string>{"SegmentCompleteOnCompleted"});
 }
 
 // ---- the table document ---------------------------------------------------------------------------------

@@ -1,14 +1,14 @@
 #include "levels/RoadManager.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "RoadTestSupport.h"
 #include "app/GameSession.h"
 #include "levels/LevelManager.h"
 #include "levels/Road.h"
@@ -17,10 +17,8 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
 #include "race/SquadUserController.h"
-#include "workers/CharacterManager.h"
-
-#include "RoadTestSupport.h"
 #include "support/GameTestSupport.h"
+#include "workers/CharacterManager.h"
 
 namespace heave {
 namespace {
@@ -126,7 +124,7 @@ TEST_F(RoadManagerTest, APassPutsTheOfferSignUpAheadOfTheSquadOnTheFrontPiece) {
     manager.OnEnemyPassed();
     EXPECT_FALSE(Piece(2)->OfferSign()->GetGameObject().ActiveSelf()) << "no skill-offer distance known";
 
-    Road::GetSkillOfferDistance = [] { return 2; };
+    for (Road* piece : manager.Roads()) piece->GetSkillOfferDistance.Bind([] { return 2; });
     manager.OnEnemyPassed();
     RoadSignController* sign = Piece(2)->OfferSign();
     ASSERT_TRUE(sign->GetGameObject().ActiveSelf());
@@ -215,8 +213,9 @@ TEST(RoadManagerGameTest, ShippedRoadPiecesMoveAheadDuringARun) {
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->Roads().size(), 3u);
     EXPECT_TRUE(manager->IsTargetReady());
-    EXPECT_EQ(
-        std::ranges::count(SquadUserController::MissingHooks(), std::string("RoadManagerOnEnemyPassed")), 0);
+    const CharacterManager* characters = CharacterManager::TryInstance();
+    ASSERT_NE(characters, nullptr);
+    EXPECT_TRUE(characters->CurrentCharacterAs<SquadUserController>()->RoadManagerOnEnemyPassed.Bound());
     ASSERT_NE(session.GetScene().Find("Road"), nullptr) << "the level parent keeps its name";
     ASSERT_NE(session.GetScene().Find("UserStartPos"), nullptr);
 

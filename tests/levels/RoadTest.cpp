@@ -1,20 +1,18 @@
 #include "levels/Road.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "RoadTestSupport.h"
 #include "levels/LevelManager.h"
 #include "levels/RoadSignController.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
-
-#include "RoadTestSupport.h"
 #include "support/GameTestSupport.h"
 
 namespace heave {
@@ -103,11 +101,11 @@ TEST_F(RoadTest, OfferSignGoesUpOnlyForDistancesInTheShowRange) {
     EXPECT_FALSE(OfferSignShown()) << "no skill-offer distance known";
 
     for (int distance : {0, 4, 6, -1}) {
-        Road::GetSkillOfferDistance = [distance] { return distance; };
+        road.GetSkillOfferDistance.Bind([distance] { return distance; });
         road.ShouldInitOfferSign();
         EXPECT_FALSE(OfferSignShown()) << distance << " levels to the offer";
     }
-    Road::GetSkillOfferDistance = [] { return 3; };
+    road.GetSkillOfferDistance.Bind([] { return 3; });
     road.ShouldInitOfferSign();
     EXPECT_TRUE(OfferSignShown());
     EXPECT_EQ(road.OfferSign()->TargetText(), "SKILL IN 3 LEVELS");
@@ -150,7 +148,7 @@ TEST_F(RoadTest, AMalformedSignDocumentFallsBackToTheDefaultDocument) {
     Road& served = Build();
     EXPECT_TRUE(served.Contain(4));
     EXPECT_FALSE(served.Contain(3));
-    Road::GetSkillOfferDistance = [] { return 4; };
+    served.GetSkillOfferDistance.Bind([] { return 4; });
     served.ShouldInitOfferSign();
     EXPECT_EQ(served.OfferSign()->TargetText(), "ONLY 4");
 }

@@ -75,7 +75,6 @@ protected:
     }
     void TearDown() override {
         m_scene.reset();
-        Road::ClearHooks();
         Resources::SetRoot({});
         support::ReleasePrefsAndConfig();
     }

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "race/DistanceController.h"
 #include "race/SquadUserRaceController.h"
+#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -219,14 +219,8 @@ TEST_F(RaceControllerTest, ForcedLeadChangesAreAnnouncedButNotCounted) {
 
 class DistanceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        DistanceController::ClearHooks();
-    }
-    void TearDown() override {
-        DistanceController::ClearHooks();
-        PlayerPrefs::Use(nullptr);
-    }
+    void SetUp() override { PlayerPrefs::Use(std::make_shared<MemoryPrefStore>()); }
+    void TearDown() override { PlayerPrefs::Use(nullptr); }
 
     /// A squad at z = 3 with its distance label.
     DistanceController* Launch(Scene& scene) {
@@ -235,6 +229,15 @@ protected:
         GameObject* label = scene.CreateObject("DistanceLabel", squad);
         m_label = label->AddComponent<Text>();
         auto* distance = squad->AddComponent<DistanceController>();
+        // The achievement channel, when the test stands one in; otherwise it waits, as in the game today.
+        if (distanceEvent)
+            distance->DistanceEvent.Bind(distanceEvent);
+        else
+            distance->DistanceEvent.Wait();
+        if (registerDistanceEvent)
+            distance->RegisterDistanceEvent.Bind(registerDistanceEvent);
+        else
+            distance->RegisterDistanceEvent.Wait();
         distance->Configure(nlohmann::json{{"distanceText", "DistanceLabel"}});
         distance->SaveCurrentPosition();
         return distance;
@@ -245,6 +248,8 @@ protected:
     }
 
     Text* m_label = nullptr;
+    std::function<void(float)> distanceEvent;
+    std::function<void()> registerDistanceEvent;
 };
 
 TEST_F(DistanceTest, TotalIsTheStoredDistancePlusThisRun) {
@@ -292,7 +297,7 @@ TEST_F(DistanceTest, RunTotalIsMeasuredFromTheStartNotAccumulated) {
 
 TEST_F(DistanceTest, AchievementChannelIsFedTheTotalBeforeItIsStored) {
     std::vector<std::pair<float, float>> fed;  // value, stored at the time
-    DistanceController::DistanceEvent = [&](float total) {
+    distanceEvent = [&](float total) {
         fed.emplace_back(total, PlayerPrefs::GetFloat(DistanceController::_prefDistance, -1));
     };
     Scene scene;
@@ -306,7 +311,7 @@ TEST_F(DistanceTest, AchievementChannelIsFedTheTotalBeforeItIsStored) {
 
 TEST_F(DistanceTest, ChannelIsRegisteredOnceWhenFirstActive) {
     int registered = 0;
-    DistanceController::RegisterDistanceEvent = [&] { ++registered; };
+    registerDistanceEvent = [&] { ++registered; };
     Scene scene;
     Launch(scene);
     EXPECT_EQ(registered, 0);
@@ -317,7 +322,7 @@ TEST_F(DistanceTest, ChannelIsRegisteredOnceWhenFirstActive) {
 TEST_F(DistanceTest, BrokenPositionNeverOverwritesTheStoredTotal) {
     PlayerPrefs::SetFloat(DistanceController::_prefDistance, 250);
     int fed = 0;
-    DistanceController::DistanceEvent = [&](float) { ++fed; };
+    distanceEvent = [&](float) { ++fed; };
     Scene scene;
     DistanceController* distance = Launch(scene);
     distance->GetTransform().SetPosition({0, 0, std::numeric_limits<float>::quiet_NaN()});
@@ -342,6 +347,7 @@ TEST_F(DistanceTest, LabelShowsTheIntegerPartOfAnyDistance) {
 
 TEST_F(DistanceTest, LabelIsFoundByNameOrGivenDirectly) {
     Scene scene;
+    support::TestWiring wiring(scene);
     GameObject* hud = scene.CreateObject("Hud");
     auto* hudLabel = scene.CreateObject("HudDistance", hud)->AddComponent<Text>();
     auto* distance = scene.CreateObject("Squad")->AddComponent<DistanceController>();

@@ -1,7 +1,3 @@
-#include "race/SquadUserController.h"
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -11,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
@@ -30,16 +27,16 @@
 #include "platform/ui/UiSystem.h"
 #include "race/RopeController.h"
 #include "race/SquadMovement.h"
+#include "race/SquadUserController.h"
 #include "race/SquadUserRaceController.h"
 #include "race/SquadVehicleController.h"
 #include "race/VehicleModel.h"
+#include "support/GameTestSupport.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerAnimationController.h"
 #include "workers/PlayerContainer.h"
 #include "workers/PlayerController.h"
 #include "workers/SpawningAreaController.h"
-
-#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -62,37 +59,28 @@ protected:
         store = UseFreshPrefsAndConfig();
         Random::InitState(11);
         RegisterGameComponentTypes();
-        ClearSquadHooks();
-        ResetGameSingletons();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);
         });
-        SquadUserController::LevelManagerGetLevel = [this] { return LevelAt(table->GetCarSegmentLevel()); };
-        SquadUserController::LevelManagerGetLevelAt = [this](int segment) { return LevelAt(segment); };
-        SquadUserController::LeaderboardPlayerRankUp = [this](int rank) {
-            calls.push_back("rank:" + std::to_string(rank));
-        };
-        SquadUserController::RivalManagerRivalRaceActions = [this](bool behind) {
+        LevelManagerGetLevel = [this] { return LevelAt(table->GetCarSegmentLevel()); };
+        LevelManagerGetLevelAt = [this](int segment) { return LevelAt(segment); };
+        LeaderboardPlayerRankUp = [this](int rank) { calls.push_back("rank:" + std::to_string(rank)); };
+        RivalManagerRivalRaceActions = [this](bool behind) {
             calls.push_back(behind ? "rival:behind" : "rival:passed");
         };
-        SquadUserController::RoadManagerOnEnemyPassed = [this] { calls.push_back("road"); };
-        SquadUserController::EnemyPassedChannel.InvokeAction = [this](float v) {
+        RoadManagerOnEnemyPassed = [this] { calls.push_back("road"); };
+        EnemyPassedChannelInvokeAction = [this](float v) {
             calls.push_back("achievement:" + std::to_string(static_cast<int>(v)));
         };
-        SquadUserController::NewVehicleChannel.SetPicture = [this](const std::string& s) {
-            vehiclePictures.push_back(s);
-        };
-        SquadUserController::NewVehicleChannel.InvokeAction = [this](float v) { vehicleSteps.push_back(v); };
-        SquadUserController::NewWorkerChannel.SetPicture = [this](const std::string& s) {
-            workerPictures.push_back(s);
-        };
-        SquadUserController::NewWorkerChannel.InvokeAction = [this](float v) { workerSteps.push_back(v); };
+        NewVehicleChannelSetPicture = [this](const std::string& s) { vehiclePictures.push_back(s); };
+        NewVehicleChannelInvokeAction = [this](float v) { vehicleSteps.push_back(v); };
+        NewWorkerChannelSetPicture = [this](const std::string& s) { workerPictures.push_back(s); };
+        NewWorkerChannelInvokeAction = [this](float v) { workerSteps.push_back(v); };
     }
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
+        wiring.reset();
         scene.reset();
-        ClearSquadHooks();
-        ResetGameSingletons();
         ReleasePrefsAndConfig();
     }
 
@@ -108,6 +96,31 @@ protected:
 
     void BuildScene() {
         scene = std::make_unique<Scene>();
+        using support::Forward;
+        wiring = std::make_unique<support::TestWiring>(
+            *scene,
+            std::vector<Wiring::Row>{
+                Forward(&SquadUserController::LevelManagerGetLevel, LevelManagerGetLevel),
+                Forward(&SquadUserController::LevelManagerGetLevelAt, LevelManagerGetLevelAt),
+                Forward(&SquadUserController::LevelManagerInitNextRival, LevelManagerInitNextRival),
+                Forward(&SquadUserController::RivalManagerCurrentRival, RivalManagerCurrentRival),
+                Forward(&SquadUserController::RivalManagerRivalRaceActions, RivalManagerRivalRaceActions),
+                Forward(&SquadUserController::RoadManagerOnEnemyPassed, RoadManagerOnEnemyPassed),
+                Forward(&SquadUserController::LeaderboardPlayerRankUp, LeaderboardPlayerRankUp),
+                Forward(&SquadUserController::ReturningUserIsFirstTimeAndIsReturningUser,
+                        ReturningUserIsFirstTimeAndIsReturningUser),
+                Forward(&SquadUserController::ReturningUserFindCorrectCarSegment,
+                        ReturningUserFindCorrectCarSegment),
+                Forward(&SquadUserController::EnemyPassedChannelInvokeAction, EnemyPassedChannelInvokeAction),
+                Forward(&SquadUserController::NewVehicleChannelSetPicture, NewVehicleChannelSetPicture),
+                Forward(&SquadUserController::NewVehicleChannelInvokeAction, NewVehicleChannelInvokeAction),
+                Forward(&SquadUserController::NewWorkerChannelSetPicture, NewWorkerChannelSetPicture),
+                Forward(&SquadUserController::NewWorkerChannelInvokeAction, NewWorkerChannelInvokeAction),
+                Wiring::Bind(&GameManager::UiManagerInitialize, [](GameManager&) {}),
+                // The tests spawn the squad themselves; there is no level manager.
+                Wiring::Wait(&GameManager::CharacterManagerSpawnCharacter, "the test"),
+                Wiring::Wait(&GameManager::LevelManagerInitLevel, "the test"),
+            });
         tap = scene->CreateObject("TapManager")->AddComponent<TapManager>();
         incremental = scene->CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         scene->CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
@@ -141,7 +154,25 @@ protected:
     }
 
     std::shared_ptr<MemoryPrefStore> store;
+    // What the folders above the race answer, as each test sets it; empty: the hook's safe nothing.
+    std::function<heave::GroupSerializable()> LevelManagerGetLevel;
+    std::function<heave::GroupSerializable(int)> LevelManagerGetLevelAt;
+    std::function<void()> LevelManagerInitNextRival;
+    std::function<Component*()> RivalManagerCurrentRival;
+    std::function<void(bool)> RivalManagerRivalRaceActions;
+    std::function<void()> RoadManagerOnEnemyPassed;
+    std::function<void(int)> LeaderboardPlayerRankUp;
+    std::function<bool(int)> ReturningUserIsFirstTimeAndIsReturningUser;
+    std::function<std::optional<std::vector<int>>(const std::vector<int>&)>
+        ReturningUserFindCorrectCarSegment;
+    std::function<void(float)> EnemyPassedChannelInvokeAction;
+    std::function<void(const std::string&)> NewVehicleChannelSetPicture;
+    std::function<void(float)> NewVehicleChannelInvokeAction;
+    std::function<void(const std::string&)> NewWorkerChannelSetPicture;
+    std::function<void(float)> NewWorkerChannelInvokeAction;
+
     std::unique_ptr<Scene> scene;
+    std::unique_ptr<support::TestWiring> wiring;
     TapManager* tap = nullptr;
     IncrementalManager* incremental = nullptr;
     LevelTableManager* table = nullptr;
@@ -227,11 +258,11 @@ TEST_F(SquadControllerTest, TheRankIsAtLeastOneAndAlwaysSaysTh) {
 TEST_F(SquadControllerTest, AReturningUsersSquadIsCorrectedOnceBeforeLoading) {
     PlayerPrefs::SetString("player_pref", R"({"Characters": [0, 1]})");
     int askedWith = -1;
-    SquadUserController::ReturningUserIsFirstTimeAndIsReturningUser = [&](int count) {
+    ReturningUserIsFirstTimeAndIsReturningUser = [&](int count) {
         askedWith = count;
         return true;
     };
-    SquadUserController::ReturningUserFindCorrectCarSegment = [](const std::vector<int>& levels) {
+    ReturningUserFindCorrectCarSegment = [](const std::vector<int>& levels) {
         EXPECT_EQ(levels, (std::vector<int>{0, 1}));
         return std::optional<std::vector<int>>(std::vector<int>{2, 2});
     };
@@ -402,7 +433,7 @@ TEST_F(SquadControllerTest, OvertakingTheRivalOnTheRoadLowersTheRankNumber) {
     BuildScene();
     RaceRival* rival = scene->CreateObject("Rival")->AddComponent<RaceRival>();
     rival->GetTransform().SetPosition({-2.5f, 0, 6});
-    SquadUserController::RivalManagerCurrentRival = [&] { return rival; };
+    RivalManagerCurrentRival = [&]() -> Component* { return rival; };
     Spawn();
     squad->SetRaceStarted(true);
     scene->RunFrames(10);
@@ -419,8 +450,8 @@ TEST_F(SquadControllerTest, RaceOverWarnsBeforeTheLevelChangesThenFollowsTheNext
     RaceRival* first = scene->CreateObject("Rival1")->AddComponent<RaceRival>();
     RaceRival* second = scene->CreateObject("Rival2")->AddComponent<RaceRival>();
     RaceRival* current = first;
-    SquadUserController::RivalManagerCurrentRival = [&] { return current; };
-    SquadUserController::LevelManagerInitNextRival = [&] {
+    RivalManagerCurrentRival = [&]() -> Component* { return current; };
+    LevelManagerInitNextRival = [&] {
         calls.push_back("next level");
         PlayerPrefs::SetInt("level", PlayerPrefs::GetInt("level", 0) + 1);
         current = second;
@@ -486,14 +517,14 @@ TEST_F(SquadControllerTest, TheNewWorkerSkillAddsAndRemovesAWorkerAndTheRopesFol
 
 TEST_F(SquadControllerTest, TheDebugOverlayFollowsTheGameManagersSwitch) {
     BuildScene();
-    GameManager* game = scene->CreateObject("GameManager")->AddComponent<GameManager>();
+    GameManager* game = support::AddIdleGameManager(*scene);
     game->Debugger = true;
     Spawn();
     GameObject* overlay = scene->Find("SquadDebugCanvas");
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(squad->IsDebuggerEnabled());
     std::vector<SquadDebugValues> filled;
-    squad->FillDebugCanvas = [&](const SquadDebugValues& v) { filled.push_back(v); };
+    squad->FillDebugCanvas.Bind([&](const SquadDebugValues& v) { filled.push_back(v); });
     squad->UpdateDebugCanvas();
     ASSERT_EQ(filled.size(), 1u);
     EXPECT_FLOAT_EQ(filled[0].BaseSquadPower, 10);
@@ -531,14 +562,6 @@ TEST_F(SquadControllerTest, AHiddenSquadShownAgainListensAsBefore) {
     container->SpawnCharacter(4, nullptr, false, false);
     container->SpawnCharacter(2, nullptr, false, false);
     EXPECT_TRUE(table->IsCountDownStarted()) << "power changes still reach the level table";
-}
-
-TEST_F(SquadControllerTest, EmptyHooksAreNamed) {
-    SquadUserController::ClearHooks();
-    const std::vector<std::string> missing = SquadUserController::MissingHooks();
-    for (const char* name :
-         {"LevelManagerGetLevel", "RivalManagerCurrentRival", "NewVehicleChannel.Register"})
-        EXPECT_NE(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "race/SquadMovement.h"
 
-#include <gtest/gtest.h>
-
 #include <cfloat>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/RemoteConfigUtility.h"
 #include "platform/base/Log.h"
@@ -40,12 +40,15 @@ protected:
     }
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
+        wiring.reset();
         scene.reset();
         support::ReleasePrefsAndConfig();
     }
 
     void Build() {
+        wiring.reset();
         scene = std::make_unique<Scene>();
+        wiring = std::make_unique<support::TestWiring>(*scene);
         root = scene->CreateObject("Squad");
         squad = root->AddComponent<BonusSquad>();
         vehicle = scene->CreateObject("Vehicle", root)->AddComponent<SquadVehicleController>();
@@ -60,6 +63,7 @@ protected:
     float Z() const { return root->GetTransform().Position().z; }
 
     std::unique_ptr<Scene> scene;
+    std::unique_ptr<support::TestWiring> wiring;
     GameObject* root = nullptr;
     BonusSquad* squad = nullptr;
     SquadVehicleController* vehicle = nullptr;

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <memory>
 #include <optional>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "economy/IncrementalManager.h"
@@ -16,12 +15,11 @@
 #include "platform/store/PlayerPrefs.h"
 #include "race/SquadUpgradeController.h"
 #include "race/UserUpgradeController.h"
+#include "support/GameTestSupport.h"
 #include "workers/IUserSquad.h"
+#include "workers/PlayerAnimationController.h"
 #include "workers/PlayerContainer.h"
 #include "workers/PlayerController.h"
-#include "workers/WorkerHooks.h"
-
-#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -42,11 +40,15 @@ class SquadUpgradeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UseFreshPrefsAndConfig();
-        WorkerHooks::Clear();
-        WorkerHooks::QualityType = [] { return 2; };
         m_upgradeHandlers = IncrementalManager::OnUpgrade.Count();
         ASSERT_TRUE(ServeIncrementalTuning(PlainIncrementalRecords()));
         m_scene = std::make_unique<Scene>();
+        // A device good enough for the workers' effects to play.
+        m_wiring = std::make_unique<TestWiring>(
+            *m_scene, std::vector<Wiring::Row>{Wiring::Bind(&PlayerController::DeviceQualityType,
+                                                            [](PlayerController&) { return 2; }),
+                                               Wiring::Bind(&PlayerAnimationController::DeviceQualityType,
+                                                            [](PlayerAnimationController&) { return 2; })});
         m_incremental = m_scene->CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         m_user = m_scene->CreateObject("PlayerSquad")->AddComponent<TestUserSquad>();
         for (int i = 0; i < 3; ++i) {
@@ -57,10 +59,10 @@ protected:
         }
     }
     void TearDown() override {
+        m_wiring.reset();
         m_scene.reset();
         EXPECT_EQ(IncrementalManager::OnUpgrade.Count(), m_upgradeHandlers)
             << "an upgrade handler was left behind";
-        WorkerHooks::Clear();
         ReleasePrefsAndConfig();
     }
 
@@ -94,6 +96,7 @@ protected:
     }
 
     std::unique_ptr<Scene> m_scene;
+    std::unique_ptr<TestWiring> m_wiring;
     IncrementalManager* m_incremental = nullptr;
     TestUserSquad* m_user = nullptr;
     std::vector<PlayerController*> m_workers;

@@ -1,12 +1,9 @@
-#include "race/SquadVehicleController.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/RemoteConfigUtility.h"
@@ -19,6 +16,7 @@
 #include "platform/physics/RopeSolver.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/store/MemoryPrefStore.h"
 #include "platform/store/PlayerPrefs.h"
@@ -26,6 +24,7 @@
 #include "race/RopeController.h"
 #include "race/SquadController.h"
 #include "race/SquadMovement.h"
+#include "race/SquadVehicleController.h"
 #include "race/VehicleModel.h"
 #include "race/VehicleSerializable.h"
 #include "support/GameTestSupport.h"
@@ -60,28 +59,22 @@ protected:
     }
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
+        wiring.reset();
         scene.reset();
         support::ReleasePrefsAndConfig();
     }
 
-    static nlohmann::json VehicleDocument() {
-        const std::optional<std::string> text = Resources::LoadText("templates/vehicle");
-        EXPECT_TRUE(text.has_value());
-        std::optional<nlohmann::json> doc = text ? Json::ParseObject(*text) : std::nullopt;
-        EXPECT_TRUE(doc.has_value());
-        return doc ? *doc : nlohmann::json::object();
-    }
     static nlohmann::json VehicleTemplate() {
-        const nlohmann::json document = VehicleDocument();
-        for (const nlohmann::json& child : document["squadChildren"])
-            if (child.value("name", "") == "Vehicle") return child;
-        ADD_FAILURE() << "vehicle.json has no Vehicle object";
-        return nlohmann::json::object();
+        const std::optional<nlohmann::json> vehicle = Templates::Load("templates/squad/vehicle");
+        EXPECT_TRUE(vehicle.has_value());
+        return vehicle ? *vehicle : nlohmann::json::object();
     }
 
     // The authored vehicle (every look of every type) under a squad root.
     void BuildFromTemplate() {
+        wiring.reset();
         scene = std::make_unique<Scene>();
+        wiring = std::make_unique<support::TestWiring>(*scene);
         root = scene->CreateObject("Squad");
         vehicle = scene->Instantiate(VehicleTemplate(), root)->GetComponent<SquadVehicleController>();
         ASSERT_NE(vehicle, nullptr);
@@ -91,7 +84,9 @@ protected:
 
     // A vehicle with hand-made looks: `looks` lists the type of each look, in order.
     void BuildWithLooks(const std::vector<int>& looks) {
+        wiring.reset();
         scene = std::make_unique<Scene>();
+        wiring = std::make_unique<support::TestWiring>(*scene);
         root = scene->CreateObject("Squad");
         GameObject* object = scene->CreateObject("Vehicle", root);
         scene->CreateObject("ConnectionBlock", object);
@@ -123,6 +118,7 @@ protected:
     }
 
     std::unique_ptr<Scene> scene;
+    std::unique_ptr<support::TestWiring> wiring;
     GameObject* root = nullptr;
     SquadVehicleController* vehicle = nullptr;
     std::vector<int> announced;
@@ -301,6 +297,7 @@ TEST_F(VehicleTest, ASquadDestroyedDuringASwapGoesQuietly) {
     vehicle->UserInitVehicle(Record(1));
     vehicle->UserInitVehicle(Record(2));
     scene->RunFrames(10);
+    wiring.reset();
     scene.reset();
     EXPECT_TRUE(announced.empty());
 }
@@ -386,7 +383,9 @@ TEST_F(VehicleTest, VehicleTypesHaveTheirNamesAndNumbers) {
 class RopeControllerTest : public VehicleTest {
 protected:
     void BuildRope() {
+        wiring.reset();
         scene = std::make_unique<Scene>();
+        wiring = std::make_unique<support::TestWiring>(*scene);
         root = scene->CreateObject("Squad");
         GameObject* ropeObject = scene->CreateObject("Rope0", root);
         rope = ropeObject->AddComponent<Rope>();
@@ -445,7 +444,9 @@ TEST_F(RopeControllerTest, AStandingPlaceWithoutARopeEndChangesNothingAndIsRepor
 
 // Two squads side by side, each with a hitch of the same name: each rope ties to its own.
 TEST_F(RopeControllerTest, TemplateRopesTieToTheirOwnSquadsHitch) {
+    wiring.reset();
     scene = std::make_unique<Scene>();
+    wiring = std::make_unique<support::TestWiring>(*scene);
     GameObject* level = scene->CreateObject("Level");
     const nlohmann::json squadTemplate = nlohmann::json::parse(R"({
         "name": "Squad",

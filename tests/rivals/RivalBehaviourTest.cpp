@@ -1,7 +1,3 @@
-#include "rivals/RivalBehaviourController.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -9,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/DelayManager.h"
@@ -24,6 +21,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
 #include "rivals/IRivalSquad.h"
+#include "rivals/RivalBehaviourController.h"
 #include "rivals/RivalDecider.h"
 #include "rivals/RivalFrontChecker.h"
 #include "rivals/RivalManager.h"
@@ -232,8 +230,6 @@ protected:
         PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
         RemoteConfig::GetInstance().Clear();
         Zentar::ClearRecorded();
-        DelayManager::ResetInstance();
-        RivalManager::ResetInstance();
         ComponentRegistry::Register<BehaviourRivalSquad>("BehaviourRivalSquad");
         m_log = Log::MessageReceived.Add(
             [this](const std::string& m, const std::string&, LogType) { warnings.push_back(m); });
@@ -253,8 +249,6 @@ protected:
     void TearDown() override {
         controller.reset();
         Log::MessageReceived.Remove(m_log);
-        DelayManager::ResetInstance();
-        RivalManager::ResetInstance();
         Zentar::ClearRecorded();
         PlayerPrefs::Use(nullptr);
     }

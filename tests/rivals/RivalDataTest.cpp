@@ -1,8 +1,3 @@
-#include "rivals/RivalDataStore.h"
-#include "rivals/RivalManager.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "core/RemoteConfigUtility.h"
@@ -26,6 +21,8 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
 #include "rivals/RivalBehaviourController.h"
+#include "rivals/RivalDataStore.h"
+#include "rivals/RivalManager.h"
 #include "support/GameTestSupport.h"
 
 namespace heave {
@@ -372,14 +369,10 @@ class RivalManagerTest : public RivalDataFixture {
 protected:
     void SetUp() override {
         RivalDataFixture::SetUp();
-        RivalManager::ResetInstance();
         ComponentRegistry::Register<PoolRivalSquad>("PoolRivalSquad");
         level = scene.CreateObject("Level");
     }
-    void TearDown() override {
-        RivalManager::ResetInstance();
-        RivalDataFixture::TearDown();
-    }
+    void TearDown() override { RivalDataFixture::TearDown(); }
 
     // Configured before it wakes, as a scene template would do it.
     RivalManager* MakeManager(nlohmann::json settings = nlohmann::json::object()) {
@@ -514,7 +507,6 @@ TEST_F(RivalManagerTest, RemoteSwitchOverridesTheScenesSetting) {
         EXPECT_EQ(manager->RivalDecisionSystemActive, c.expected)
             << c.scene << " " << (c.remote ? c.remote : "-");
         scene.Destroy(&manager->GetGameObject());
-        RivalManager::ResetInstance();
     }
 }
 

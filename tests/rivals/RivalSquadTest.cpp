@@ -1,16 +1,14 @@
-#include "rivals/SquadRivalController.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/DelayManager.h"
+#include "core/GameEventHandler.h"
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
@@ -32,11 +30,11 @@
 #include "race/SquadUserController.h"
 #include "race/SquadVehicleController.h"
 #include "rivals/RivalManager.h"
+#include "rivals/SquadRivalController.h"
+#include "support/GameTestSupport.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerContainer.h"
 #include "workers/PlayerController.h"
-
-#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -76,7 +74,6 @@ protected:
     void SetUp() override {
         Random::InitState(5);
         RegisterGameComponentTypes();
-        ClearSquadHooks();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);
             if (type == LogType::Warning) warnings.push_back(m);
@@ -84,21 +81,25 @@ protected:
     }
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
+        wiring.reset();
         scene.reset();
-        ClearSquadHooks();
-        ResetGameSingletons();
         ReleasePrefsAndConfig();
     }
 
     void Start(bool rivalAi = true, int powerLevel = 0) {
+        wiring.reset();
         scene.reset();
-        ResetGameSingletons();
         store = UseFreshPrefsAndConfig();
         PlayerPrefs::SetString(PlayerContainer::PLAYERS_PREF, R"({"Characters": [1, 1, 0]})");
         ASSERT_TRUE(
             RemoteConfig::GetInstance().LoadFromText(std::string(R"({"values": )") + AI_DOCUMENT + "}"));
 
         scene = std::make_unique<Scene>();
+        // The game's wiring; the scene has no screens.
+        wiring = std::make_unique<support::TestWiring>(
+            *scene,
+            std::vector<Wiring::Row>{Wiring::Bind(&GameManager::UiManagerInitialize, [](GameManager&) {})});
+        scene->CreateObject("Events")->AddComponent<GameEventHandler>();
         scene->CreateObject("DelayManager")->AddComponent<DelayManager>();
         scene->CreateObject("TapManager")->AddComponent<TapManager>();
         incremental = scene->CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
@@ -115,16 +116,6 @@ protected:
             AddConfigured<RivalManager>(*scene, "RivalManager", {{"rivalDecisionSystemActive", rivalAi}});
         levels = scene->CreateObject("LevelManager")->AddComponent<LevelManager>();
         game = scene->CreateObject("GameManager")->AddComponent<GameManager>();
-        game->SetStartupStep("SpawnCharacter", [this] { characters->SpawnCharacter(); });
-        game->SetStartupStep("GameEventHandler", nullptr);
-        LevelManager::WireHooks(*scene);
-        SquadUserController::RivalManagerCurrentRival = [] {
-            RivalManager* manager = RivalManager::TryInstance();
-            return manager ? dynamic_cast<Component*>(manager->CurrentRival()) : nullptr;
-        };
-        SquadUserController::RivalManagerRivalRaceActions = [](bool isBehind) {
-            if (RivalManager* manager = RivalManager::TryInstance()) manager->RivalRaceActions(isBehind);
-        };
         scene->Step();
         scene->Step();  // the squads made at start-up become active
         player = characters->CurrentCharacterAs<SquadUserController>();
@@ -164,6 +155,7 @@ protected:
 
     std::shared_ptr<MemoryPrefStore> store;
     std::unique_ptr<Scene> scene;
+    std::unique_ptr<support::TestWiring> wiring;
     IncrementalManager* incremental = nullptr;
     LevelTableManager* table = nullptr;
     CharacterManager* characters = nullptr;

@@ -4,18 +4,21 @@
 #include <unistd.h>
 
 #include "app/ComponentTypes.h"
-#include "app/Templates.h"
+#include "app/GameWiring.h"
 #include "core/DelayManager.h"
 #include "core/GameManager.h"
 #include "core/RemoteConfigUtility.h"
 #include "economy/CurrencyManager.h"
+#include "economy/HoveringTextCanvasController.h"
 #include "input/TapManager.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
 #include "platform/base/Json.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "race/SquadUserController.h"
 #include "rivals/RivalManager.h"
@@ -26,7 +29,6 @@
 #include "workers/PlayerController.h"
 #include "workers/PlayerMuscleController.h"
 #include "workers/SpawningAreaController.h"
-#include "workers/WorkerHooks.h"
 #include "workers/WorkerRenderer.h"
 
 namespace heave::support {
@@ -76,25 +78,51 @@ void RegisterGameComponentTypes() {
     RegisterComponentTypes();
 }
 
-void ResetGameSingletons() {
-    DelayManager::ResetInstance();
-    TapManager::ResetInstance();
-    CurrencyManager::ResetInstance();
-    CharacterManager::ResetInstance();
-    LevelTableManager::ResetInstance();
-    GameManager::ResetInstance();
-    RivalManager::ResetInstance();
-    LevelManager::ResetInstance();
-    UiManager::ResetInstance();
+namespace {
+std::vector<Wiring::Row> GameRowsThen(std::vector<Wiring::Row> overrides) {
+    std::vector<Wiring::Row> rows = GameWiring().Rows();
+    for (Wiring::Row& row : overrides) rows.push_back(std::move(row));
+    return rows;
+}
+}  // namespace
+
+TestWiring::TestWiring(Scene& scene, std::vector<Wiring::Row> overrides)
+    : m_scene(scene), m_wiring(GameRowsThen(std::move(overrides))) {
+    m_wiring.Install(m_scene);
 }
 
-void ClearSquadHooks() {
-    SquadUserController::ClearHooks();
-    WorkerHooks::Clear();
+TestWiring::~TestWiring() {
+    // A test may end its scene first; the bindings then went with it.
+    if (Scene::IsAlive(&m_scene)) m_wiring.Uninstall(m_scene);
+}
+
+GameManager* AddIdleGameManager(Scene& scene) {
+    GameObject* object = scene.CreateObject("GameManager");
+    object->SetActive(false);
+    auto* game = object->AddComponent<GameManager>();
+    for (HookBase* hook : game->Hooks()) hook->Wait();
+    object->SetActive(true);
+    return game;
+}
+
+HoveringTextCanvasController* AddHoveringNotice(Scene& scene) {
+    GameObject* object = scene.CreateObject("HoveringTextCanvas");
+    object->SetActive(false);
+    object->AddComponent<Canvas>();
+    scene.CreateObject("HoveringText", object)->AddComponent<Text>();
+    auto* notice = object->AddComponent<HoveringTextCanvasController>();
+    notice->IsIdleTesterRunning.Wait();
+    object->SetActive(true);
+    return notice;
+}
+
+std::string NoticeText(const HoveringTextCanvasController& notice) {
+    const Text* text = notice.HoveringText();
+    return text ? text->GetText() : std::string();
 }
 
 nlohmann::json PlayerSquadTemplate() {
-    std::optional<nlohmann::json> squad = AssemblePlayerSquad();
+    std::optional<nlohmann::json> squad = Templates::Load("templates/player_squad");
     if (!squad) {
         ADD_FAILURE() << "the player's squad templates cannot be read";
         return nlohmann::json::object();

@@ -4,10 +4,12 @@
 // hand-built worker squad, the plain upgrade tuning and the whole shipped game.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/base/Event.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Wiring.h"
 #include "platform/store/MemoryPrefStore.h"
 #include "workers/IPlayerPowerTable.h"
 #include "workers/IRopeController.h"
@@ -25,6 +28,8 @@
 
 namespace heave {
 
+class GameManager;
+class HoveringTextCanvasController;
 class SpawningAreaController;
 
 namespace support {
@@ -64,10 +69,21 @@ void ReleasePrefsAndConfig();
 
 /// Every component type the shipped templates may name, as the program registers them.
 void RegisterGameComponentTypes();
-/// Forgets every game manager singleton; call with no scene alive.
-void ResetGameSingletons();
-/// Clears the squad's and the workers' static hooks.
-void ClearSquadHooks();
+
+/// The game's wiring table on a test's scene, with the test's own rows after it (a later row binds over
+/// an earlier one): every component the scene creates from now on has its hooks bound, as in the game.
+/// Declare it after the scene; it takes its bindings back when it goes, before the scene does.
+class TestWiring {
+public:
+    explicit TestWiring(Scene& scene, std::vector<Wiring::Row> overrides = {});
+    ~TestWiring();
+    TestWiring(const TestWiring&) = delete;
+    TestWiring& operator=(const TestWiring&) = delete;
+
+private:
+    Scene& m_scene;
+    Wiring m_wiring;
+};
 /// A `T` on a new object, configured before it wakes, as a template configures it.
 template <class T>
 T* AddConfigured(Scene& scene, const std::string& name, const nlohmann::json& settings) {
@@ -78,6 +94,26 @@ T* AddConfigured(Scene& scene, const std::string& name, const nlohmann::json& se
     object->SetActive(true);
     return component;
 }
+/// A row that binds `hook` of every C to the test's `target`, looked up at each call: while the test
+/// leaves it empty, the call does the safe nothing of a waiting hook (the value-initialised result).
+template <class C, class R, class... A>
+Wiring::Row Forward(Hook<R(A...)> C::*hook, const std::function<R(A...)>& target) {
+    return Wiring::Bind(hook, [&target](C&, A... args) -> R {
+        if (target) return target(std::forward<A>(args)...);
+        if constexpr (!std::is_void_v<R>) return R{};
+    });
+}
+
+/// A game manager whose connections all wait: it keeps the level index and raises the level events, and
+/// starts nothing (the test drives the managers itself).
+GameManager* AddIdleGameManager(Scene& scene);
+
+/// The hovering notice ("Not Enough Money") as the game has it: a canvas, the controller and its text,
+/// and no idle tester.
+HoveringTextCanvasController* AddHoveringNotice(Scene& scene);
+/// What the notice shows; empty before it showed anything.
+std::string NoticeText(const HoveringTextCanvasController& notice);
+
 /// The player's squad as the scene assembles it from the shipped templates; an empty object (and a test
 /// failure) when they cannot be read.
 nlohmann::json PlayerSquadTemplate();

@@ -1,11 +1,10 @@
 #include "workers/CharacterManager.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
@@ -15,6 +14,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/store/MemoryPrefStore.h"
 #include "platform/store/PlayerPrefs.h"
+#include "support/GameTestSupport.h"
 #include "workers/CharacterAnimation.h"
 #include "workers/CharacterController.h"
 #include "workers/IUserSquad.h"
@@ -34,7 +34,6 @@ class CharacterManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        CharacterManager::ResetInstance();
         ComponentRegistry::Register<RecordingSquad>("RecordingSquad");
         m_spawned =
             CharacterManager::OnCharacterSpawn.Add([this](IUserSquad* squad) { spawned.push_back(squad); });
@@ -48,11 +47,11 @@ protected:
         manager->Configure(nlohmann::json::parse(R"({"targetUserPos": "UserStart", "levelParent": "Level",
             "characterObject": {"name": "PlayerSquad", "position": [3, 0, 5],
                                 "children": [{"name": "Controller", "components": [{"type": "RecordingSquad"}]}]}})"));
+        manager->GetTotalRivalCount.Bind([] { return 1000; });  // the level manager's ranks
     }
     void TearDown() override {
         CharacterManager::OnCharacterSpawn.Remove(m_spawned);
         Log::MessageReceived.Remove(m_log);
-        CharacterManager::ResetInstance();
         PlayerPrefs::Use(nullptr);
     }
 
@@ -85,14 +84,11 @@ TEST_F(CharacterManagerTest, SpawnCreatesTheSquadAtTheStartXWithItsRankAndAnnoun
 }
 
 TEST_F(CharacterManagerTest, TheRankUsesTheGameManagersLevelAndTheRivalCountHook) {
-    GameManager::ResetInstance();
-    auto* game = scene.CreateObject("GameManager")->AddComponent<GameManager>();
+    GameManager* game = support::AddIdleGameManager(scene);
     game->SaveLevel(7);
-    manager->GetTotalRivalCount = [] { return 500; };
-    EXPECT_TRUE(manager->MissingHooks().empty());
+    manager->GetTotalRivalCount.Bind([] { return 500; });
     manager->SpawnCharacter();
     EXPECT_EQ(manager->CurrentCharacterAs<RecordingSquad>()->orders, std::vector<int>{493});
-    GameManager::ResetInstance();
 }
 
 TEST_F(CharacterManagerTest, ASecondSpawnReplacesTheFirstSquad) {

@@ -1,13 +1,11 @@
-#include "workers/MergeController.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
@@ -17,15 +15,14 @@
 #include "platform/scene/Scene.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/store/PlayerPrefs.h"
+#include "support/GameTestSupport.h"
+#include "workers/MergeController.h"
 #include "workers/PlayerContainer.h"
 #include "workers/PlayerController.h"
 #include "workers/PlayerDataListSo.h"
 #include "workers/PlayerSetter.h"
 #include "workers/SpawningAreaController.h"
 #include "workers/UserMergeController.h"
-#include "workers/WorkerHooks.h"
-
-#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -40,26 +37,27 @@ protected:
     void SetUp() override {
         UseFreshPrefsAndConfig();
         PlayerDataListSo::ResetShared();
-        WorkerHooks::Clear();
         Zentar::ClearRecorded();
-        ResetGameSingletons();
-        UserMergeController::ShowCharacterOffer = [this](int level) { offers.push_back(level); };
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Warning || type == LogType::Error) warnings.push_back(m);
         });
     }
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
+        wiring.reset();
         scene.reset();
-        UserMergeController::ShowCharacterOffer = nullptr;
-        ResetGameSingletons();
         PlayerDataListSo::ResetShared();
         Zentar::ClearRecorded();
         ReleasePrefsAndConfig();
     }
 
     void BuildScene(bool isUser = true) {
+        wiring.reset();
         scene = std::make_unique<Scene>();
+        wiring = std::make_unique<TestWiring>(
+            *scene, std::vector<Wiring::Row>{
+                        Wiring::Bind(&UserMergeController::ShowCharacterOffer,
+                                     [this](UserMergeController&, int level) { offers.push_back(level); })});
         scene->CreateObject("TapManager")->AddComponent<TapManager>();
         scene->CreateObject("Incremental")->AddComponent<IncrementalManager>();
         scene->CreateObject("Currency")->AddComponent<CurrencyManager>();
@@ -114,6 +112,7 @@ protected:
     static bool Visible(const PlayerController* w) { return w->GetGameObject().ActiveSelf(); }
 
     std::unique_ptr<Scene> scene;
+    std::unique_ptr<TestWiring> wiring;
     GameObject* squad = nullptr;
     SpawningAreaController* areas = nullptr;
     PlayerContainer* container = nullptr;
@@ -471,8 +470,7 @@ TEST_F(MergeTest, ControllerDestroyedMidMergeEndsTheMergeAtOnce) {
     EXPECT_EQ(PlayerPrefs::GetInt("MaxLevel", -1), 1);
     EXPECT_TRUE(offers.empty());
     // The roster no longer hands merges to the controller that is gone.
-    const std::vector<std::string> missing = container->MissingHooks();
-    EXPECT_NE(std::find(missing.begin(), missing.end(), "MergeCharacters"), missing.end());
+    EXPECT_EQ(container->GetMergeController(), nullptr);
 }
 
 TEST_F(MergeTest, SceneUnloadedMidMergeKeepsTheMergedWorkerInTheSave) {

@@ -1,7 +1,5 @@
 #include "workers/PlayerContainer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <map>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "economy/CurrencyManager.h"
@@ -20,13 +19,12 @@
 #include "platform/scene/Time.h"
 #include "platform/store/MemoryPrefStore.h"
 #include "platform/store/PlayerPrefs.h"
+#include "support/GameTestSupport.h"
+#include "workers/MergeController.h"
 #include "workers/PlayerController.h"
 #include "workers/PlayerDataListSo.h"
 #include "workers/PlayerSetter.h"
 #include "workers/SpawningAreaController.h"
-#include "workers/WorkerHooks.h"
-
-#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -36,13 +34,20 @@ using namespace support;
 // One squad as the template builds it: three ropes, twelve standing areas (area i on rope i mod 3 at
 // position i div 3), the worker setter, a pool of workers and the roster, with the tap meter, the upgrade
 // model and the wallet beside it. The store outlives scenes, as the device's store does.
+/// Stands in for the squad's merge controller.
+class ScriptedMerge : public MergeController {
+public:
+    std::function<void(const std::vector<PlayerController*>&)> Do;
+    void MergeCharacters(const std::vector<PlayerController*>& workers) override {
+        if (Do) Do(workers);
+    }
+};
+
 class PlayerContainerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         store = UseFreshPrefsAndConfig();
         PlayerDataListSo::ResetShared();
-        WorkerHooks::Clear();
-        ResetGameSingletons();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);
             if (type == LogType::Warning) warnings.push_back(m);
@@ -50,17 +55,25 @@ protected:
     }
     void TearDown() override {
         Log::MessageReceived.Remove(m_log);
+        wiring.reset();
         scene.reset();
-        ResetGameSingletons();
         PlayerDataListSo::ResetShared();
         ReleasePrefsAndConfig();
     }
 
+    /// A merge controller on the squad that does what the test says with the workers it is handed.
+    void MergeWith(std::function<void(const std::vector<PlayerController*>&)> merge) {
+        auto* controller = container->GetGameObject().AddComponent<ScriptedMerge>();
+        controller->Do = std::move(merge);
+        container->SetMergeController(controller);
+    }
+
     // A new scene over the same store; `isUser` makes it the player's squad.
     void BuildScene(int poolSize = GameConstants::TotalPlayerCount, bool isUser = true) {
+        wiring.reset();
         scene.reset();
-        ResetGameSingletons();
         scene = std::make_unique<Scene>();
+        wiring = std::make_unique<TestWiring>(*scene);
         tap = scene->CreateObject("TapManager")->AddComponent<TapManager>();
         scene->CreateObject("Incremental")->AddComponent<IncrementalManager>();
         currency = scene->CreateObject("Currency")->AddComponent<CurrencyManager>();
@@ -109,6 +122,7 @@ protected:
 
     std::shared_ptr<MemoryPrefStore> store;
     std::unique_ptr<Scene> scene;
+    std::unique_ptr<TestWiring> wiring;
     TapManager* tap = nullptr;
     CurrencyManager* currency = nullptr;
     SpawningAreaController* areas = nullptr;
@@ -157,6 +171,7 @@ TEST_F(PlayerContainerTest, SecondSceneLoadsTheSameSquadFromTheStore) {
 TEST_F(PlayerContainerTest, LoadOnStartLoadsTheStoredSquadWithoutASquadController) {
     PlayerPrefs::SetString("player_pref", R"({"Characters": [2, 3]})");
     scene = std::make_unique<Scene>();
+    wiring = std::make_unique<TestWiring>(*scene);
     GameObject* squad = scene->CreateObject("Squad");
     squad->SetActive(false);
     SpawningAreaController* ownAreas = squad->AddComponent<SpawningAreaController>();
@@ -275,7 +290,7 @@ TEST_F(PlayerContainerTest, IncomeResumesAfterTheSquadWasHidden) {
 TEST_F(PlayerContainerTest, ActiveIncomesFeedTheWallet) {
     BuildScene();
     container->Init(SquadOf({0, 1}));
-    currency->ActiveWorkerIncomes = &PlayerContainer::UserActiveIncomes;
+    currency->ActiveWorkerIncomes.Bind(&PlayerContainer::UserActiveIncomes);
     EXPECT_EQ(PlayerContainer::UserActiveIncomes(), (std::vector<float>{2, 5}));
     EXPECT_EQ(currency->GetPerMoney(), 7);
 }
@@ -374,10 +389,10 @@ TEST_F(PlayerContainerTest, MergedWorkersAreNotHandedOutBeforeTheMergeHidesThem)
     BuildScene();
     container->Init(SquadOf({0, 0, 0}));
     std::vector<PlayerController*> merging;
-    container->MergeCharacters = [&](const std::vector<PlayerController*>& workers) {
+    MergeWith([&](const std::vector<PlayerController*>& workers) {
         merging = workers;
         container->SetFreePlayers(workers);  // what the merge does first; they stay visible meanwhile
-    };
+    });
     container->Merge();
     ASSERT_EQ(merging.size(), 3u);
     EXPECT_TRUE(container->GetActivePlayers().empty());
@@ -442,13 +457,13 @@ TEST_F(PlayerContainerTest, MergeHandsTheFirstThreeOfTheLevelToTheMergeControlle
     container->Init(SquadOf({4, 4, 2, 4, 4}));
     const std::vector<PlayerController*> fours = container->PlayerDic().front().second;
     std::vector<PlayerController*> merged;
-    container->MergeCharacters = [&](const std::vector<PlayerController*>& workers) {
+    MergeWith([&](const std::vector<PlayerController*>& workers) {
         merged = workers;
         container->SetFreePlayers(workers);
         StandingArea* target = areas->GetFreeStandingArea(true);
         for (PlayerController* w : workers) w->SetActive(false);
         container->SpawnCharacter(workers.front()->GetLevel() + 1, target, true, false);
-    };
+    });
     ASSERT_TRUE(container->IsMergeExist());
     container->Merge();
 
@@ -467,7 +482,7 @@ TEST_F(PlayerContainerTest, MergeMovesUpFromALevelWhoseEntryIsGone) {
     ASSERT_EQ(MapLevels(), (std::vector<int>{12, 2}));
 
     std::vector<PlayerController*> merged;
-    container->MergeCharacters = [&](const std::vector<PlayerController*>& workers) { merged = workers; };
+    MergeWith([&](const std::vector<PlayerController*>& workers) { merged = workers; });
     container->Merge();
     ASSERT_EQ(merged.size(), 2u);
     EXPECT_EQ(merged[0]->GetLevel(), 2);
@@ -477,12 +492,12 @@ TEST_F(PlayerContainerTest, MergeWithoutEnoughWorkersOrControllerDoesNothing) {
     BuildScene();
     container->Init(SquadOf({5}));
     int calls = 0;
-    container->MergeCharacters = [&](const std::vector<PlayerController*>&) { ++calls; };
+    MergeWith([&](const std::vector<PlayerController*>&) { ++calls; });
     container->Merge();  // one worker, and no level above it to move up to
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(Levels(), std::vector<int>{5});
 
-    container->MergeCharacters = nullptr;
+    container->SetMergeController(nullptr);
     container->SpawnCharacter(5);
     container->SpawnCharacter(5);
     ASSERT_TRUE(container->IsMergeExist());
@@ -539,7 +554,7 @@ TEST_F(PlayerContainerTest, SegmentChangeReratesAndRecordsEveryWorkerAgain) {
     table->lines[2] = {{2, 100}, {3, 200}};
     container->Init(SquadOf({0, 2, 0}));
     std::vector<float> announced;
-    container->SetSquadControllerPower = [&](float power) { announced.push_back(power); };
+    container->SquadPowerSet.Add([&](float power) { announced.push_back(power); });
 
     table->segment = 2;
     container->OnSegmentUpgrade(2);
@@ -583,7 +598,7 @@ TEST_F(PlayerContainerTest, PlayerSquadAnnouncesItsPowerAndARivalHandsOverItsBas
     BuildScene();
     std::vector<float> player;
     int events = 0;
-    container->SetSquadControllerPower = [&](float p) { player.push_back(p); };
+    container->SquadPowerSet.Add([&](float p) { player.push_back(p); });
     container->OnSquadPowerChanged.Add([&](const std::vector<PlayerController*>& pool) {
         ++events;
         EXPECT_EQ(pool.size(), 12u);
@@ -595,7 +610,7 @@ TEST_F(PlayerContainerTest, PlayerSquadAnnouncesItsPowerAndARivalHandsOverItsBas
 
     BuildScene(12, false);
     std::vector<float> rival;
-    container->SetSquadControllerPower = [&](float p) { rival.push_back(p); };
+    container->SquadPowerSet.Add([&](float p) { rival.push_back(p); });
     container->SetIncrementalPower(3.0f);
     container->Init(SquadOf({0, 1}));
     ASSERT_FALSE(rival.empty());

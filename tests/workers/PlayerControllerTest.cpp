@@ -1,13 +1,12 @@
 #include "workers/PlayerController.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/RemoteConfigUtility.h"
@@ -31,7 +30,6 @@
 #include "workers/PlayerMuscleController.h"
 #include "workers/SpawningAreaController.h"
 #include "workers/TrailController.h"
-#include "workers/WorkerHooks.h"
 #include "workers/WorkerRenderer.h"
 
 namespace heave {
@@ -65,12 +63,6 @@ protected:
               {"type": "NewWorker", "startValue": 1, "endValue": 1, "times": 100, "power": 1.35, "multiplierValue": 4},
               {"type": "Power", "startValue": 1, "endValue": 6, "times": 100, "power": 1.45, "multiplierValue": 6},
               {"type": "Merge", "startValue": 1, "endValue": 1, "times": 100, "power": 1.4, "multiplierValue": 10}]}}})"));
-        TapManager::ResetInstance();
-        CurrencyManager::ResetInstance();
-        CharacterManager::ResetInstance();
-        WorkerHooks::Clear();
-        WorkerHooks::UpdateKessaSolvers = [this] { ++solverUpdates; };
-
         tap = scene.CreateObject("TapManager")->AddComponent<TapManager>();
         scene.CreateObject("Incremental")->AddComponent<IncrementalManager>();
         currency = scene.CreateObject("Currency")->AddComponent<CurrencyManager>();
@@ -87,13 +79,7 @@ protected:
         worker->SetSerializable(std::make_shared<PlayerSerializable>(PlayerSerializable{1, 10, 25}));
         scene.Step();
     }
-    void TearDown() override {
-        WorkerHooks::Clear();
-        TapManager::ResetInstance();
-        CurrencyManager::ResetInstance();
-        CharacterManager::ResetInstance();
-        support::ReleasePrefsAndConfig();
-    }
+    void TearDown() override { support::ReleasePrefsAndConfig(); }
 
     PlayerController* BuildWorker(GameObject* parent) {
         GameObject* object = scene.CreateObject("Worker", parent);
@@ -139,14 +125,17 @@ protected:
 
     const AnimatorState& Animator() { return worker->AnimationController()->Animator(); }
 
+    int solverUpdates = 0;
     Scene scene;
+    support::TestWiring wiring{scene,
+                               {Wiring::Bind(&PlayerController::UpdateKessaSolvers,
+                                             [this](PlayerController&) { ++solverUpdates; })}};
     TapManager* tap = nullptr;
     CurrencyManager* currency = nullptr;
     RecordingRope* rope = nullptr;
     SpawningAreaController* areas = nullptr;
     StandingArea* area = nullptr;
     PlayerController* worker = nullptr;
-    int solverUpdates = 0;
 };
 
 TEST_F(PlayerControllerTest, InitializePlacesTheWorkerOnItsAreaAndTiesTheRope) {
@@ -202,25 +191,14 @@ class PlayerControllerIncomeTest : public PlayerControllerTest,
 TEST_P(PlayerControllerIncomeTest, PaysItsIncomeTimesTheUpgradeAndTheBonus) {
     const IncomeCase& c = GetParam();
     GiveUserSquad()->bonus = c.bonus;
-    std::vector<std::pair<double, Vector3>> texts;
-    WorkerHooks::DisplayIncomeText = [&](double amount, Vector3 at, float) {
-        texts.emplace_back(amount, at);
-    };
     worker->SetSerializable(std::make_shared<PlayerSerializable>(PlayerSerializable{0, c.income, 10}));
     worker->SetStandingArea(area);
     worker->Initialize(false, nullptr, c.isPlayer);
 
     worker->OnHitAction(3);
     EXPECT_EQ(currency->GetMoney(), c.paid);
-    if (!c.isPlayer) {
-        EXPECT_TRUE(texts.empty());
-        return;
-    }
-    EXPECT_EQ(PlayerPrefs::GetString(CurrencyManager::MONEY_PREF, ""), std::to_string(c.paid));
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_DOUBLE_EQ(texts[0].first, static_cast<double>(c.paid));
-    EXPECT_FLOAT_EQ(texts[0].second.x, 1 + 1.25f) << "above the worker";
-    EXPECT_FLOAT_EQ(texts[0].second.y, 1.25f);
+    if (c.isPlayer)
+        EXPECT_EQ(PlayerPrefs::GetString(CurrencyManager::MONEY_PREF, ""), std::to_string(c.paid));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -298,11 +276,13 @@ TEST_F(PlayerControllerTest, MuscleGrowsWithTheLevel) {
 TEST_F(PlayerControllerTest, LowestQualityPlaysNoParticlesButTheHapticStillFires) {
     int haptics = 0;
     int hits = 0;
-    WorkerHooks::HapticLight = [&] { ++haptics; };
     PlayerAnimationController* animation = worker->AnimationController();
+    animation->HapticLight.Bind([&] { ++haptics; });
+    int quality = 0;
+    worker->DeviceQualityType.Bind([&] { return quality; });
+    animation->DeviceQualityType.Bind([&] { return quality; });
     animation->OnHit.Add([&] { ++hits; });
 
-    WorkerHooks::QualityType = [] { return 0; };
     animation->TriggerLeftFeet();
     animation->TriggerRightFeet();
     worker->PlayPowerParticle(true);
@@ -312,7 +292,7 @@ TEST_F(PlayerControllerTest, LowestQualityPlaysNoParticlesButTheHapticStillFires
     EXPECT_EQ(haptics, 2);
     EXPECT_EQ(hits, 2);
 
-    WorkerHooks::QualityType = [] { return 1; };
+    quality = 1;
     animation->TriggerLeftFeet();
     worker->PlayPowerParticle(true);
     worker->PlayIncomeParticle(false);
@@ -409,6 +389,7 @@ TEST(PlayerControllerLifetimeTest, ASceneClosedDuringAPopCallsNothingBack) {
     int done = 0;
     {
         Scene scene;
+        support::TestWiring wiring(scene);
         GameObject* object = scene.CreateObject("Worker");
         auto* worker = object->AddComponent<PlayerController>();
         worker->MergeAnim([&] { ++done; });

@@ -1,22 +1,22 @@
 #include "workers/SpawningAreaController.h"
 
-#include <gtest/gtest.h>
-
-#include "app/ComponentTypes.h"
-
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/ComponentTypes.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
 #include "platform/store/Resources.h"
 #include "platform/ui/UiSystem.h"
+#include "support/GameTestSupport.h"
 #include "workers/CharacterDebugger.h"
 #include "workers/IRopeController.h"
 #include "workers/PlayerAnimationController.h"
@@ -176,18 +176,16 @@ TEST_F(SpawningAreaControllerTest, AnAreaOnASwitchedOffRopeReadsInactive) {
 // positions in front, and a pool of workers that can fill every seat while a merge is in flight.
 TEST(PlayerSquadTemplateTest, AreasFollowTheRopeLayoutAndThePoolCoversTheSquad) {
     RegisterComponentTypes();
-    const std::optional<std::string> text = Resources::LoadText("templates/player_squad");
-    ASSERT_TRUE(text.has_value());
-    const std::optional<nlohmann::json> squadTemplate = Json::ParseObject(*text);
+    const std::optional<nlohmann::json> squadTemplate = Templates::Load("templates/player_squad");
     ASSERT_TRUE(squadTemplate.has_value());
 
-    // Only the ropes may be missing: their component belongs to the vehicle and is added with it.
     std::vector<std::string> problems;
     const Connection log =
         Log::MessageReceived.Add([&](const std::string& m, const std::string&, LogType type) {
             if (type != LogType::Log && m.find("no rope") == std::string::npos) problems.push_back(m);
         });
     Scene scene;
+    support::TestWiring wiring(scene);
     GameObject* squad = scene.Instantiate(*squadTemplate);
     Log::MessageReceived.Remove(log);
     ASSERT_NE(squad, nullptr);

@@ -9,8 +9,10 @@
 //   OnDisable  each time it stops being enabled and active (its timed sequences are dropped);
 //   OnDestroy  once, when it is destroyed (after OnDisable), if Awake ran.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -20,6 +22,7 @@
 namespace heave {
 
 class GameObject;
+class HookBase;
 class Scene;
 class Transform;
 
@@ -50,6 +53,9 @@ public:
     /// Applies template data (a JSON object of this component's settings). Unknown members are ignored.
     virtual void Configure(const nlohmann::json& data);
 
+    /// The hooks this component declares (platform/scene/Hook.h), in declaration order.
+    const std::vector<HookBase*>& Hooks() const { return m_hooks; }
+
 protected:
     Component() = default;
 
@@ -65,8 +71,11 @@ protected:
 private:
     friend class Scene;
     friend class GameObject;
+    friend class HookBase;
 
     GameObject* m_gameObject = nullptr;
+    std::vector<HookBase*> m_hooks;
+    std::uint64_t m_serial = 0;  // creation order in its scene
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/base/TypeName.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/tween/TweenManager.h"
 
@@ -59,12 +60,17 @@ Scene::~Scene() {
         if (c && c->m_awoken) c->OnDestroy();
     m_tasks.clear();
     m_components.clear();
+    m_buckets.clear();
     m_objects.clear();
     std::erase(s_living, this);
 }
 
 Scene* Scene::Active() {
     return s_living.empty() ? nullptr : s_living.back();
+}
+
+bool Scene::IsAlive(const Scene* scene) {
+    return std::find(s_living.begin(), s_living.end(), scene) != s_living.end();
 }
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
@@ -137,6 +143,30 @@ void Scene::MarkDestroyed(GameObject& object) {
     for (GameObject* child : object.m_children) MarkDestroyed(*child);
 }
 
+void Scene::LogMissing(const std::type_info& type) {
+    Log::Error(MissingInstanceMessage(TypeName(type)));
+}
+
+std::size_t Scene::NextQueryId() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+void Scene::IndexAdd(Component& component) {
+    component.m_serial = ++m_nextSerial;
+    std::unique_ptr<TypeBucket>& bucket = m_buckets[&typeid(component)];
+    if (!bucket) bucket = std::make_unique<TypeBucket>();
+    if (bucket->Items.empty()) ++m_typeGeneration;  // queries skip empty buckets
+    bucket->Items.push_back(&component);
+}
+
+void Scene::IndexRemove(Component& component) {
+    auto it = m_buckets.find(&typeid(component));
+    if (it == m_buckets.end()) return;
+    std::vector<Component*>& items = it->second->Items;
+    items.erase(std::find(items.begin(), items.end(), &component));
+}
+
 bool Scene::Findable(const Component& c, bool includeInactive) {
     if (c.m_destroying) return false;
     return includeInactive || c.GetGameObject().ActiveInHierarchy();
@@ -157,6 +187,8 @@ std::vector<GameObject*> Scene::RootObjects() const {
 
 void Scene::Register(Component* component) {
     m_components.push_back(component);
+    IndexAdd(*component);
+    if (m_assembler && !component->m_hooks.empty()) m_assembler(*component);
     if (m_activationSuspended == 0) RefreshComponent(*component);
 }
 
@@ -210,6 +242,7 @@ void Scene::RemoveDestroyed() {
         for (Component* c : doomed) {
             StopTasksOf(*c);
             if (c->m_awoken) c->OnDestroy();
+            IndexRemove(*c);
             std::replace(m_components.begin(), m_components.end(), c, static_cast<Component*>(nullptr));
         }
         for (Component* c : doomed) {

@@ -10,9 +10,13 @@
 //   6. LateUpdate;
 //   7. end-of-frame sequences resume; objects destroyed during the frame are removed.
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -26,6 +30,11 @@
 
 namespace heave {
 
+/// The text logged when a scene manager is asked for and the scene has none.
+inline std::string MissingInstanceMessage(const std::string& typeName) {
+    return "An instance of " + typeName + " is needed in the scene, but there is none.";
+}
+
 class Scene {
 public:
     Scene();
@@ -36,6 +45,8 @@ public:
     /// The scene that static faces (Time, Input, scene singletons) read. The newest scene becomes active;
     /// when it is destroyed the previous one is active again.
     static Scene* Active();
+    /// Whether `scene` is a scene that has not been destroyed yet.
+    static bool IsAlive(const Scene* scene);
 
     Clock& GetClock() { return m_clock; }
     PointerState& GetPointer() { return m_pointer; }
@@ -48,20 +59,69 @@ public:
     void Destroy(GameObject* object);
     void Destroy(Component* component);
 
-    /// The first component of type T on an active object, in creation order.
+    /// Called for every component as it is created, before it wakes: the program binds the component's
+    /// hooks here (its wiring table). Empty: nothing is bound.
+    void SetAssembler(std::function<void(Component&)> assembler) { m_assembler = std::move(assembler); }
+
+    /// The first component of type T (a class or an interface) on an active object, in creation order.
+    /// Lookups go through the scene's index by type, so they cost the number of T in the scene, not the
+    /// size of the scene.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : m_components)
-            if (auto* t = dynamic_cast<T*>(c); t && Findable(*c, includeInactive)) return t;
-        return nullptr;
+        T* best = nullptr;
+        std::uint64_t bestSerial = 0;
+        for (const TypeBucket* bucket : BucketsFor<T>()) {
+            for (Component* c : bucket->Items) {
+                if (!Findable(*c, includeInactive)) continue;
+                if (!best || c->m_serial < bestSerial) {
+                    best = dynamic_cast<T*>(c);
+                    bestSerial = c->m_serial;
+                }
+                break;
+            }
+        }
+        return best;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : m_components)
-            if (auto* t = dynamic_cast<T*>(c); t && Findable(*c, includeInactive)) out.push_back(t);
+        ForEachOfType<T>([&](T& t) { out.push_back(&t); }, includeInactive);
         return out;
     }
+    /// Calls `visit` for every T, in creation order, without building a list.
+    template <class T, class F>
+    void ForEachOfType(F&& visit, bool includeInactive = false) const {
+        const std::vector<TypeBucket*>& buckets = BucketsFor<T>();
+        if (buckets.size() == 1) {
+            // By index, and only those there when the walk began: `visit` may create more.
+            const std::vector<Component*>& items = buckets.front()->Items;
+            for (std::size_t i = 0, n = items.size(); i < n && i < items.size(); ++i)
+                if (Findable(*items[i], includeInactive)) visit(*dynamic_cast<T*>(items[i]));
+            return;
+        }
+        // Several concrete types match: merge their lists by creation order.
+        std::vector<Component*> all;
+        for (const TypeBucket* bucket : buckets)
+            for (Component* c : bucket->Items)
+                if (Findable(*c, includeInactive)) all.push_back(c);
+        std::sort(all.begin(), all.end(),
+                  [](Component* a, Component* b) { return a->m_serial < b->m_serial; });
+        for (Component* c : all) visit(*dynamic_cast<T*>(c));
+    }
+
+    /// The scene's one T (a manager), or null with the missing-instance error line.
+    template <class T>
+    T* Get() const {
+        T* found = FindObjectOfType<T>();
+        if (!found) LogMissing(typeid(T));
+        return found;
+    }
+    /// The same without the error line, for callers that may run without one.
+    template <class T>
+    T* TryGet() const {
+        return FindObjectOfType<T>();
+    }
+
     /// The first active object with this name.
     GameObject* Find(const std::string& name) const;
     std::vector<GameObject*> RootObjects() const;
@@ -84,6 +144,39 @@ private:
     struct Task;
 
     static bool Findable(const Component& c, bool includeInactive);
+    static void LogMissing(const std::type_info& type);
+
+    /// The components of one concrete type, in creation order.
+    struct TypeBucket {
+        std::vector<Component*> Items;
+    };
+    /// Which buckets a query type matches; rebuilt when a bucket appears or fills again.
+    struct TypeQuery {
+        std::uint64_t Generation = ~std::uint64_t{0};
+        std::vector<TypeBucket*> Buckets;
+    };
+    static std::size_t NextQueryId();
+    template <class T>
+    static std::size_t QueryIdOf() {
+        static const std::size_t id = NextQueryId();
+        return id;
+    }
+    template <class T>
+    const std::vector<TypeBucket*>& BucketsFor() const {
+        const std::size_t id = QueryIdOf<T>();
+        if (id >= m_queries.size()) m_queries.resize(id + 1);
+        TypeQuery& query = m_queries[id];
+        if (query.Generation != m_typeGeneration) {
+            query.Buckets.clear();
+            for (const auto& [type, bucket] : m_buckets)
+                if (!bucket->Items.empty() && dynamic_cast<T*>(bucket->Items.front()))
+                    query.Buckets.push_back(bucket.get());
+            query.Generation = m_typeGeneration;
+        }
+        return query.Buckets;
+    }
+    void IndexAdd(Component& component);
+    void IndexRemove(Component& component);
 
     void Register(Component* component);
     /// Brings every component under `root` in line with its enabled/active state.
@@ -104,6 +197,11 @@ private:
     PointerState m_pointer;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components;  // creation order; destroyed entries are nulled, then removed
+    std::unordered_map<const std::type_info*, std::unique_ptr<TypeBucket>> m_buckets;
+    mutable std::vector<TypeQuery> m_queries;  // by query id
+    std::uint64_t m_typeGeneration = 0;
+    std::uint64_t m_nextSerial = 0;
+    std::function<void(Component&)> m_assembler;
     std::vector<std::unique_ptr<Task>> m_tasks;
     std::vector<GameObject*> m_pendingObjects;
     std::vector<Component*> m_pendingComponents;

@@ -1,13 +1,11 @@
-#include "platform/ui/UiSystem.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
 #include "platform/input/Input.h"
@@ -20,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 namespace heave {
 namespace {
@@ -49,13 +48,9 @@ class UiModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Screen::SetSize(1080, 1920);
-        UiSystem::ResetInstance();
         ui = scene.CreateObject("UI")->AddComponent<UiSystem>();
     }
-    void TearDown() override {
-        Screen::SetSize(1080, 1920);
-        UiSystem::ResetInstance();
-    }
+    void TearDown() override { Screen::SetSize(1080, 1920); }
 
     Canvas* MakeCanvas(const std::string& name, int sortOrder = 0, GameObject* parent = nullptr) {
         GameObject* o = scene.CreateObject(name, parent);

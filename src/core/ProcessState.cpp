@@ -1,0 +1,40 @@
+#include "core/ProcessState.h"
+
+#include <optional>
+
+#include "core/RemoteConfigUtility.h"
+#include "core/SpriteStoreSO.h"
+#include "platform/base/Application.h"
+#include "platform/base/Random.h"
+#include "platform/scene/Templates.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/Attribution.h"
+#include "platform/sdk/CrashReporting.h"
+#include "platform/sdk/Push.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/sdk/Review.h"
+#include "platform/sdk/Social.h"
+#include "platform/store/Resources.h"
+
+namespace heave {
+
+void ProcessState::Reset(std::uint64_t seed, const std::filesystem::path& resources) {
+    RemoteConfig::GetInstance().Clear();
+    RemoteConfigUtility::SetPlatformOverride(std::nullopt);
+    RemoteConfigUtility::SetVersionOverride(std::nullopt);
+    Zentar::CloseFile();
+    Zentar::ClearRecorded();
+    ZentarCore::Shutdown();
+    Attribution::Reset();
+    CrashReporting::Reset();
+    Push::Reset();
+    ReviewManager::Reset();
+    Social::Reset();
+    Application::Reset();
+    Random::InitState(seed);
+    Resources::SetRoot(resources);
+    Templates::ClearCache();
+    SpriteStoreSO::ResetInstance();
+}
+
+}  // namespace heave
