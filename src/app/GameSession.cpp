@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "app/GameWiring.h"
 #include "core/GameManager.h"
 #include "core/ProcessState.h"
+#include "core/RemoteConfigUtility.h"
 #include "core/ZentarLogger.h"
 #include "economy/Cost.h"
 #include "economy/CurrencyManager.h"
@@ -168,6 +170,38 @@ void GameSession::AddMoney(double amount) {
 
 void GameSession::SetAutoTap(bool on) {
     if (TapManager* tap = TapManager::TryInstance()) tap->OnTest(on);
+}
+
+void GameSession::SetPref(const std::string& key, const std::string& value) {
+    int whole = 0;
+    const auto [intEnd, intError] = std::from_chars(value.data(), value.data() + value.size(), whole);
+    if (intError == std::errc() && intEnd == value.data() + value.size()) {
+        PlayerPrefs::SetInt(key, whole);
+        return;
+    }
+    double number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error == std::errc() && end == value.data() + value.size() && std::isfinite(number)) {
+        PlayerPrefs::SetFloat(key, static_cast<float>(number));
+        return;
+    }
+    // A quoted value is a JSON string: the way to store a text that looks like a number.
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        const nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
+        if (parsed.is_string()) {
+            PlayerPrefs::SetString(key, parsed.get<std::string>());
+            return;
+        }
+    }
+    PlayerPrefs::SetString(key, value);
+}
+
+nlohmann::json GameSession::RemoteReads() const {
+    nlohmann::json reads = nlohmann::json::object();
+    for (const RemoteConfigUtility::Read& read : RemoteConfigUtility::GetInstance().Reads())
+        reads[read.Key] = {
+            {"serviceKey", read.ServiceKey}, {"value", read.Value}, {"fromService", read.FromService}};
+    return reads;
 }
 
 nlohmann::json GameSession::State() const {

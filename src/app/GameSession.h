@@ -54,6 +54,10 @@ public:
     void AddMoney(double amount);
     /// The tap manager's test mode: the press window never closes.
     void SetAutoTap(bool on);
+    /// Stores a preference typed as the script command `set` says (see app/Script.h).
+    void SetPref(const std::string& key, const std::string& value);
+    /// {"KEY": {"serviceKey", "value", "fromService"}, …}: every remote value the game read.
+    nlohmann::json RemoteReads() const;
 
     nlohmann::json State() const;
     /// The screens and the shown buttons.

@@ -17,10 +17,12 @@
 #include "platform/ui/UiSystem.h"
 #include "race/DistanceController.h"
 #include "race/SquadUserController.h"
+#include "race/SquadUserRaceController.h"
 #include "rivals/RivalManager.h"
 #include "ui/CanvasController.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterManager.h"
+#include "workers/MergeController.h"
 #include "workers/PlayerContainer.h"
 
 namespace heave {
@@ -83,6 +85,9 @@ nlohmann::json BuildGameState(Scene& scene) {
     state["workers"] = squad.value("workers", nlohmann::json::array());
     state["mergeAvailable"] = squad.value("mergeAvailable", false);
     state["mergeLevel"] = squad.value("mergeLevel", nlohmann::json(nullptr));
+    state["keys"] = squad.value("keys", nlohmann::json::array());
+    const MergeController* merge = roster ? roster->GetMergeController() : nullptr;
+    state["merge"] = merge ? merge->GetStateJson() : nlohmann::json(nullptr);
     // The race.
     SquadUserController* player =
         characters ? characters->CurrentCharacterAs<SquadUserController>() : nullptr;
@@ -95,7 +100,14 @@ nlohmann::json BuildGameState(Scene& scene) {
         table ? table->GetStateJson().value("countdown", nlohmann::json(nullptr)) : nlohmann::json(nullptr);
     const RivalManager* rivals = scene.FindObjectOfType<RivalManager>();
     state["rival"] = rivals ? rivals->GetStateJson() : nlohmann::json(nullptr);
+    state["previousRival"] = rivals ? rivals->GetPreviousRivalStateJson() : nlohmann::json(nullptr);
     const LevelManager* levels = scene.FindObjectOfType<LevelManager>();
+    const SquadUserRaceController* race = player ? player->RaceController() : nullptr;
+    state["league"] = {
+        {"armed", table && table->IsSegmentUpgraded()},
+        {"willUpgrade", levels && levels->IsSegmentWillUpgrade()},
+        {"passes", race ? nlohmann::json(race->GetCurrentSegmentPassedEnemies()) : nlohmann::json(nullptr)},
+    };
     state["totalRivals"] = levels ? nlohmann::json(levels->GetTotalPassedRival()) : nlohmann::json(nullptr);
     IncrementalCanvasController* panel = scene.FindObjectOfType<IncrementalCanvasController>();
     state["buttons"] = panel ? panel->GetButtonLooksJson() : nlohmann::json(nullptr);

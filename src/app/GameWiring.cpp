@@ -14,6 +14,7 @@
 #include "levels/LevelTableManager.h"
 #include "levels/Road.h"
 #include "levels/RoadManager.h"
+#include "platform/base/Log.h"
 #include "platform/scene/Scene.h"
 #include "race/DistanceController.h"
 #include "race/SquadController.h"
@@ -202,14 +203,17 @@ std::vector<Wiring::Row> Rows() {
                     RivalManager* rivals = Partner<RivalManager>(levels);
                     if (!rivals) {
                         Log::Error(
-                            "LevelManager: there is no rival manager; level {} has no rival and its race "
-                            "cannot end",
-                            order);
+                            "LevelManager: there is no rival manager; the level has no rival and its race "
+                            "cannot end");
                         return;
                     }
                     rivals->SpawnRival(level, position, order);
                 }),
-        W::Wait(&LevelTableManager::RivalManagerOnSegmentUpgrade, "FAULT2"),
+        W::Bind(&LevelTableManager::RivalManagerOnSegmentUpgrade,
+                [](LevelTableManager& table, int segment) {
+                    if (RivalManager* rivals = Partner<RivalManager>(table))
+                        rivals->OnSegmentUpgrade(segment);
+                }),
         W::Wait(&LevelTableManager::SegmentCompleteOnCompleted, "offers"),
         W::Wait(&Road::GetSkillOfferDistance, "skill offers"),
 

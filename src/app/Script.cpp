@@ -11,7 +11,7 @@
 namespace heave {
 namespace {
 
-enum class Argument { None, Count, Seconds, Word, Upgrade, Amount, Switch };
+enum class Argument { None, Count, Seconds, Word, Upgrade, Amount, Switch, KeyValue };
 
 struct CommandSpec {
     std::string_view Name;
@@ -31,6 +31,8 @@ constexpr CommandSpec COMMANDS[] = {
     {"buy", ScriptCommand::Kind::Buy, Argument::Upgrade, false},
     {"money", ScriptCommand::Kind::Money, Argument::Amount, false},
     {"autotap", ScriptCommand::Kind::AutoTap, Argument::Switch, false},
+    {"set", ScriptCommand::Kind::Set, Argument::KeyValue, false},
+    {"remote", ScriptCommand::Kind::Remote, Argument::None, false},
     {"help", ScriptCommand::Kind::Help, Argument::None, true},
     {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
 };
@@ -65,6 +67,20 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
         if (candidate.Name == words[0] && (interactive || !candidate.InteractiveOnly)) entry = &candidate;
     if (!entry) return {std::nullopt, fmt::format("line {}: unknown command '{}'", lineNumber, words[0])};
 
+    if (entry->Arg == Argument::KeyValue) {
+        if (words.size() < 3)
+            return {std::nullopt,
+                    fmt::format("line {}: '{}' takes a key and a value", lineNumber, entry->Name)};
+        // The value is the rest of the line as written, spaces and all (a JSON record, say).
+        const std::size_t keyEnd = static_cast<std::size_t>(words[1].data() - text.data()) + words[1].size();
+        std::string_view value = text.substr(keyEnd);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+            value.remove_suffix(1);
+        ScriptCommand command{entry->Kind,        0,     0,         std::string(words[1]),
+                              std::string(value), false, lineNumber};
+        return {command, {}};
+    }
     const std::size_t wanted = entry->Arg == Argument::None ? 1 : 2;
     if (words.size() != wanted) {
         return {std::nullopt, fmt::format("line {}: '{}' takes {}", lineNumber, entry->Name,
@@ -74,7 +90,7 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
                                           : entry->Arg == Argument::Switch  ? "on or off"
                                                                             : "one number")};
     }
-    ScriptCommand command{entry->Kind, 0, 0, {}, false, lineNumber};
+    ScriptCommand command{entry->Kind, 0, 0, {}, {}, false, lineNumber};
     if (entry->Arg == Argument::Switch) {
         if (words[1] != "on" && words[1] != "off")
             return {std::nullopt, fmt::format("line {}: '{}' takes on or off", lineNumber, entry->Name)};
@@ -119,8 +135,8 @@ Script ParseScript(std::istream& in) {
 }
 
 const char* ScriptHelp() {
-    return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | state "
-           "| ui | prefs | help | quit";
+    return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | "
+           "set KEY VALUE | state | ui | prefs | remote | help | quit";
 }
 
 }  // namespace heave

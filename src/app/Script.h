@@ -10,6 +10,10 @@
 //   buy TYPE     buy one level of an upgrade: Income, NewWorker, Power or Merge
 //   money N      add N money (as the debug menu does)
 //   autotap on|off  switch the tap manager's automatic tapping (its test mode)
+//   set KEY VALUE   store a preference: a whole number as an int, another number as a float, anything
+//                   else (or a "quoted" JSON string) as a string; what the game reads at start-up
+//                   takes effect in the next run
+//   remote       print every remote value the game read (key, service key, value) as one JSON line
 
 #include <cstdint>
 #include <istream>
@@ -21,11 +25,27 @@
 namespace heave {
 
 struct ScriptCommand {
-    enum class Kind { Frames, Seconds, Tap, State, Prefs, Click, Ui, Buy, Money, AutoTap, Help, Quit };
+    enum class Kind {
+        Frames,
+        Seconds,
+        Tap,
+        State,
+        Prefs,
+        Click,
+        Ui,
+        Buy,
+        Money,
+        AutoTap,
+        Set,
+        Remote,
+        Help,
+        Quit
+    };
     Kind Type = Kind::State;
     std::int64_t Count = 0;  // frames
     double Seconds = 0;      // seconds; money amount
-    std::string Name;        // click, buy
+    std::string Name;        // click, buy; set: the key
+    std::string Value;       // set: the value as written
     bool On = false;         // autotap
     int Line = 0;            // 1-based line of the script it came from
 };

@@ -22,6 +22,7 @@ void ProcessState::Reset(std::uint64_t seed, const std::filesystem::path& resour
     RemoteConfig::GetInstance().Clear();
     RemoteConfigUtility::SetPlatformOverride(std::nullopt);
     RemoteConfigUtility::SetVersionOverride(std::nullopt);
+    RemoteConfigUtility::GetInstance().ClearReads();
     Zentar::CloseFile();
     Zentar::ClearRecorded();
     ZentarCore::Shutdown();

@@ -36,6 +36,7 @@ float RemoteConfigUtility::GetRemoteWithKey(RemoteKey remoteKey, float defaultVa
     const std::string key = GetZentarKey(remoteKey, isVersioned);
     try {
         const float value = m_service.GetFloat(key, defaultValue);
+        Record(remoteKey, key, value);
         Log(fmt::format("{0} Parsed remote key {1} with value {2}", LOG_ORIGIN, key, value));
         return value;
     } catch (const std::exception&) {
@@ -48,6 +49,7 @@ bool RemoteConfigUtility::GetRemoteWithKey(RemoteKey remoteKey, bool defaultValu
     const std::string key = GetZentarKey(remoteKey, isVersioned);
     try {
         const bool value = m_service.GetBool(key, defaultValue);
+        Record(remoteKey, key, value);
         Log(fmt::format("{0} Parsed remote key {1} with value {2}", LOG_ORIGIN, key, value));
         return value;
     } catch (const std::exception&) {
@@ -61,6 +63,7 @@ std::string RemoteConfigUtility::GetRemoteWithKey(RemoteKey remoteKey, const std
     const std::string key = GetZentarKey(remoteKey, isVersioned);
     try {
         std::string value = m_service.Get(key, defaultValue);
+        Record(remoteKey, key, value);
         Log(LOG_ORIGIN + " Parsed remote key " + key + " with value " + value);
         return value;
     } catch (const std::exception&) {
@@ -73,6 +76,17 @@ std::string RemoteConfigUtility::GetRemoteWithKey(RemoteKey remoteKey, const std
 // first), else the highest key of this value that sorts below this version in plain string order, ignoring
 // the other platform's keys. The plain key is never read for a versioned value; when nothing fits, the
 // result is this version's key, which the service does not hold, so the caller's default applies.
+void RemoteConfigUtility::Record(RemoteKey remoteKey, const std::string& serviceKey, nlohmann::json value) {
+    const std::string name = RemoteKeyName(remoteKey);
+    m_reads[name] = Read{name, serviceKey, std::move(value), m_service.HasKey(serviceKey)};
+}
+
+std::vector<RemoteConfigUtility::Read> RemoteConfigUtility::Reads() const {
+    std::vector<Read> reads;
+    for (const auto& [name, read] : m_reads) reads.push_back(read);
+    return reads;
+}
+
 std::string RemoteConfigUtility::GetZentarKey(RemoteKey remoteKey, bool isVersioned) const {
     const std::string base = LowerInvariant(RemoteKeyName(remoteKey));
     const std::vector<std::string> keys = GetKeys();

@@ -3,12 +3,14 @@
 // default and say whether the value is versioned; the utility finds the service's key name (lower case,
 // optional app-version and platform suffixes) and falls back to the default, logging the fallback.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "core/RemoteKey.h"
 #include "platform/base/Json.h"
@@ -55,6 +57,18 @@ public:
     /// Error line: LOG_ORIGIN, one blank, then `message`.
     void LogErr(std::string_view message) const;
 
+    /// One remote value the game read: the key, the service key it resolved to, the value it got and
+    /// whether that came from the service (else it is the reader's default).
+    struct Read {
+        std::string Key;
+        std::string ServiceKey;
+        nlohmann::json Value;
+        bool FromService = false;
+    };
+    /// The last read of each key, in key order (the `remote` script command prints them).
+    std::vector<Read> Reads() const;
+    void ClearReads() { m_reads.clear(); }
+
     /// Test hooks: pretend to run on the iPhone platform (true) or not (false), or on another version;
     /// nullopt returns to the real values.
     static void SetPlatformOverride(std::optional<bool> isIPhone);
@@ -66,7 +80,10 @@ private:
     bool IsIPhone() const;
     std::string FailureText(const std::string& key, std::string_view defaultText) const;
 
+    void Record(RemoteKey remoteKey, const std::string& serviceKey, nlohmann::json value);
+
     RemoteConfig& m_service;
+    std::map<std::string, Read> m_reads;
 };
 
 template <class T>

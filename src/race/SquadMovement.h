@@ -58,6 +58,8 @@ public:
     void UpdateRivalMaxCap() { _speedCap.MaxSpeed = _speedCap.RivalMaxSpeed; }
     /// The squad moves half-way towards `pos`.
     void MovePosition(Vector3 pos);
+    /// Forgets the distance still to be covered: a squad starting a race starts with an empty buffer.
+    void ClearMovementBuffer() { _movementBuffer = Vector3::Zero(); }
 
     SquadController* GetSquadController() const { return m_squadController.Get(); }
     SquadVehicleController* GetVehicleController() const { return m_vehicleController.Get(); }

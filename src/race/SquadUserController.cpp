@@ -65,11 +65,13 @@ void SquadUserController::Initialize(int order) {
         squad.Merge = [roster] {
             if (PlayerContainer* c = roster.Get()) c->Merge();
         };
+        // Through the roster, so that everything that follows the squad's power hears of it (the level
+        // table's countdown above all), whatever changed it.
         squad.RefreshSquadPower = [roster, self] {
             PlayerContainer* c = roster.Get();
             SquadController* s = self.Get();
             if (!c || !s) return;
-            s->SetSquadPower(c->GetSquadPower());
+            c->SetSquadPower();
             s->UpdateDebugCanvas();
         };
     }
@@ -178,11 +180,16 @@ void SquadUserController::Update() {
     CheckDistance();
 }
 
+// The race is compared once a frame, after every squad has moved: compared between the rival's move and the
+// squad's own, the same pass would count twice.
+void SquadUserController::LateUpdate() {
+    if (_isRaceStarted && _raceController) _raceController->CheckRace();
+}
+
 // ---- race -----------------------------------------------------------------------------------------------
 
 void SquadUserController::CheckDistance() {
     if (DistanceController* distance = m_distanceController.Get()) distance->GetDistance();
-    if (_isRaceStarted && _raceController) _raceController->CheckRace();
 }
 
 void SquadUserController::OnEnemyPassed(bool isBehind) {

@@ -97,7 +97,8 @@ public:
     void OnEnemyPassed(bool isBehind);
     /// BeforeRaceOver, the next level, then the race follows the new rival.
     void OnRaceOver();
-    /// Distance label and store; the race check while a race runs.
+    /// Distance label and store (every frame and after each movement step). The race itself is checked
+    /// once a frame, after every squad has moved (LateUpdate).
     void CheckDistance();
     void SetRaceStarted(bool flag) { _isRaceStarted = flag; }
     bool IsRaceStarted() const { return _isRaceStarted; }
@@ -129,6 +130,7 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDisable() override;
 
 private:

@@ -14,7 +14,9 @@
 #include "platform/scene/TemplateJson.h"
 #include "platform/scene/Templates.h"
 #include "platform/store/Resources.h"
+#include "race/SquadController.h"
 #include "rivals/RivalBehaviourController.h"
+#include "workers/PlayerContainer.h"
 
 namespace heave {
 
@@ -222,7 +224,19 @@ nlohmann::json RivalManager::GetStateJson() const {
     // A previous rival back in the pool has left the road.
     const IRivalSquad* previous = PreviousRival();
     state["previous"] = previous != nullptr && !IsInPool(previous);
+    const auto* squad = dynamic_cast<const SquadController*>(rival);
+    const PlayerContainer* roster = squad ? squad->Container() : nullptr;
+    state["keys"] = roster ? roster->GetStateJson()["keys"] : nlohmann::json::array();
     return state;
+}
+
+nlohmann::json RivalManager::GetPreviousRivalStateJson() const {
+    IRivalSquad* rival = PreviousRival();
+    const Component* component = AsComponent(rival);
+    if (!component) return nullptr;
+    return {{"z", component->GetTransform().Position().z},
+            {"power", rival->GetSquadPower()},
+            {"pooled", IsInPool(rival)}};
 }
 
 }  // namespace heave

@@ -76,8 +76,10 @@ public:
 
     /// The current rival for the state output: {"z", "aiLevel", "rank", "power", "rush", "decisions"
     /// (started by the race), "deciding" (loop running), "raceOver", "movesLeft", "previous" (the previous
-    /// rival is still on the road)}; null without a current rival.
+    /// rival is still on the road), "keys" (its roster's levels)}; null without a current rival.
     nlohmann::json GetStateJson() const;
+    /// The previous rival: {"z", "power", "pooled" (back in the pool: off the road)}; null without one.
+    nlohmann::json GetPreviousRivalStateJson() const;
 
     /// "rivalTemplate": resource name of the rival template (default "templates/rival"), or "rivalObject":
     /// the template itself; "levelParent": object the rivals are created under (default: the scene root);

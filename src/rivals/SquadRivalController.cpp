@@ -66,8 +66,10 @@ void SquadRivalController::Initialize(heave::GroupSerializable& serializable, in
     ReleaseControllers();
     _isPrevious = false;
     _behindTheUser = false;
-    // A reused rival may have been pooled in the middle of a rush; the new race starts calm.
+    // A reused rival may have been pooled in the middle of a rush or a stride; the new race starts calm and
+    // standing.
     OnCalmModeEnable();
+    if (heave::SquadMovement* movement = GetSquadMovement()) movement->ClearMovementBuffer();
 
     _aiSerializable = rivalDataStore.GetAiSerializableAsLevel(aiLevel);
     RemoteSerializable = rivalDataStore.Remote;

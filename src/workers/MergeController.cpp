@@ -332,7 +332,16 @@ StandingArea* MergeController::GetTargetArea() const {
 }
 
 nlohmann::json MergeController::GetStateJson() const {
-    return {{"merging", _merging}, {"maxLevel", _maxLevel}, {"newCharLevel", _newCharLevel}};
+    nlohmann::json area = nullptr;
+    if (const StandingArea* target = GetTargetArea())
+        if (const PlayerContainer* container = m_playerContainer.Get())
+            if (const SpawningAreaController* areas = container->GetSpawnArea())
+                for (int i = 0; i < areas->AreaCount(); ++i)
+                    if (areas->GetStandingArea(i) == target) area = i;
+    return {{"merging", _merging},
+            {"level", _merging ? nlohmann::json(_mergeLevel + 1) : nlohmann::json(nullptr)},
+            {"area", area},
+            {"maxLevel", _maxLevel}};
 }
 
 }  // namespace heave

@@ -58,7 +58,8 @@ public:
     /// The roster this controller merges for (found on need); null when there is none.
     PlayerContainer* GetPlayerContainer();
 
-    /// {"merging", "maxLevel", "newCharLevel"}.
+    /// {"merging", "level" (of the worker the running merge makes; null when idle), "area" (index of the
+    /// area it gathers on; null when idle), "maxLevel"}.
     nlohmann::json GetStateJson() const;
 
     /// "playerContainer": name of the object holding the roster, looked up under this object and then

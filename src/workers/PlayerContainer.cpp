@@ -608,7 +608,14 @@ void PlayerContainer::SetSquadPower() {
 // Queries
 
 bool PlayerContainer::PlayerSpawnEnable() const {
-    return static_cast<int>(GetActivePlayers().size()) < GameConstants::TotalPlayerCount;
+    if (static_cast<int>(GetActivePlayers().size()) >= GameConstants::TotalPlayerCount) return false;
+    const SpawningAreaController* areas = GetSpawnArea();
+    return !areas || areas->IsFreeAnyStandingArea();
+}
+
+bool PlayerContainer::IsMergeExist() const {
+    const MergeController* merge = m_mergeController.Get();
+    return _mergeEnable && !(merge && merge->IsMerging());
 }
 
 int PlayerContainer::GetBaseSquadCount() const {
@@ -796,7 +803,11 @@ nlohmann::json PlayerContainer::GetStateJson() const {
                            {"income", worker->GetIncome()},
                            {"area", GetSeatIndex(*worker)},
                            {"mercenary", worker->IsMercenary()}});
+    nlohmann::json keys = nlohmann::json::array();
+    for (const LevelEntry& entry : _activePlayers)
+        if (entry.Used) keys.push_back(entry.Level);
     return {{"workers", std::move(workers)},
+            {"keys", std::move(keys)},
             {"mergeAvailable", _mergeEnable},
             {"mergeLevel", _mergableLevel},
             {"squadPower", GetSquadPower()}};

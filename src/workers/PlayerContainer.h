@@ -123,11 +123,14 @@ public:
 
     // Queries and utilities.
 
-    /// True while fewer than 12 workers are active (mercenaries included).
+    /// True while fewer than 12 workers are active (mercenaries included) and a standing area is free
+    /// (the workers of a merge in flight still hold theirs).
     bool PlayerSpawnEnable() const;
     /// Number of non-mercenary active workers.
     int GetBaseSquadCount() const;
-    bool IsMergeExist() const { return _mergeEnable; }
+    /// A merge can start: two or three workers of one level, and no merge in flight (a second merge would
+    /// be refused by the merge controller, after the player paid for it).
+    bool IsMergeExist() const;
     /// The level the next merge takes (meaningful while IsMergeExist).
     int GetMergeableLevel() const { return _mergableLevel; }
     /// The league's entry level (the level table's first worker of the current segment); 0 without one.
@@ -172,8 +175,8 @@ public:
     /// Index of the worker's standing area in the squad's area array; −1 without one.
     int GetSeatIndex(const PlayerController& worker) const;
 
-    /// {"workers": [{"level", "power", "income", "area", "mercenary"}, ...] in roster order,
-    ///  "mergeAvailable", "mergeLevel", "squadPower"}.
+    /// {"workers": [{"level", "power", "income", "area", "mercenary"}, ...] in roster order, "keys" (the
+    ///  levels of the roster map, in its enumeration order), "mergeAvailable", "mergeLevel", "squadPower"}.
     nlohmann::json GetStateJson() const;
 
     /// "savePref": true for the player's squad (saves, pays income); "players": names of the pooled

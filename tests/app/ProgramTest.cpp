@@ -4,12 +4,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <set>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -252,6 +251,45 @@ TEST_F(ProgramTest, PrefsPrintTheStore) {
     EXPECT_EQ(lines.at(0)["level"], 4);
     EXPECT_EQ(lines.at(0)["note"], "kept");
     EXPECT_EQ(lines.at(1)["level"], 5);
+}
+
+// `set` stores a preference typed as it reads: a save set up in one run is the next run's game.
+TEST_F(ProgramTest, SetStoresTypedPreferencesForTheNextRun) {
+    RunResult setup = RunScript(
+        "set level 41\n"
+        "set ratio 0.5\n"
+        "set note \"7\"\n"
+        "set player_pref {\"Characters\": [2, 3]}\n"
+        "prefs\n");
+    ASSERT_EQ(setup.Code, 0) << setup.Err;
+    const nlohmann::json prefs = setup.Lines().at(0);
+    EXPECT_EQ(prefs["level"], 41);
+    EXPECT_EQ(prefs["ratio"], 0.5);
+    EXPECT_EQ(prefs["note"], "7") << "a quoted number stays a text";
+    EXPECT_EQ(prefs["player_pref"], R"({"Characters": [2, 3]})");
+
+    RunResult next = RunScript("frames 2\nstate\n");
+    ASSERT_EQ(next.Code, 0) << next.Err;
+    const nlohmann::json state = next.Lines().at(0);
+    EXPECT_EQ(state["level"], 42);
+    EXPECT_EQ(state["workers"].size(), 2u);
+
+    EXPECT_EQ(RunScript("set level\n").Code, 2) << "a key without a value is a bad line";
+}
+
+// `remote` says which remote values the game read, under which service key, and what it got.
+TEST_F(ProgramTest, RemotePrintsEveryValueTheGameRead) {
+    const std::string key = "progression_speed_v" + Application::Version();
+    const fs::path fast = Write("fast.json", R"({"values": {")" + key + R"(": 200}})");
+    RunResult result = RunScript("frames 1\nremote\n", {"--remote-config", fast.string()});
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    const nlohmann::json reads = result.Lines().at(0);
+    ASSERT_TRUE(reads.contains("PROGRESSION_SPEED"));
+    EXPECT_EQ(reads["PROGRESSION_SPEED"]["serviceKey"], key);
+    EXPECT_EQ(reads["PROGRESSION_SPEED"]["value"], 200);
+    EXPECT_EQ(reads["PROGRESSION_SPEED"]["fromService"], true);
+    ASSERT_TRUE(reads.contains("INCREMENTAL_DATAS"));
+    EXPECT_EQ(reads["INCREMENTAL_DATAS"]["fromService"], false) << "the default document applies";
 }
 
 TEST_F(ProgramTest, MoneyAndPurchasesSurviveTheNextRun) {

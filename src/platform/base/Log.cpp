@@ -1,6 +1,10 @@
 #include "platform/base/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include <unistd.h>
 
 namespace heave {
 namespace {
@@ -16,9 +20,32 @@ int Severity(LogType type) {
     }
 }
 
+// Colours only for a person at a terminal, and never when the NO_COLOR convention asks for none.
+bool ConsoleWantsColour() {
+    const char* noColour = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return isatty(fileno(stderr)) && !(noColour && *noColour) && !(term && std::string_view(term) == "dumb");
+}
+
+const char* AnsiColour(std::string_view name) {
+    struct Named {
+        std::string_view Name;
+        const char* Code;
+    };
+    static constexpr Named COLOURS[] = {
+        {"black", "\x1b[30m"}, {"red", "\x1b[31m"},     {"green", "\x1b[32m"},        {"yellow", "\x1b[33m"},
+        {"blue", "\x1b[34m"},  {"magenta", "\x1b[35m"}, {"cyan", "\x1b[36m"},         {"white", "\x1b[37m"},
+        {"grey", "\x1b[90m"},  {"gray", "\x1b[90m"},    {"orange", "\x1b[38;5;208m"},
+    };
+    for (const Named& c : COLOURS)
+        if (c.Name == name) return c.Code;
+    return "";
+}
+
 struct LogSinks {
     int ConsoleMinimum = 1;  // warnings and errors by default: headless runs print JSON on stdout
     bool ConsoleEnabled = true;
+    bool ConsoleColour = ConsoleWantsColour();
     std::FILE* File = nullptr;
 
     ~LogSinks() {
@@ -52,12 +79,34 @@ const char* LogTypeName(LogType type) {
 void Log::Write(LogType type, std::string_view message) {
     LogSinks& sinks = Sinks();
     if (sinks.ConsoleEnabled && Severity(type) >= sinks.ConsoleMinimum)
-        fmt::print(stderr, "[{}] {}\n", LogTypeName(type), message);
+        fmt::print(stderr, "[{}] {}\n", LogTypeName(type), ForTerminal(message, sinks.ConsoleColour));
     if (sinks.File) {
         fmt::print(sinks.File, "[{}] {}\n", LogTypeName(type), message);
         std::fflush(sinks.File);
     }
     if (!MessageReceived.Empty()) MessageReceived.Invoke(std::string(message), std::string(), type);
+}
+
+std::string Log::ForTerminal(std::string_view message, bool colour) {
+    std::string out;
+    out.reserve(message.size());
+    std::size_t i = 0;
+    while (i < message.size()) {
+        if (message.compare(i, 7, "<color=") == 0) {
+            const std::size_t end = message.find('>', i);
+            if (end != std::string_view::npos) {
+                if (colour) out += AnsiColour(message.substr(i + 7, end - i - 7));
+                i = end + 1;
+                continue;
+            }
+        } else if (message.compare(i, 8, "</color>") == 0) {
+            if (colour) out += "\x1b[0m";
+            i += 8;
+            continue;
+        }
+        out += message[i++];
+    }
+    return out;
 }
 
 void Log::SetConsoleLevel(LogType minimum) {

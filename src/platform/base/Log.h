@@ -46,6 +46,11 @@ public:
     static void SetConsoleLevel(LogType minimum);
     static void SetConsoleEnabled(bool enabled);
 
+    /// `message` as a terminal shows it: the rich-text colour tags of the game's log lines
+    /// ("<color=yellow>…</color>") become ANSI colours with `colour`, and are left out without it. The
+    /// log file and the stream keep the message as it was written.
+    static std::string ForTerminal(std::string_view message, bool colour);
+
     /// Appends every message to `path`; an empty path closes the file.
     static bool OpenFile(const std::string& path);
     static void CloseFile();

@@ -3,11 +3,6 @@
 #include "platform/scene/Scene.h"
 
 namespace heave {
-namespace {
-int s_screenWidth = 1080;
-int s_screenHeight = 1920;
-}  // namespace
-
 void PointerState::BeginFrame() {
     m_pressedThisFrame = false;
     if (m_queued.empty()) return;
@@ -32,14 +27,18 @@ Vector2 Input::MousePosition() {
 }
 
 int Screen::Width() {
-    return s_screenWidth;
+    const Scene* scene = Scene::Active();
+    return scene ? scene->GetScreen().Width : ScreenSize{}.Width;
 }
 int Screen::Height() {
-    return s_screenHeight;
+    const Scene* scene = Scene::Active();
+    return scene ? scene->GetScreen().Height : ScreenSize{}.Height;
 }
 void Screen::SetSize(int width, int height) {
-    if (width > 0) s_screenWidth = width;
-    if (height > 0) s_screenHeight = height;
+    Scene* scene = Scene::Active();
+    if (!scene) return;
+    if (width > 0) scene->GetScreen().Width = width;
+    if (height > 0) scene->GetScreen().Height = height;
 }
 
 }  // namespace heave

@@ -39,11 +39,19 @@ public:
     static Vector2 MousePosition();
 };
 
-/// The screen in pixels; portrait by default. The window backend keeps it up to date.
+/// The screen one scene is shown on, in pixels; portrait by default. Whoever drives the scene sets it
+/// (the window to its picture's size); game logic reads it through Screen.
+struct ScreenSize {
+    int Width = 1080;
+    int Height = 1920;
+};
+
+/// Static face of the active scene's screen, as game code reads it (the default size without a scene).
 class Screen {
 public:
     static int Width();
     static int Height();
+    /// Sets the active scene's screen; a size that is not positive is ignored.
     static void SetSize(int width, int height);
 };
 

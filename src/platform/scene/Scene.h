@@ -50,6 +50,9 @@ public:
 
     Clock& GetClock() { return m_clock; }
     PointerState& GetPointer() { return m_pointer; }
+    /// The screen the scene is shown on (the layout, the cameras and the taps read it through Screen).
+    ScreenSize& GetScreen() { return m_screen; }
+    const ScreenSize& GetScreen() const { return m_screen; }
 
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     /// Builds an object tree from a template (see docs/architecture.md): components are created and
@@ -195,6 +198,7 @@ private:
 
     Clock m_clock;
     PointerState m_pointer;
+    ScreenSize m_screen;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components;  // creation order; destroyed entries are nulled, then removed
     std::unordered_map<const std::type_info*, std::unique_ptr<TypeBucket>> m_buckets;

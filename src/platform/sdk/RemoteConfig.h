@@ -19,6 +19,7 @@ public:
 
     /// All key names currently held.
     std::vector<std::string> GetKeys() const;
+    bool HasKey(std::string_view key) const { return m_values.find(key) != m_values.end(); }
 
     /// Typed reads: `def` when the key is absent or its text is not of the type. Numbers are read the same
     /// way in every locale; non-finite numbers count as unreadable. Bools are true/false in any case.

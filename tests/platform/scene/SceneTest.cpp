@@ -1,11 +1,11 @@
 #include "platform/scene/Scene.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/scene/ComponentRegistry.h"
 
@@ -295,6 +295,60 @@ TEST(SceneSingleton, FindsCachesAndForgetsWithTheScene) {
         EXPECT_EQ(LoneManager::Instance(), fresh) << "the cache must not outlive its scene";
     }
     Log::MessageReceived.Remove(c);
+}
+
+// While a second scene is active, a manager of the first is out of its reach, and back once the second
+// goes.
+TEST(SceneSingleton, EachSceneSeesOnlyItsOwnManager) {
+    Scene first;
+    auto* mine = first.CreateObject("m")->AddComponent<LoneManager>();
+    EXPECT_EQ(LoneManager::TryInstance(), mine);
+    {
+        Scene second;
+        EXPECT_EQ(LoneManager::TryInstance(), nullptr);
+        EXPECT_EQ(second.TryGet<LoneManager>(), nullptr);
+        EXPECT_EQ(first.TryGet<LoneManager>(), mine);
+    }
+    EXPECT_EQ(LoneManager::TryInstance(), mine);
+}
+
+class Shape : public Component {};
+class Square : public Shape {};
+class Circle : public Shape {};
+class Named {
+public:
+    virtual ~Named() = default;
+};
+class NamedCircle : public Circle, public Named {};
+
+// Lookups by type go through the scene's index: classes and interfaces, several concrete classes merged in
+// creation order, types that appear late, inactive and destroyed ones.
+TEST(SceneIndexTest, FindsByClassOrInterfaceInCreationOrder) {
+    Scene scene;
+    auto* circle = scene.CreateObject("c")->AddComponent<Circle>();
+    auto* square = scene.CreateObject("s")->AddComponent<Square>();
+    auto* second = scene.CreateObject("c2")->AddComponent<Circle>();
+    EXPECT_EQ(scene.FindObjectOfType<Shape>(), circle);
+    EXPECT_EQ(scene.FindObjectsOfType<Shape>(), (std::vector<Shape*>{circle, square, second}));
+    EXPECT_EQ(scene.FindObjectOfType<Named>(), nullptr);
+
+    auto* named = scene.CreateObject("n")->AddComponent<NamedCircle>();  // a type the index has not seen
+    EXPECT_EQ(scene.FindObjectOfType<Named>(), dynamic_cast<Named*>(named));
+    EXPECT_EQ(scene.FindObjectsOfType<Circle>(), (std::vector<Circle*>{circle, second, named}));
+
+    circle->GetGameObject().SetActive(false);
+    EXPECT_EQ(scene.FindObjectOfType<Shape>(), square);
+    EXPECT_EQ(scene.FindObjectOfType<Shape>(true), circle);
+    scene.Destroy(square);
+    EXPECT_EQ(scene.FindObjectOfType<Shape>(), second) << "a component being destroyed is not found";
+    scene.Step();
+    EXPECT_EQ(scene.FindObjectsOfType<Shape>(true), (std::vector<Shape*>{circle, second, named}));
+
+    scene.Destroy(&second->GetGameObject());
+    scene.Destroy(&named->GetGameObject());
+    scene.Step();
+    auto* again = scene.CreateObject("c3")->AddComponent<Circle>();  // a bucket that emptied fills again
+    EXPECT_EQ(scene.FindObjectsOfType<Circle>(true), (std::vector<Circle*>{circle, again}));
 }
 
 }  // namespace
