@@ -79,7 +79,7 @@ struct DrawListBuilder::Projector {
 
     Vector3 View(Vector3 world) const { return inverse * (world - eye); }
 
-    // A point of view space on the near side's far side to picture pixels.
+    // A point of view space, at or beyond the camera's near side, to picture pixels.
     Vector2 Pixel(Vector3 view) const {
         float nx, ny;
         if (orthographic) {

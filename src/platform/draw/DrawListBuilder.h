@@ -19,8 +19,8 @@
 namespace heave {
 
 class Camera;
-class GameObject;
 class Graphic;
+class Image;
 class Scene;
 
 /// One shape the game wants drawn in the world, with an optional label floating above it.
@@ -72,7 +72,7 @@ private:
     std::uint32_t BuildRoad(const Projector& projector, DrawList& list);
     void BuildLabels(const Projector& projector, DrawList& list);
     void BuildUi(const Scene& scene, DrawList& list);
-    void AddImage(const class Image& image, PixelRect box, Color color, DrawList& list);
+    void AddImage(const Image& image, PixelRect box, Color color, DrawList& list);
 
     // Appends the polygon, clipped to the camera's near side, projected; false when nothing of it is
     // in the picture.
