@@ -369,20 +369,20 @@ void DrawListBuilder::BuildWorld(const Scene& scene, const Camera& camera, DrawL
     m_shapes.clear();
     m_shapeStart = 0;
     if (m_showColliders)
-        for (const BoxCollider* box : scene.FindObjectsOfType<BoxCollider>()) {
-            if (!box->Enabled()) continue;
-            const Transform& t = box->GetGameObject().GetTransform();
-            AddBox(projector, WorldPart::Collider, t.TransformPoint(box->Center), t.Rotation(),
-                   Vector3::Scale(box->Size, t.LossyScale()) * 0.5f, COLLIDER, list);
-        }
+        scene.ForEachOfType<BoxCollider>([&](const BoxCollider& box) {
+            if (!box.Enabled()) return;
+            const Transform& t = box.GetGameObject().GetTransform();
+            AddBox(projector, WorldPart::Collider, t.TransformPoint(box.Center), t.Rotation(),
+                   Vector3::Scale(box.Size, t.LossyScale()) * 0.5f, COLLIDER, list);
+        });
     const std::size_t colliders = m_shapes.size();
     // Meshes and the game's shapes are sorted together: they stand among each other.
-    for (const MeshBox* mesh : scene.FindObjectsOfType<MeshBox>()) {
-        if (!mesh->Enabled()) continue;
-        const Transform& t = mesh->GetGameObject().GetTransform();
-        AddBox(projector, WorldPart::Solid, t.TransformPoint(mesh->Center), t.Rotation(),
-               Vector3::Scale(mesh->Size, t.LossyScale()) * 0.5f, mesh->Tint, list);
-    }
+    scene.ForEachOfType<MeshBox>([&](const MeshBox& mesh) {
+        if (!mesh.Enabled()) return;
+        const Transform& t = mesh.GetGameObject().GetTransform();
+        AddBox(projector, WorldPart::Solid, t.TransformPoint(mesh.Center), t.Rotation(),
+               Vector3::Scale(mesh.Size, t.LossyScale()) * 0.5f, mesh.Tint, list);
+    });
     for (const SceneMark& mark : m_marks) {
         if (mark.shape == SceneMark::Shape::Wheel) {
             AddWheel(projector, mark, list);
@@ -391,8 +391,9 @@ void DrawListBuilder::BuildWorld(const Scene& scene, const Camera& camera, DrawL
         AddBox(projector, WorldPart::Solid, mark.position + mark.rotation * Vector3{0, mark.size.y * 0.5f, 0},
                mark.rotation, mark.size * 0.5f, mark.color, list);
     }
-    for (const Rope* rope : scene.FindObjectsOfType<Rope>())
-        if (rope->Enabled()) AddRope(projector, rope->Positions(), list);
+    scene.ForEachOfType<Rope>([&](const Rope& rope) {
+        if (rope.Enabled()) AddRope(projector, rope.Positions(), list);
+    });
 
     // Colliders first, as a backdrop: where the game draws its own shape for an object (a car and its
     // collider), the game's shape is the one seen.
