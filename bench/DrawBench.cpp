@@ -1,42 +1,74 @@
 // Drawing one picture of the game as it plays (a full squad rushing, a rival on the road, the top bar and
-// the panel) with the desktop renderer into a window-sized software surface: the window's cost per frame.
+// the panel) as the window does in software: the builder makes the draw list, the SDL backend's software
+// painter paints it into a window-sized surface. The whole, then each half on its own.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include "BenchGame.h"
+#include "platform/draw/DrawListBuilder.h"
 #include "view/RaceView.h"
-#include "view/Renderer.h"
+#include "view/sdl/SdlBackend.h"
 
 namespace heave {
 namespace {
 
-void BM_DrawGamePicture(benchmark::State& state) {
+struct PictureBench {
     bench::BusyGame game;
-    GameSession* session = game.Session();
-    if (!session) {
-        state.SkipWithError("the scene could not be built");
-        return;
+    DrawListBuilder builder;
+    PictureStyles styles;
+    TextCache texts{nullptr};
+    SoftwareRaster raster{styles, texts};
+    DrawList list;
+    SDL_Surface* surface = nullptr;
+
+    PictureBench(benchmark::State& state, int width) {
+        if (!game.Session()) {
+            state.SkipWithError("the scene could not be built");
+            return;
+        }
+        builder.AddMarkSource(&RaceView::Collect);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, width * 16 / 9, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) state.SkipWithError("no picture surface");
     }
-    const int width = static_cast<int>(state.range(0)), height = width * 16 / 9;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* target = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (!target) {
-        state.SkipWithError("no software renderer");
+    ~PictureBench() {
         if (surface) SDL_FreeSurface(surface);
-        return;
     }
-    Renderer renderer;
-    renderer.AddMarkSource(&RaceView::Collect);
+    bool Ready() const { return surface != nullptr; }
+    Scene& GetScene() { return game.Session()->GetScene(); }
+    void Build() { builder.Build(GetScene(), surface->w, surface->h, list); }
+    void Paint() { raster.Paint(list, surface->pixels, surface->pitch); }
+};
+
+void BM_DrawGamePicture(benchmark::State& state) {
+    PictureBench bench(state, static_cast<int>(state.range(0)));
+    if (!bench.Ready()) return;
     for (auto _ : state) {
-        session->GetScene().Step();  // the texts and shapes change as in play
-        renderer.Draw(session->GetScene(), target, width, height);
+        bench.GetScene().Step();  // the texts and shapes change as in play
+        bench.Build();
+        bench.Paint();
     }
-    renderer.ReleaseTarget(target);
-    SDL_DestroyRenderer(target);
-    SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_DrawGamePicture)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
+
+void BM_BuildDrawList(benchmark::State& state) {
+    PictureBench bench(state, static_cast<int>(state.range(0)));
+    if (!bench.Ready()) return;
+    for (auto _ : state) {
+        bench.GetScene().Step();
+        bench.Build();
+    }
+    state.counters["items"] = static_cast<double>(bench.list.items.size());
+}
+BENCHMARK(BM_BuildDrawList)->Arg(540)->Unit(benchmark::kMillisecond);
+
+void BM_PaintDrawList(benchmark::State& state) {
+    PictureBench bench(state, static_cast<int>(state.range(0)));
+    if (!bench.Ready()) return;
+    bench.Build();
+    for (auto _ : state) bench.Paint();
+}
+BENCHMARK(BM_PaintDrawList)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace heave

@@ -12,9 +12,11 @@
 #include "app/GameSession.h"
 #include "app/Script.h"
 #include "economy/IncrementalData.h"
+#include "platform/base/Log.h"
+#include "platform/draw/DrawListBuilder.h"
 #include "platform/store/Resources.h"
 #include "view/RaceView.h"
-#include "view/Renderer.h"
+#include "view/ViewModule.h"
 #include "view/Window.h"
 
 namespace heave {
@@ -103,13 +105,28 @@ void OnStopSignal(int signal) {
     GameSession::RequestStop(signal);
 }
 
-/// The game's own marks (workers, vehicles, rank labels) over the engine's drawing, and the looks of its
-/// pictures (resources/pictures.json; without it the built-in flat colours).
-void AddGameLooks(Renderer& renderer) {
-    renderer.AddMarkSource(&RaceView::Collect);
-    if (const std::optional<std::string> looks = Resources::LoadText("pictures"))
-        renderer.LoadPictureLooks(*looks);
-}
+/// The view, loaded only now: a run without a window or a screenshot never reads the window libraries.
+/// It comes with the game's own marks (workers, vehicles, rank labels) over the engine's drawing, and
+/// the looks of its pictures (resources/pictures.json; without it the built-in flat colours).
+struct GameView {
+    std::unique_ptr<ViewBackend> backend;
+    DrawListBuilder builder;
+
+    bool Load(std::ostream& err) {
+        std::string error;
+        backend = LoadViewBackend(error);
+        if (!backend) {
+            Log::Info(error);  // the player reads it on the error stream, once
+            err << "heave: " << error << '\n';
+            return false;
+        }
+        builder.AddMarkSource(&RaceView::Collect);
+        if (const std::optional<std::string> text = Resources::LoadText("pictures"))
+            if (const std::optional<PictureLooks> looks = ParsePictureLooks(*text))
+                backend->SetPictureLooks(*looks);
+        return true;
+    }
+};
 
 /// Runs script commands between the window's frames: the commands that wait (frames, seconds) hold the
 /// script while the window steps the game, the others run at once, as they would headless.
@@ -171,9 +188,9 @@ private:
 /// Plays in a window until it is closed (or `player`'s script ends); the session saves as it goes and
 /// when it ends. `picture`: where the window's last picture goes (empty: nowhere).
 int PlayInWindow(GameSession& session, ScriptPlayer* player, const std::string& picture, std::ostream& err) {
-    Renderer renderer;
-    AddGameLooks(renderer);
-    Window window(renderer);
+    GameView view;
+    if (!view.Load(err)) return 1;
+    Window window(*view.backend, view.builder);
     WindowOptions options;
     options.keyPressPoint = {GameSession::TAP_X, GameSession::TAP_Y};
     options.keepRunning = [] { return GameSession::StopSignal() == 0; };
@@ -218,6 +235,11 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
     const bool window = WantsWindow(options);
     const bool conversation = options.ScriptFile.empty() && !timed && !window && options.Screenshot.empty();
 
+    // An off-screen screenshot needs the view too: loaded before the run, so that a missing one costs no
+    // play. Every other run without a window never loads it.
+    std::optional<GameView> screenshotView;
+    if (!options.Screenshot.empty() && !window && !screenshotView.emplace().Load(err)) return 1;
+
     GameSession::ClearStop();
     GameSession session(options);
     if (!session.Start()) {
@@ -250,12 +272,16 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
     if (conversation && GameSession::StopSignal() == 0)
         Converse(session, in, out, err, &in == &std::cin && isatty(0));
     if (timed) out << session.State().dump() << '\n';
-    if (!options.Screenshot.empty() && !window) {
-        Renderer renderer;
-        AddGameLooks(renderer);
-        if (!renderer.SavePng(session.GetScene(), SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, options.Screenshot)) {
+    // A screenshot that cannot be written still leaves the run's progress saved.
+    int code = 0;
+    if (screenshotView) {
+        DrawList picture;
+        screenshotView->builder.Build(session.GetScene(), SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, picture);
+        std::string error;
+        if (!screenshotView->backend->SavePng(picture, options.Screenshot, error)) {
+            Log::Error(error);
             err << "heave: the screenshot " << options.Screenshot << " could not be written\n";
-            return 1;
+            code = 1;
         }
     }
 
@@ -264,7 +290,7 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
         err << "heave: stopped by signal " << signal << "; progress saved\n";
         return 128 + signal;
     }
-    return 0;
+    return code;
 }
 
 int RunHeave(int argc, char** argv) {

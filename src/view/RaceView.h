@@ -2,11 +2,11 @@
 // What the race looks like to the desktop view: each worker a body and a head (bigger with its level, its
 // colour by level, leaning and leaving a streak while its squad rushes), each shown vehicle a chassis, a
 // cabin and turning wheels (bigger with its type, blue for the player), and each squad's rank over it
-// (gold for the player's) with the player's tap meter. A mark source for Renderer.
+// (gold for the player's) with the player's tap meter. A mark source for the draw-list builder.
 
 #include <vector>
 
-#include "view/Renderer.h"
+#include "platform/draw/DrawListBuilder.h"
 
 namespace heave {
 

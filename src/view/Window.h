@@ -1,25 +1,29 @@
 #pragma once
-// A desktop window that plays a scene: steps it at a fixed rate whatever the display does, draws it with
-// a Renderer, and turns mouse presses and the space bar into presses of the primary pointer.
+// A desktop window that plays a scene: steps it at a fixed rate whatever the display does, has the
+// builder turn it into a draw list and a backend window paint it, and turns mouse presses and the space
+// bar into presses of the primary pointer.
 //
 // The picture keeps the portrait layout: a window of another shape shows it letterboxed, and the screen
 // size the game lays out by is the picture's, not the window's.
+//
+// A picture costs far more than a frame of the game, so the window paints only when one is worth it: at
+// the drawing interval while it is seen and focused, a few a second while it is seen but another window
+// has the focus, none while nobody can see it; never when nothing changed; and at once when the window
+// itself changed (resized, uncovered, shown, focused). Between frames it sleeps until the next frame is
+// due or an event comes. None of this touches the game: it steps the same frames whatever is painted.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/base/Math.h"
+#include "platform/draw/DrawList.h"
+#include "view/ViewBackend.h"
 
 namespace heave {
 
-class Renderer;
+class DrawListBuilder;
 class Scene;
-
-/// Where the picture sits in the window, in window pixels (x, y: its top-left corner).
-struct PictureBox {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const PictureBox&) const = default;
-};
 
 struct WindowOptions {
     std::string title = "Heave";
@@ -27,6 +31,10 @@ struct WindowOptions {
     int height = 960;
     /// Scene frames per real second; the scene's own clock decides how much game time a frame is.
     int framesPerSecond = 60;
+    /// A picture every this many frames while the window is seen and focused (1: every frame).
+    int drawInterval = 1;
+    /// Pictures a second while the window is seen but not focused (0: only when the window changes).
+    double unfocusedPicturesPerSecond = 4;
     /// Where the space bar presses, as a fraction of the picture (x from the left, y from the bottom).
     Vector2 keyPressPoint{0.5f, 0.62f};
     /// Asked once per loop; false ends the run as closing the window would (a stop signal, a script).
@@ -36,17 +44,35 @@ struct WindowOptions {
     std::function<bool()> beforeStep;
     /// When set, the window's last picture is written to this PNG file as the window closes.
     std::string finalPicture;
+    /// Seconds on a steady clock; empty: the system's. Tests drive their own.
+    std::function<double()> clock;
+};
+
+/// What a run did, for the log and for tests.
+struct WindowRunStats {
+    std::int64_t frames = 0;
+    /// Pictures painted and shown.
+    std::int64_t pictures = 0;
+    /// Pictures built but not painted, as they were the same as the one shown.
+    std::int64_t unchanged = 0;
+    /// Times the loop slept.
+    std::int64_t waits = 0;
 };
 
 class Window {
 public:
-    explicit Window(Renderer& renderer) : m_renderer(&renderer) {}
+    Window(ViewBackend& backend, DrawListBuilder& builder) : m_backend(&backend), m_builder(&builder) {}
 
     /// Opens the window and plays `scene` until the window is closed or keepRunning says stop; then
     /// closes it and returns true. False when no window can be opened (no display, for one), with the
     /// reason in `error` and in the log; the scene is not stepped then. False too when the final picture
     /// could not be written (the run itself happened), with the reason in `error`.
     bool Run(Scene& scene, const WindowOptions& options, std::string& error);
+
+    /// A picture every this many frames from now on (at least 1), while the window is seen and focused:
+    /// what the device-quality manager turns down on a slow machine.
+    void SetDrawInterval(int frames);
+    const WindowRunStats& LastRun() const { return m_stats; }
 
     /// The portrait picture inside a window of `windowWidth` x `windowHeight`: x, y (top-left, pixels
     /// from the window's top-left), width, height, as large as fits with the aspect of `pictureWidth` x
@@ -55,9 +81,16 @@ public:
     /// A window pixel (top-left origin, y down) in screen coordinates of the picture `box` (origin
     /// bottom-left, y up). False when the point lies outside the picture.
     static bool ToScreen(const PictureBox& box, int windowX, int windowY, Vector2& screen);
+    /// The size a picture for `box` is painted at: the box's, except that software painting, whose cost
+    /// grows with the area, paints a large box at a smaller size and stretches it.
+    static void PaintSize(const PictureBox& box, bool accelerated, int& width, int& height);
 
 private:
-    Renderer* m_renderer;
+    ViewBackend* m_backend;
+    DrawListBuilder* m_builder;
+    int m_drawInterval = 1;
+    WindowRunStats m_stats;
+    DrawList m_shown, m_next;
 };
 
 }  // namespace heave

@@ -388,6 +388,73 @@ TEST_F(ProgramTest, ScreenshotOfAScriptedMinute) {
     SDL_FreeSurface(image);
 }
 
+// Runs `program` with `arguments` through the shell as a process of its own: what it wrote on its error
+// stream, and its exit code. `environment` goes before the command (VARIABLE=value).
+std::string RunProgram(const std::string& program, const std::string& arguments, int& code,
+                       const std::string& environment = "") {
+    const std::string command = fmt::format("{} '{}' {} 2>&1 >/dev/null", environment, program, arguments);
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    code = -1;
+    if (!pipe) return output;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = pclose(pipe);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+// What the dynamic loader opened for such a run: LD_DEBUG=files names each library it opens.
+std::string LibrariesOpened(const std::string& program, const std::string& arguments, int& code) {
+    return RunProgram(program, arguments, code, "LD_DEBUG=files");
+}
+
+// A run without a window or a screenshot never reads the window libraries from disk, so it neither
+// starts SDL's video nor its audio, nor pays for loading them.
+TEST_F(ProgramTest, RunsWithoutAViewLoadNoWindowLibrary) {
+    for (const std::string arguments : {"--headless --frames 1", "--frames 1", "--headless --seconds 1"}) {
+        int code = -1;
+        const std::string opened =
+            LibrariesOpened(HEAVE_BINARY, arguments + " --save-dir " + SaveDir(), code);
+        EXPECT_EQ(code, 0) << arguments;
+        EXPECT_NE(opened.find("file=libc.so"), std::string::npos) << "the loader's report was read";
+        for (const char* library : {"libSDL2", "heave-view.so", "libX11", "libGL"})
+            EXPECT_EQ(opened.find(library), std::string::npos) << arguments << " opened " << library;
+    }
+    int code = -1;
+    const std::string opened = LibrariesOpened(
+        HEAVE_BINARY, "--frames 1 --screenshot " + (m_dir / "shot.png").string() + " --save-dir " + SaveDir(),
+        code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(opened.find("heave-view.so"), std::string::npos) << "a screenshot loads the view";
+}
+
+// A program whose view module is missing says so in one line when asked for a picture, keeps the run's
+// progress, and plays headless as ever.
+TEST_F(ProgramTest, AMissingViewIsOneClearLine) {
+    const fs::path installed = fs::path(HEAVE_BINARY).parent_path() / "heave-view.so";
+    const fs::path program = m_dir / "bin" / "heave";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(HEAVE_BINARY, program);
+    fs::permissions(program, fs::perms::owner_all);
+    ASSERT_TRUE(fs::exists(installed)) << "the build puts the module beside the program";
+    // The copy finds no module beside it, nor in ../lib/heave; an installation elsewhere would do.
+    const std::string save = " --save-dir " + SaveDir();
+    int code = -1;
+    const std::string err =
+        RunProgram(program.string(),
+                   fmt::format("--frames 30 --screenshot {}{}", (m_dir / "shot.png").string(), save), code);
+    if (err.find("Cannot load the view") == std::string::npos)
+        GTEST_SKIP() << "a view module is installed where the copy looks: " << err;
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err.rfind("heave: Cannot load the view: no heave-view.so in ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(fs::exists(m_dir / "shot.png"));
+
+    RunProgram(program.string(), "--headless --frames 1" + save, code);
+    EXPECT_EQ(code, 0) << "headless needs no view";
+}
+
 // The scene template of the game with a small panel added: one button that works, one that is locked.
 fs::path ResourcesWithPanel(const fs::path& dir) {
     const fs::path root = dir / "resources";

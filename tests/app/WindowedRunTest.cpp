@@ -22,12 +22,13 @@
 #include "app/GameSession.h"
 #include "app/Program.h"
 #include "input/TapManager.h"
+#include "platform/draw/DrawListBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "support/GameTestSupport.h"
 #include "support/MouseClick.h"
-#include "view/Renderer.h"
+#include "view/ViewModule.h"
 #include "view/Window.h"
 
 namespace heave {
@@ -119,8 +120,12 @@ TEST_F(WindowedRunTest, TheMouseAlonePlaysTheGame) {
     Scene& scene = session.GetScene();
 
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    Renderer renderer;
-    Window window(renderer);
+    // The view as the program loads it: the module beside the program.
+    std::string error;
+    const std::unique_ptr<ViewBackend> backend = LoadViewBackend(error);
+    ASSERT_TRUE(backend) << error;
+    DrawListBuilder builder;
+    Window window(*backend, builder);
     WindowOptions options;
     options.framesPerSecond = 1000;            // keeps the test short; the game steps the same either way
     const auto click = [](float x, float y) {  // window pixels, top-left origin
@@ -150,7 +155,6 @@ TEST_F(WindowedRunTest, TheMouseAlonePlaysTheGame) {
             rushed = rushed || tap->StateIs(TapStates::RushMode);
         return frame < 90 * 9;
     };
-    std::string error;
     if (!window.Run(scene, options, error)) GTEST_SKIP() << "no dummy video driver: " << error;
 
     EXPECT_TRUE(everyButtonFound);

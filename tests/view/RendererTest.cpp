@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/draw/DrawListBuilder.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Camera.h"
@@ -15,7 +16,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
-#include "view/Renderer.h"
+#include "view/sdl/RendererRaster.h"
+#include "view/sdl/SdlBackend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -53,6 +55,45 @@ struct Picture {
         for (int y = top; y < top + h; ++y)
             for (int x = left; x < left + w; ++x) seen.insert(At(x, y));
         return seen.size();
+    }
+};
+
+// The view as the program has it: the builder's draw list painted by the SDL backend.
+struct PictureView {
+    DrawListBuilder builder;
+    std::unique_ptr<ViewBackend> backend = CreateSdlBackend();
+
+    void AddMarkSource(MarkSource source) { builder.AddMarkSource(std::move(source)); }
+    void SetShowColliders(bool show) { builder.SetShowColliders(show); }
+    void SetFontPath(const std::string& path) { backend->SetFontPath(path); }
+    bool LoadPictureLooks(const std::string& json) {
+        const std::optional<PictureLooks> looks = ParsePictureLooks(json);
+        if (looks) backend->SetPictureLooks(*looks);
+        return looks.has_value();
+    }
+    bool SavePng(const Scene& scene, int width, int height, const std::string& path) {
+        DrawList list;
+        builder.Build(scene, width, height, list);
+        std::string error;
+        return backend->SavePng(list, path, error);
+    }
+};
+
+// Pictures painted one after another by one software painter, which keeps its texts between them.
+struct Painter {
+    DrawListBuilder builder;
+    PictureStyles styles;
+    TextCache texts{nullptr};
+    SoftwareRaster raster{styles, texts};
+
+    std::vector<Uint32> Paint(const Scene& scene, int times = 1) {
+        std::vector<Uint32> pixels(540 * 960);
+        DrawList list;
+        for (int i = 0; i < times; ++i) {
+            builder.Build(scene, 540, 960, list);
+            raster.Paint(list, pixels.data(), 540 * 4);
+        }
+        return pixels;
     }
 };
 
@@ -109,7 +150,7 @@ TEST_F(RendererTest, SavesAPictureOfTheSceneAndItsUi) {
     Scene scene;
     BuildScene(scene);
     Screen::SetSize(1080, 1920);
-    Renderer renderer;
+    PictureView renderer;
     ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
     EXPECT_EQ(Screen::Width(), 1080) << "the screen size is put back after drawing";
 
@@ -127,7 +168,7 @@ TEST_F(RendererTest, SavesAPictureOfTheSceneAndItsUi) {
 TEST_F(RendererTest, WithoutACameraDrawsTheUiAlone) {
     Scene scene;
     BuildScene(scene, /*withCamera=*/false);
-    Renderer renderer;
+    PictureView renderer;
     ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
     const Picture picture = Picture::Load(m_path);
     ASSERT_EQ(picture.width, 540);
@@ -139,7 +180,7 @@ TEST_F(RendererTest, WithoutACameraDrawsTheUiAlone) {
 TEST_F(RendererTest, AMissingFontSkipsTextsButStillSaves) {
     Scene scene;
     BuildScene(scene);
-    Renderer renderer;
+    PictureView renderer;
     renderer.SetFontPath("/nonexistent/font.ttf");
     ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
     const Picture picture = Picture::Load(m_path);
@@ -153,7 +194,7 @@ TEST_F(RendererTest, HiddenAndFadedGraphicsFollowTheUiModel) {
     BuildScene(scene, /*withCamera=*/false, /*withText=*/false);
     auto* panelImage = scene.Find("Panel")->GetComponent<Image>();
     panelImage->SetFillAmount(0.5f);  // left half only
-    Renderer renderer;
+    PictureView renderer;
     ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
     Picture picture = Picture::Load(m_path);
     ASSERT_EQ(picture.width, 540);
@@ -174,7 +215,7 @@ TEST_F(RendererTest, ARadialFillSweepsFromItsOrigin) {
     image->SetFillMethod(FillMethod::Radial360);
     image->SetFillOrigin(FillOrigin::Top);
     image->SetFillAmount(0.25f);  // clockwise from the top: the upper right quarter
-    Renderer renderer;
+    PictureView renderer;
     ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
     const Picture picture = Picture::Load(m_path);
     ASSERT_EQ(picture.width, 540);
@@ -188,7 +229,7 @@ TEST_F(RendererTest, ARadialFillSweepsFromItsOrigin) {
 TEST_F(RendererTest, RefusesBadSizesAndUnwritablePaths) {
     Scene scene;
     BuildScene(scene);
-    Renderer renderer;
+    PictureView renderer;
     EXPECT_FALSE(renderer.SavePng(scene, 0, 960, m_path));
     EXPECT_FALSE(renderer.SavePng(scene, 540, -1, m_path));
     EXPECT_FALSE(renderer.SavePng(scene, 64, 64, "/nonexistent-dir/picture.png"));
@@ -197,11 +238,11 @@ TEST_F(RendererTest, RefusesBadSizesAndUnwritablePaths) {
 TEST_F(RendererTest, MarkSourcesAddTheGamesShapesAndLabels) {
     Scene scene;
     BuildScene(scene, /*withCamera=*/true, /*withText=*/false);
-    Renderer plain;
+    PictureView plain;
     ASSERT_TRUE(plain.SavePng(scene, 540, 960, m_path));
     const Picture before = Picture::Load(m_path);
 
-    Renderer marked;
+    PictureView marked;
     marked.AddMarkSource([](const Scene&, std::vector<SceneMark>& marks) {
         marks.push_back({.position = {-3, 0, 2}, .size = {1, 2, 1}, .color = {1, 0, 0, 1}, .label = "1th"});
         marks.push_back({.position = {std::nanf(""), 0, 0}, .color = {0, 1, 0, 1}});  // ignored
@@ -223,7 +264,7 @@ TEST_F(RendererTest, WheelsShowTheirTurnAndMetersTheirShare) {
     BuildScene(scene, /*withCamera=*/true, /*withText=*/false);
     scene.Find("Box")->SetActive(false);
     const auto pictureWith = [&](float wheelDegrees, float meter) {
-        Renderer renderer;
+        PictureView renderer;
         renderer.AddMarkSource([wheelDegrees, meter](const Scene&, std::vector<SceneMark>& marks) {
             // Seen from the camera's left, so that its outer side faces the camera.
             marks.push_back({.shape = SceneMark::Shape::Wheel,
@@ -254,45 +295,81 @@ TEST_F(RendererTest, WheelsShowTheirTurnAndMetersTheirShare) {
     EXPECT_GT(orange, 20u) << "a full meter is drawn in its hot colour";
 }
 
-// One renderer drawing picture after picture into the same target keeps its texts; a changed text must
-// still show as changed, exactly as a fresh renderer draws it.
+// One painter painting picture after picture keeps its texts; a changed text must still show as changed,
+// exactly as a fresh painter paints it.
 TEST_F(RendererTest, KeptTextsNeverShowAStaleString) {
     Scene scene;
     BuildScene(scene, /*withCamera=*/false);
-    const auto draw = [](Renderer& renderer, const Scene& s) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
-        std::vector<Uint32> pixels;
-        if (target) {
-            for (int i = 0; i < 3; ++i) renderer.Draw(s, target, 540, 960);
-            SDL_RenderPresent(target);
-            const auto* first = static_cast<const Uint32*>(surface->pixels);
-            pixels.assign(first, first + static_cast<std::size_t>(surface->h * surface->pitch / 4));
-            renderer.ReleaseTarget(target);
-            SDL_DestroyRenderer(target);
-        }
-        SDL_FreeSurface(surface);
-        return pixels;
-    };
-    Renderer kept;
+    Painter kept;
+    kept.Paint(scene, 3);  // "Power 120" is now kept
+    scene.Find("Label")->GetComponent<Text>()->SetText("Power 121");
+    const std::vector<Uint32> afterChange = kept.Paint(scene);
+
+    Painter fresh;
+    EXPECT_EQ(afterChange, fresh.Paint(scene, 3));
+    scene.Find("Label")->GetComponent<Text>()->SetText("Power 120");
+    EXPECT_NE(afterChange, fresh.Paint(scene)) << "the two strings paint differently";
+}
+
+// The window of a graphics card paints the same list through an SDL renderer: here SDL's own software
+// one. Both painters must agree but for a few pixels along edges and glyphs.
+TEST_F(RendererTest, TheRendererPainterAgreesWithTheSoftwarePainter) {
+    Scene scene;
+    BuildScene(scene);
+    auto* ring = scene.CreateObject("Ring", scene.Find("Screens"));
+    auto* rect = ring->AddComponent<RectTransform>();
+    rect->SetSizeDelta({300, 300});
+    auto* image = ring->AddComponent<Image>();
+    image->SetColor({0.9f, 0.5f, 0.1f, 0.8f});
+    image->SetFillMethod(FillMethod::Radial360);
+    image->SetFillAmount(0.6f);
+    scene.Step();
+    Painter software;
+    const std::vector<Uint32> expected = software.Paint(scene);
+
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
     SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(target, nullptr);
-    kept.Draw(scene, target, 540, 960);  // "Power 120" is now kept
-    scene.Find("Label")->GetComponent<Text>()->SetText("Power 121");
-    kept.Draw(scene, target, 540, 960);
+    RendererRaster painter(software.styles, software.texts);
+    DrawList list;
+    software.builder.Build(scene, 540, 960, list);
+    painter.Paint(list, target);
     SDL_RenderPresent(target);
-    const auto* first = static_cast<const Uint32*>(surface->pixels);
-    const std::vector<Uint32> afterChange(first,
-                                          first + static_cast<std::size_t>(surface->h * surface->pitch / 4));
-    kept.ReleaseTarget(target);
+    std::size_t differing = 0;
+    for (int y = 0; y < 960; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < 540; ++x) {
+            const Uint32 a = row[x] & 0xFFFFFF,
+                         b = expected[static_cast<std::size_t>(y * 540 + x)] & 0xFFFFFF;
+            const auto channel = [](Uint32 v, int shift) { return static_cast<int>((v >> shift) & 0xFF); };
+            bool close = true;
+            for (int shift : {0, 8, 16})
+                close = close && std::abs(channel(a, shift) - channel(b, shift)) <= 2;
+            if (!close) ++differing;
+        }
+    }
+    software.texts.ReleaseTextures(target);
     SDL_DestroyRenderer(target);
     SDL_FreeSurface(surface);
+    EXPECT_LT(differing, 540u * 960u / 50u) << "more than 2 % of the pixels differ";
+}
 
-    Renderer fresh;
-    EXPECT_EQ(afterChange, draw(fresh, scene));
-    scene.Find("Label")->GetComponent<Text>()->SetText("Power 120");
-    EXPECT_NE(afterChange, draw(fresh, scene)) << "the two strings draw differently";
+// Texts measure as the backend paints them: wider with more letters, taller when broken into lines.
+TEST_F(RendererTest, TextsMeasureAsTheyArePainted) {
+    PictureView renderer;
+    TextMeasure& measure = renderer.backend->Texts();
+    const Vector2 word = measure.Measure("Power", 40, 0);
+    const Vector2 words = measure.Measure("Power 120 more", 40, 0);
+    const Vector2 wrapped = measure.Measure("Power 120 more", 40, word.x * 1.2f);
+    EXPECT_GT(word.x, 40.0f);
+    EXPECT_GT(words.x, word.x);
+    EXPECT_GT(wrapped.y, words.y * 1.5f) << "broken into lines";
+    EXPECT_LE(wrapped.x, word.x * 1.2f + 1);
+    EXPECT_EQ(measure.Measure("", 40, 0), Vector2());
+    renderer.SetFontPath("/nonexistent/font.ttf");
+    EXPECT_EQ(measure.Measure("Power", 40, 0), Vector2()) << "no font, nothing to measure";
 }
 
 // A picture's look: a clear tint draws no plate, a glyph draws its symbol; a document that does not fit
@@ -303,14 +380,14 @@ TEST_F(RendererTest, PictureLooksDrawSymbolsAndRefuseBadDocuments) {
     auto* panel = scene.Find("Panel")->GetComponent<Image>();
     panel->SetPicture("icon_power");
     panel->SetColor(Color::White());
-    const auto draw = [&](Renderer& renderer) {
+    const auto draw = [&](PictureView& renderer) {
         EXPECT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
         return Picture::Load(m_path);
     };
-    Renderer plain;
+    PictureView plain;
     const Picture builtIn = draw(plain);
 
-    Renderer looked;
+    PictureView looked;
     for (const char* bad :
          {"[1, 2]", "{\"icon_power\": {\"tint\": [1, 1]}}", "{\"icon_power\": {\"glyph\": 5}}",
           "{\"icon_power\": {\"tint\": [1e300, 0, 0]}}", "not json"})
@@ -341,7 +418,7 @@ TEST_F(RendererTest, MeshBoxesAreDrawnWhereTheyStand) {
     crown->Size = {2, 3, 2};
     crown->Tint = {0.1f, 0.9f, 0.1f, 1};
     const auto greenPixels = [&] {
-        Renderer renderer;
+        PictureView renderer;
         EXPECT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
         const Picture picture = Picture::Load(m_path);
         std::size_t green = 0;
@@ -360,7 +437,7 @@ TEST_F(RendererTest, MeshBoxesAreDrawnWhereTheyStand) {
 TEST_F(RendererTest, CollidersAreDrawnOnlyWhenAskedFor) {
     Scene scene;
     BuildScene(scene, /*withCamera=*/true, /*withText=*/false);
-    Renderer renderer;
+    PictureView renderer;
     ASSERT_TRUE(renderer.SavePng(scene, 540, 960, m_path));
     const Picture hidden = Picture::Load(m_path);
     renderer.SetShowColliders(true);

@@ -1,18 +1,24 @@
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/draw/DrawListBuilder.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "support/MouseClick.h"
-#include "view/Renderer.h"
 #include "view/Window.h"
+#include "view/sdl/SdlBackend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -37,6 +43,27 @@ TEST(WindowLayoutTest, LetterboxKeepsThePortraitShapeCentred) {
             << c.windowWidth << " x " << c.windowHeight;
 }
 
+// Software painting costs grow with the area: a large box is painted 720 pixels wide and stretched.
+TEST(WindowLayoutTest, OnlySoftwarePaintsALargeWindowSmaller) {
+    struct Case {
+        PictureBox box;
+        bool accelerated;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{0, 0, 540, 960}, false, 540, 960},
+        {{0, 0, 720, 1280}, false, 720, 1280},
+        {{0, 0, 1080, 1920}, false, 720, 1280},
+        {{0, 0, 1080, 1920}, true, 1080, 1920},
+    };
+    for (const Case& c : cases) {
+        int width = 0, height = 0;
+        Window::PaintSize(c.box, c.accelerated, width, height);
+        EXPECT_EQ(width, c.width) << c.box.width << (c.accelerated ? " accelerated" : " software");
+        EXPECT_EQ(height, c.height) << c.box.width << (c.accelerated ? " accelerated" : " software");
+    }
+}
+
 TEST(WindowLayoutTest, WindowPixelsBecomeScreenPointsFromTheBottomLeft) {
     const PictureBox box{270, 0, 540, 960};
     Vector2 p;
@@ -46,6 +73,166 @@ TEST(WindowLayoutTest, WindowPixelsBecomeScreenPointsFromTheBottomLeft) {
     EXPECT_EQ(p, Vector2(539.5f, 959.5f));
     EXPECT_FALSE(Window::ToScreen(box, 100, 400, p)) << "a press on the bar is nobody's";
     EXPECT_FALSE(Window::ToScreen(box, 810, 400, p));
+}
+
+// A window on a clock the test drives: waiting moves the clock on (to the next event at most), so a loop
+// that spun instead of sleeping would never get anywhere.
+struct FakeDisplay {
+    double now = 0;
+    std::deque<std::pair<double, WindowEvent>> events;  // each at its time
+    std::vector<double> presented;                      // when each picture was shown
+    int waits = 0;
+};
+
+class FakeWindow : public ViewWindow {
+public:
+    explicit FakeWindow(FakeDisplay& display) : m_display(display) {}
+    bool Accelerated() const override { return false; }
+    std::string RendererName() const override { return "fake"; }
+    void OutputSize(int& width, int& height) const override {
+        width = 540;
+        height = 960;
+    }
+    bool NextEvent(WindowEvent& event) override {
+        if (m_display.events.empty() || m_display.events.front().first > m_display.now) return false;
+        event = m_display.events.front().second;
+        m_display.events.pop_front();
+        return true;
+    }
+    void WaitForEvent(int milliseconds) override {
+        ++m_display.waits;
+        double until = m_display.now + milliseconds / 1000.0;
+        if (!m_display.events.empty())
+            until = std::max(m_display.now, std::min(until, m_display.events.front().first));
+        m_display.now = until;
+    }
+    void Present(const DrawList&, const PictureBox&) override {
+        m_display.presented.push_back(m_display.now);
+    }
+    bool SavePicture(const DrawList&, const PictureBox&, const std::string&, std::string&) override {
+        return true;
+    }
+
+private:
+    FakeDisplay& m_display;
+};
+
+class FakeBackend : public ViewBackend {
+public:
+    explicit FakeBackend(FakeDisplay& display) : m_display(display) {}
+    void SetPictureLooks(const PictureLooks&) override {}
+    void SetFontPath(const std::string&) override {}
+    bool SavePng(const DrawList&, const std::string&, std::string&) override { return false; }
+    std::unique_ptr<ViewWindow> OpenWindow(const WindowSpec&, std::string&) override {
+        return std::make_unique<FakeWindow>(m_display);
+    }
+    TextMeasure& Texts() override { return m_measure; }
+
+private:
+    struct NoMeasure : TextMeasure {
+        Vector2 Measure(std::string_view, float, float) override { return {}; }
+    };
+    FakeDisplay& m_display;
+    NoMeasure m_measure;
+};
+
+// Writes the frame's number every frame, so that every picture differs from the last.
+class FrameCounter : public Component {
+public:
+    Text* Label = nullptr;
+
+protected:
+    void Update() override { Label->SetText(std::to_string(++m_frames)); }
+
+private:
+    int m_frames = 0;
+};
+
+// A window on the fake clock playing a small scene, and what it did.
+struct PacedWindow {
+    // A canvas with a label; `changing`: the label counts the frames.
+    explicit PacedWindow(bool changing) {
+        auto* canvas = scene.CreateObject("Screens");
+        canvas->AddComponent<Canvas>();
+        auto* label = scene.CreateObject("Label", canvas);
+        label->AddComponent<RectTransform>()->SetSizeDelta({400, 100});
+        Text* text = label->AddComponent<Text>();
+        text->SetText("0");
+        if (changing) label->AddComponent<FrameCounter>()->Label = text;
+    }
+    // Plays until `seconds` on the fake clock; the events come at their times.
+    void Play(double seconds, std::vector<std::pair<double, WindowEvent>> events = {}, int drawInterval = 1) {
+        display.events.assign(events.begin(), events.end());
+        WindowOptions options;
+        options.drawInterval = drawInterval;
+        options.clock = [this] { return display.now; };
+        long loops = 0;
+        options.keepRunning = [&] { return display.now < seconds && ++loops < 100000; };
+        std::string error;
+        ASSERT_TRUE(window.Run(scene, options, error)) << error;
+        ASSERT_LT(loops, 100000) << "the loop spun instead of sleeping";
+    }
+    // Pictures shown after `from` up to `to` on the fake clock.
+    long PicturesBetween(double from, double to) const {
+        return std::count_if(display.presented.begin(), display.presented.end(),
+                             [&](double t) { return t > from && t <= to; });
+    }
+    double Frames() const { return static_cast<double>(const_cast<Scene&>(scene).GetClock().FrameCount); }
+    double Pictures() const { return static_cast<double>(display.presented.size()); }
+
+    Scene scene;
+    FakeDisplay display;
+    FakeBackend backend{display};
+    DrawListBuilder builder;
+    Window window{backend, builder};
+};
+
+TEST(WindowPacingTest, PaintsEveryFrameWhileSeenAndFocusedAndSleepsBetween) {
+    PacedWindow w(/*changing=*/true);
+    w.Play(1.0);
+    EXPECT_NEAR(w.Frames(), 60, 1);
+    EXPECT_EQ(static_cast<double>(w.window.LastRun().frames), w.Frames());
+    EXPECT_NEAR(w.Pictures(), 60, 1);
+    EXPECT_LE(w.display.waits, w.Frames() + 2) << "one sleep a frame";
+}
+
+TEST(WindowPacingTest, TheDrawingIntervalThinsThePicturesNotTheFrames) {
+    for (int interval : {2, 3}) {
+        PacedWindow w(/*changing=*/true);
+        w.Play(1.0, {}, interval);
+        EXPECT_NEAR(w.Frames(), 60, 1) << interval;
+        EXPECT_NEAR(w.Pictures(), 60.0 / interval, 1) << interval;
+    }
+}
+
+TEST(WindowPacingTest, AnUnchangedPictureIsNotPaintedAgain) {
+    PacedWindow w(/*changing=*/false);
+    w.Play(1.0);
+    EXPECT_EQ(w.Pictures(), 1);
+    EXPECT_NEAR(static_cast<double>(w.window.LastRun().unchanged), 59, 1);
+}
+
+TEST(WindowPacingTest, TheWindowsOwnChangesArePaintedAtOnce) {
+    PacedWindow w(/*changing=*/false);
+    w.Play(1.0, {{0.5, {WindowEvent::Type::Exposed}}, {0.7, {WindowEvent::Type::Resized}}});
+    ASSERT_EQ(w.Pictures(), 3) << "the first picture, then one for each change";
+    EXPECT_NEAR(w.display.presented[1], 0.5, 0.02);
+    EXPECT_NEAR(w.display.presented[2], 0.7, 0.02);
+}
+
+// Nobody sees a hidden window: no pictures, but the game goes on; shown again, it is painted at once;
+// behind another window's focus it shows a few pictures a second.
+TEST(WindowPacingTest, HiddenPaintsNothingAndUnfocusedAFewASecond) {
+    PacedWindow w(/*changing=*/true);
+    w.Play(4.0, {{0.5, {WindowEvent::Type::Hidden}},
+                 {1.5, {WindowEvent::Type::Shown}},
+                 {2.0, {WindowEvent::Type::FocusLost}},
+                 {3.5, {WindowEvent::Type::FocusGained}}});
+    EXPECT_NEAR(w.Frames(), 240, 1) << "the game never slowed down";
+    EXPECT_EQ(w.PicturesBetween(0.52, 1.48), 0);
+    EXPECT_EQ(w.PicturesBetween(1.48, 1.501), 1) << "shown again: painted at once";
+    EXPECT_NEAR(static_cast<double>(w.PicturesBetween(2.02, 3.48)), 1.5 * 4, 1);
+    EXPECT_NEAR(static_cast<double>(w.PicturesBetween(3.48, 4.0)), 30, 2);
 }
 
 class WindowTest : public ::testing::Test {
@@ -71,8 +258,9 @@ protected:
 TEST_F(WindowTest, WithoutADisplayRunReturnsAClearError) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "no-such-display");
     Scene scene;
-    Renderer renderer;
-    Window window(renderer);
+    DrawListBuilder builder;
+    const auto backend = CreateSdlBackend();
+    Window window(*backend, builder);
     std::string error;
     EXPECT_FALSE(window.Run(scene, WindowOptions{}, error));
     EXPECT_NE(error.find("no display"), std::string::npos) << error;
@@ -85,8 +273,9 @@ TEST_F(WindowTest, PlaysTheSceneAndTurnsClicksIntoPresses) {
     int clicks = 0;
     AddCornerButton(scene, 400, clicks);  // the lower-left 200 x 200 window pixels at 540 x 960
 
-    Renderer renderer;
-    Window window(renderer);
+    DrawListBuilder builder;
+    const auto backend = CreateSdlBackend();
+    Window window(*backend, builder);
     WindowOptions options;
     options.framesPerSecond = 1000;  // keeps the test short
     int loops = 0;
@@ -117,8 +306,9 @@ TEST_F(WindowTest, ALargeSoftwareWindowStretchesItsPictureAndKeepsClicksInPlace)
     AddCornerButton(scene, 400, clicks);  // the lower-left 400 x 400 window pixels at 1080 x 1920
 
     const std::string path = (std::filesystem::temp_directory_path() / "heave-window-large.png").string();
-    Renderer renderer;
-    Window window(renderer);
+    DrawListBuilder builder;
+    const auto backend = CreateSdlBackend();
+    Window window(*backend, builder);
     WindowOptions options;
     options.width = 1080;
     options.height = 1920;

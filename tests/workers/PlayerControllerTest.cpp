@@ -197,8 +197,9 @@ TEST_P(PlayerControllerIncomeTest, PaysItsIncomeTimesTheUpgradeAndTheBonus) {
 
     worker->OnHitAction(3);
     EXPECT_EQ(currency->GetMoney(), c.paid);
-    if (c.isPlayer)
+    if (c.isPlayer) {
         EXPECT_EQ(PlayerPrefs::GetString(CurrencyManager::MONEY_PREF, ""), std::to_string(c.paid));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,107 @@
+#pragma once
+// Turns a scene into a draw list: the world through the main camera (sky, grass to the horizon, the road,
+// flat-lit convex solids and ropes sorted far to near, the labels over the game's marks), then the UI
+// model in canvas order. It projects, clips and sorts, and lays the UI out, so that a backend has only to
+// paint; and it knows no window library, so what a picture holds can be tested headless.
+//
+// The engine layer knows no game types, so the game hands its own shapes (workers, vehicles, rank
+// labels) in through mark sources; everything else the builder finds in the scene by itself: mesh
+// boxes, ropes, colliders (on request) and the UI.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Math.h"
+#include "platform/draw/DrawList.h"
+
+namespace heave {
+
+class Camera;
+class Graphic;
+class Image;
+class Scene;
+
+/// One shape the game wants drawn in the world, with an optional label floating above it.
+struct SceneMark {
+    enum class Shape {
+        /// A box standing on `position` (its bottom centre), turned by `rotation`.
+        Box,
+        /// A wheel centred on `position`, turning about its local x axis: `size.x` is its width and
+        /// `size.y` its diameter. Its rim is drawn in two tones so that the turning shows.
+        Wheel,
+    };
+    Shape shape = Shape::Box;
+    Vector3 position;
+    /// Width (x), height (y) and length (z) in world units.
+    Vector3 size{1, 1, 1};
+    Quaternion rotation = Quaternion::Identity();
+    Color color = Color::White();
+    std::string label;
+    Color labelColor = Color::White();
+    /// A short word over the label, in its own colour (empty: none).
+    std::string badge;
+    Color badgeColor = Color::White();
+    /// A bar under the label filled to this share (0 … 1); negative: no bar.
+    float meter = -1;
+};
+
+using MarkSource = std::function<void(const Scene&, std::vector<SceneMark>&)>;
+
+class DrawListBuilder {
+public:
+    /// Adds shapes of the game's own to every picture.
+    void AddMarkSource(MarkSource source);
+    /// Adds the enabled box colliders as grey boxes under the game's shapes (to see what a press can hit).
+    void SetShowColliders(bool show) { m_showColliders = show; }
+
+    /// The picture of `scene` at `width` x `height` pixels, into `list` (emptied first). The screen size
+    /// the layout and the camera read is set to that size while building and put back afterwards.
+    void Build(const Scene& scene, int width, int height, DrawList& list);
+
+private:
+    struct Projector;
+    struct Shape {
+        float depth;
+        std::uint32_t firstFace, faceCount;
+    };
+
+    void BuildWorld(const Scene& scene, const Camera& camera, DrawList& list);
+    // The ground and the road, painted first; the number of shapes they made.
+    std::uint32_t BuildRoad(const Projector& projector, DrawList& list);
+    void BuildLabels(const Projector& projector, DrawList& list);
+    void BuildUi(const Scene& scene, DrawList& list);
+    void AddImage(const Image& image, PixelRect box, Color color, DrawList& list);
+
+    // Appends the polygon, clipped to the camera's near side, projected; false when nothing of it is
+    // in the picture.
+    bool AddPolygon(const Projector& projector, const Vector3* corners, std::size_t count, DrawList& list);
+    void AddFace(const Projector& projector, WorldPart part, const Vector3* corners, std::size_t count,
+                 Color color, float shade, DrawList& list);
+    void AddBox(const Projector& projector, WorldPart part, Vector3 center, Quaternion rotation, Vector3 half,
+                Color color, DrawList& list);
+    void AddWheel(const Projector& projector, const SceneMark& mark, DrawList& list);
+    void AddRope(const Projector& projector, const std::vector<Vector3>& positions, DrawList& list);
+    void EndShape(float depth);
+    void AddLabel(const std::string& text, float size, float x, float y, Color color, DrawList& list);
+
+    std::vector<MarkSource> m_markSources;
+    bool m_showColliders = false;
+
+    // Kept between pictures so that building one allocates little.
+    std::vector<SceneMark> m_marks;
+    std::vector<WorldItem> m_faces;  // of the shapes, in the order they were made
+    std::vector<Shape> m_shapes;
+    std::uint32_t m_shapeStart = 0;  // the first face of the shape being made
+    std::vector<Vector3> m_clipIn, m_clipOut;
+    std::vector<Vector2> m_along;  // a rope's projected points
+    struct UiEntry {
+        int sortOrder;
+        const Graphic* graphic;
+    };
+    std::vector<UiEntry> m_ui;
+    std::vector<const Graphic*> m_dimmed;
+};
+
+}  // namespace heave

@@ -1,0 +1,99 @@
+#pragma once
+// What the program asks of a view backend: paint draw lists into PNG files and into a desktop window,
+// and say what happens in that window. The SDL backend (src/view/sdl/) implements it in a shared module
+// that the program loads only when a window or a screenshot is asked for (ViewModule.h), so that a
+// headless run never loads a window library. The backend sees draw lists, never the scene.
+
+#include <memory>
+#include <string>
+
+#include "platform/draw/DrawList.h"
+
+namespace heave {
+
+/// Where the picture sits in the window, in window pixels (x, y: its top-left corner).
+struct PictureBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PictureBox&) const = default;
+};
+
+/// Something that happened in the window, in the few kinds the game cares for.
+struct WindowEvent {
+    enum class Type {
+        /// The window's close button, or the desktop asking the program to quit.
+        Close,
+        /// The drawable size changed.
+        Resized,
+        /// What the window showed was lost (uncovered, for one) and must be presented again.
+        Exposed,
+        /// Nobody can see the window: hidden or minimised.
+        Hidden,
+        /// Seen again.
+        Shown,
+        FocusLost,
+        FocusGained,
+        /// The primary mouse button went down or up, or the mouse moved, at window pixel (x, y).
+        PointerDown,
+        PointerUp,
+        PointerMoved,
+        /// The key that taps (the space bar), not its repeats.
+        TapKey,
+    };
+    Type type = Type::Close;
+    int x = 0, y = 0;
+};
+
+/// An open window.
+class ViewWindow {
+public:
+    virtual ~ViewWindow() = default;
+    /// Whether the graphics card paints (else the processor does, at a cost that grows with the area).
+    virtual bool Accelerated() const = 0;
+    /// The renderer's name, for the log.
+    virtual std::string RendererName() const = 0;
+    /// The drawable size in pixels.
+    virtual void OutputSize(int& width, int& height) const = 0;
+    /// The next event that happened, if any; never waits.
+    virtual bool NextEvent(WindowEvent& event) = 0;
+    /// Sleeps until an event comes or `milliseconds` have passed.
+    virtual void WaitForEvent(int milliseconds) = 0;
+    /// Paints `list` into `box` (stretched when the list is of another size), the rest of the window
+    /// black, and shows it.
+    virtual void Present(const DrawList& list, const PictureBox& box) = 0;
+    /// Paints `list` as Present would and writes the box's pixels to a PNG file, without showing them.
+    virtual bool SavePicture(const DrawList& list, const PictureBox& box, const std::string& path,
+                             std::string& error) = 0;
+};
+
+/// What a window opens with.
+struct WindowSpec {
+    std::string title = "Heave";
+    int width = 540;
+    int height = 960;
+};
+
+class ViewBackend {
+public:
+    virtual ~ViewBackend() = default;
+    /// How picture keys look; keys without a look keep the built-in flat colours.
+    virtual void SetPictureLooks(const PictureLooks& looks) = 0;
+    /// A missing or unreadable font logs one error; texts are then skipped.
+    virtual void SetFontPath(const std::string& path) = 0;
+    /// Paints `list` off screen (no display needed) and writes it as a PNG. False with the reason in
+    /// `error` for a bad size, a failed call or an unwritable path.
+    virtual bool SavePng(const DrawList& list, const std::string& path, std::string& error) = 0;
+    /// Opens a window; null with the reason in `error` when there is no display or no way to paint.
+    virtual std::unique_ptr<ViewWindow> OpenWindow(const WindowSpec& spec, std::string& error) = 0;
+    /// Text sizes as this backend's font paints them.
+    virtual TextMeasure& Texts() = 0;
+};
+
+/// The module's door: `VIEW_MODULE_ENTRY` names a function of this type that makes a backend, or null
+/// when the module was built for another VIEW_MODULE_VERSION. The backend logs through `log`.
+enum class BackendLog { Info, Warning, Error };
+using LogFunction = void (*)(BackendLog type, const char* message);
+using CreateViewBackendFunction = ViewBackend* (*)(int version, LogFunction log);
+inline constexpr const char* VIEW_MODULE_ENTRY = "HeaveCreateViewBackend";
+inline constexpr int VIEW_MODULE_VERSION = 1;
+
+}  // namespace heave
