@@ -80,7 +80,8 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
     SetDrawInterval(options.drawInterval);
     const std::function<double()> clock = options.clock ? options.clock : SteadySeconds;
 
-    const int screenWidth = Screen::Width(), screenHeight = Screen::Height();
+    // The window drives the scene: its screen is the picture's.
+    const ScreenSize sceneScreen = scene.GetScreen();
     // The layout follows the picture, which keeps the portrait shape of the window's first size.
     const int pictureWidth = options.width, pictureHeight = options.height;
     PictureBox box;
@@ -88,7 +89,7 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
         int w = 0, h = 0;
         display->OutputSize(w, h);
         box = Letterbox(w, h, pictureWidth, pictureHeight);
-        if (box.width > 0) Screen::SetSize(box.width, box.height);
+        if (box.width > 0) scene.GetScreen() = {box.width, box.height};
     };
     relayout();
     const bool accelerated = display->Accelerated();
@@ -224,7 +225,7 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
     }
     Log::Info("The window showed {} pictures in {} frames", m_stats.pictures, m_stats.frames);
     display.reset();
-    Screen::SetSize(screenWidth, screenHeight);
+    scene.GetScreen() = sceneScreen;
     return saved;
 }
 

@@ -110,10 +110,9 @@ void DrawListBuilder::AddMarkSource(MarkSource source) {
 void DrawListBuilder::Build(const Scene& scene, int width, int height, DrawList& list) {
     list.Clear(std::max(width, 0), std::max(height, 0));
     if (width <= 0 || height <= 0) return;
-    // The layout and the camera read the screen size; build at this picture's size, then put it back.
-    const int screenWidth = Screen::Width();
-    const int screenHeight = Screen::Height();
-    Screen::SetSize(width, height);
+    // The layout and the camera read the screen size: they see this picture's size while the list is
+    // built, and the scene keeps its own.
+    const Screen::LayoutSize picture(width, height);
 
     const Camera* camera = Camera::Main();
     if (camera && &camera->GetGameObject().GetScene() != &scene) camera = nullptr;
@@ -125,8 +124,6 @@ void DrawListBuilder::Build(const Scene& scene, int width, int height, DrawList&
 
     if (camera) BuildWorld(scene, *camera, list);
     BuildUi(scene, list);
-
-    Screen::SetSize(screenWidth, screenHeight);
 }
 
 bool DrawListBuilder::AddPolygon(const Projector& projector, const Vector3* corners, std::size_t count,

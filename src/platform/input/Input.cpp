@@ -26,11 +26,23 @@ Vector2 Input::MousePosition() {
     return scene ? scene->GetPointer().Position() : Vector2{};
 }
 
+const Screen::LayoutSize* Screen::s_layout = nullptr;
+
+Screen::LayoutSize::LayoutSize(int width, int height) : m_outer(s_layout), m_size{width, height} {
+    s_layout = this;
+}
+
+Screen::LayoutSize::~LayoutSize() {
+    s_layout = m_outer;
+}
+
 int Screen::Width() {
+    if (s_layout) return s_layout->m_size.Width;
     const Scene* scene = Scene::Active();
     return scene ? scene->GetScreen().Width : ScreenSize{}.Width;
 }
 int Screen::Height() {
+    if (s_layout) return s_layout->m_size.Height;
     const Scene* scene = Scene::Active();
     return scene ? scene->GetScreen().Height : ScreenSize{}.Height;
 }

@@ -53,6 +53,24 @@ public:
     static int Height();
     /// Sets the active scene's screen; a size that is not positive is ignored.
     static void SetSize(int width, int height);
+
+    /// While it lives, Screen answers with this size and the scene's own is left alone: the view lays a
+    /// picture out at the picture's size without touching what the game reads.
+    class LayoutSize {
+    public:
+        LayoutSize(int width, int height);
+        ~LayoutSize();
+        LayoutSize(const LayoutSize&) = delete;
+        LayoutSize& operator=(const LayoutSize&) = delete;
+
+    private:
+        const LayoutSize* m_outer;
+        ScreenSize m_size;
+        friend class Screen;
+    };
+
+private:
+    static const LayoutSize* s_layout;
 };
 
 }  // namespace heave
