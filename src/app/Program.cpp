@@ -68,12 +68,12 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
             break;
         case ScriptCommand::Kind::AutoTap:
             session.SetAutoTap(command.On);
+            break;
         case ScriptCommand::Kind::Set:
             session.SetPref(command.Name, command.Value);
             break;
         case ScriptCommand::Kind::Remote:
             out << session.RemoteReads().dump() << '\n';
-            break;
             break;
         case ScriptCommand::Kind::Help:
             out << ScriptHelp() << '\n';

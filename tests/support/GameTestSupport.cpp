@@ -5,6 +5,7 @@
 
 #include "app/ComponentTypes.h"
 #include "app/GameWiring.h"
+#include "app/ProcessState.h"
 #include "core/DelayManager.h"
 #include "core/GameManager.h"
 #include "core/RemoteConfigUtility.h"
@@ -32,6 +33,19 @@
 #include "workers/WorkerRenderer.h"
 
 namespace heave::support {
+namespace {
+
+// Every test starts in a fresh process's state, whatever the test before it left behind.
+class FreshProcessState : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { ProcessState::Reset(); }
+};
+
+const bool g_freshProcessState = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessState);
+    return true;
+}();
+
+}  // namespace
 
 LogCapture::LogCapture()
     : m_subscription(Log::MessageReceived.Add([this](const std::string& text, const std::string&,

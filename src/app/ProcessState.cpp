@@ -1,4 +1,4 @@
-#include "core/ProcessState.h"
+#include "app/ProcessState.h"
 
 #include <optional>
 
@@ -15,6 +15,7 @@
 #include "platform/sdk/Review.h"
 #include "platform/sdk/Social.h"
 #include "platform/store/Resources.h"
+#include "workers/PlayerDataListSo.h"
 
 namespace heave {
 
@@ -36,6 +37,7 @@ void ProcessState::Reset(std::uint64_t seed, const std::filesystem::path& resour
     Resources::SetRoot(resources);
     Templates::ClearCache();
     SpriteStoreSO::ResetInstance();
+    PlayerDataListSo::ResetShared();
 }
 
 }  // namespace heave

@@ -7,7 +7,8 @@
 //     other SDK stand-ins (attribution, crash reporting, push, review, social);
 //   - the application facts a run may override (Application: version, platform, clock, data path);
 //   - the random generator (Random), seeded;
-//   - the resources root and what was read from it once (Resources, Templates, the sprite store).
+//   - the resources root and what was read from it once (Resources, Templates, the sprite store, the
+//     worker catalogue).
 //
 // Not here, on purpose: the class-wide events (their subscribers are components, which leave with their
 // scene), the preference store in use (the session or the test installs its own), the log's sinks (the
