@@ -48,4 +48,14 @@ void Component::StopAllCoroutines() {
 
 void Component::Configure(const nlohmann::json&) {}
 
+void Component::Update() {
+    GetScene().MarkIdle(*this, Scene::UPDATE);
+}
+void Component::FixedUpdate() {
+    GetScene().MarkIdle(*this, Scene::FIXED_UPDATE);
+}
+void Component::LateUpdate() {
+    GetScene().MarkIdle(*this, Scene::LATE_UPDATE);
+}
+
 }  // namespace heave

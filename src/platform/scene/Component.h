@@ -62,9 +62,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // A class that does not override one of these three is called once, and never again: the frame loop
+    // walks only the components that have work in each phase.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -76,6 +78,9 @@ private:
     GameObject* m_gameObject = nullptr;
     std::vector<HookBase*> m_hooks;
     std::uint64_t m_serial = 0;  // creation order in its scene
+    std::uint8_t m_phases = 0;   // the frame's phase lists it is in (Scene::Phase bits)
+    std::uint8_t m_listed = 0;   // the phase lists that hold it (a removal is swept after the phase)
+    std::uint8_t m_idle = 0;     // phases its class has no work in
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;

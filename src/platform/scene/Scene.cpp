@@ -52,7 +52,7 @@ Scene::~Scene() {
         if (!c) continue;
         c->m_destroying = true;
         if (c->m_onEnableCalled) {
-            c->m_onEnableCalled = false;
+            SetLive(*c, false);
             c->OnDisable();
         }
     }
@@ -208,16 +208,17 @@ void Scene::RefreshComponent(Component& c) {
     }
     const bool should = c.m_awoken && c.m_enabled && !c.m_destroying && owner.ActiveInHierarchy();
     if (should && !c.m_onEnableCalled) {
-        c.m_onEnableCalled = true;
+        SetLive(c, true);
         c.OnEnable();
     } else if (!should && c.m_onEnableCalled) {
-        c.m_onEnableCalled = false;
+        SetLive(c, false);
         StopTasksOf(c);
         c.OnDisable();
     }
 }
 
 void Scene::RemoveDestroyed() {
+    if (m_pendingObjects.empty() && m_pendingComponents.empty()) return;
     // Destroy handlers may destroy more; loop until nothing is pending.
     while (!m_pendingObjects.empty() || !m_pendingComponents.empty()) {
         std::vector<Component*> doomed = std::move(m_pendingComponents);
@@ -234,7 +235,7 @@ void Scene::RemoveDestroyed() {
 
         for (Component* c : doomed) {
             if (c->m_onEnableCalled) {
-                c->m_onEnableCalled = false;
+                SetLive(*c, false);
                 StopTasksOf(*c);
                 c->OnDisable();
             }
@@ -245,6 +246,8 @@ void Scene::RemoveDestroyed() {
             IndexRemove(*c);
             std::replace(m_components.begin(), m_components.end(), c, static_cast<Component*>(nullptr));
         }
+        // Out of the phase lists before anything is freed.
+        for (std::uint8_t phase = 0; phase < PHASE_COUNT; ++phase) Sweep(static_cast<Phase>(phase));
         for (Component* c : doomed) {
             GameObject& owner = c->GetGameObject();
             if (doomedObjects.count(&owner)) continue;  // goes with its object
@@ -266,39 +269,108 @@ void Scene::RemoveDestroyed() {
     m_components.erase(std::remove(m_components.begin(), m_components.end(), nullptr), m_components.end());
 }
 
-void Scene::ForEachLive(void (*call)(Component&), bool needStarted) {
-    const std::size_t n = m_components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (!c || !c->m_onEnableCalled || c->m_destroying) continue;
-        if (needStarted && !c->m_started) continue;
-        call(*c);
+void Scene::List(Component& c, Phase phase) {
+    const auto bit = static_cast<std::uint8_t>(1u << phase);
+    if (c.m_idle & bit) return;
+    c.m_phases |= bit;
+    if (c.m_listed & bit) return;  // flagged as leaving, and still in its place
+    PhaseList& list = m_phases[phase];
+    const auto at =
+        std::lower_bound(list.Items.begin(), list.Items.end(), c.m_serial,
+                         [](const Component* item, std::uint64_t serial) { return item->m_serial < serial; });
+    list.Items.insert(at, &c);
+    c.m_listed |= bit;
+    ++list.Changes;
+}
+
+void Scene::Unlist(Component& c, Phase phase) {
+    const auto bit = static_cast<std::uint8_t>(1u << phase);
+    if (!(c.m_phases & bit)) return;
+    c.m_phases &= static_cast<std::uint8_t>(~bit);
+    m_phases[phase].Dirty = true;
+}
+
+void Scene::MarkIdle(Component& c, Phase phase) {
+    c.m_idle |= static_cast<std::uint8_t>(1u << phase);
+    Unlist(c, phase);
+}
+
+void Scene::SetLive(Component& c, bool live) {
+    c.m_onEnableCalled = live;
+    if (!live) {
+        for (std::uint8_t phase = 0; phase < PHASE_COUNT; ++phase) Unlist(c, static_cast<Phase>(phase));
+        return;
     }
+    if (!c.m_started) {
+        List(c, START);
+        return;
+    }
+    List(c, FIXED_UPDATE);
+    List(c, UPDATE);
+    List(c, LATE_UPDATE);
+}
+
+void Scene::Sweep(Phase phase) {
+    PhaseList& list = m_phases[phase];
+    if (!list.Dirty) return;
+    const auto bit = static_cast<std::uint8_t>(1u << phase);
+    std::erase_if(list.Items, [bit](Component* c) {
+        if (c->m_phases & bit) return false;
+        c->m_listed &= static_cast<std::uint8_t>(~bit);
+        return true;
+    });
+    list.Dirty = false;
+}
+
+// Walks one phase's list in creation order. Components made during the walk wait for the next frame;
+// one that joins the list during the walk is reached when it comes after the one being called.
+template <class F>
+void Scene::RunPhase(Phase phase, F&& call) {
+    PhaseList& list = m_phases[phase];
+    const auto bit = static_cast<std::uint8_t>(1u << phase);
+    const std::uint64_t newest = m_nextSerial;
+    for (std::size_t i = 0; i < list.Items.size(); ++i) {
+        Component* c = list.Items[i];
+        if (c->m_serial > newest) break;
+        if (!(c->m_phases & bit) || c->m_destroying) continue;
+        const std::uint64_t changes = list.Changes;
+        call(*c);
+        if (list.Changes != changes) {
+            const std::uint64_t serial = c->m_serial;
+            i = static_cast<std::size_t>(
+                std::lower_bound(list.Items.begin(), list.Items.end(), serial,
+                                 [](const Component* item, std::uint64_t s) { return item->m_serial < s; }) -
+                list.Items.begin());
+        }
+    }
+    Sweep(phase);
 }
 
 void Scene::Step() {
     m_clock.AdvanceFrame();
     m_pointer.BeginFrame();
 
-    ForEachLive(
-        [](Component& c) {
-            if (c.m_started) return;
-            c.m_started = true;
-            c.Start();
-        },
-        false);
+    RunPhase(START, [this](Component& c) {
+        if (c.m_started) return;
+        c.m_started = true;
+        Unlist(c, START);
+        List(c, FIXED_UPDATE);
+        List(c, UPDATE);
+        List(c, LATE_UPDATE);
+        c.Start();
+    });
 
     while (m_clock.FixedTime + m_clock.FixedDeltaTime <= m_clock.Time + TimeEpsilon) {
         m_clock.FixedTime += m_clock.FixedDeltaTime;
         m_clock.InFixedStep = true;
-        ForEachLive([](Component& c) { c.FixedUpdate(); }, true);
+        RunPhase(FIXED_UPDATE, [](Component& c) { c.FixedUpdate(); });
         m_clock.InFixedStep = false;
     }
 
-    ForEachLive([](Component& c) { c.Update(); }, true);
+    RunPhase(UPDATE, [](Component& c) { c.Update(); });
     TweenManager::StepScene(*this);  // tweens move after Update, before the sequences and LateUpdate
     ResumeTasks(false);
-    ForEachLive([](Component& c) { c.LateUpdate(); }, true);
+    RunPhase(LATE_UPDATE, [](Component& c) { c.LateUpdate(); });
     ResumeTasks(true);
     RemoveDestroyed();
     FrameEnded.Invoke();

@@ -141,10 +141,31 @@ public:
     std::size_t ComponentCount() const;
     std::size_t RunningCoroutineCount() const;
 
+    /// The frame's phases, one list each.
+    enum Phase : std::uint8_t { START = 0, FIXED_UPDATE = 1, UPDATE = 2, LATE_UPDATE = 3, PHASE_COUNT = 4 };
+
 private:
     friend class Component;
     friend class GameObject;
     struct Task;
+
+    /// The components one phase calls: active, enabled (and for the three updates started), in creation
+    /// order. A component leaving is only flagged during a walk and swept out after it; one joining is
+    /// put in its place at once, so a walk reaches it if it comes later in creation order, as a walk over
+    /// every component would.
+    struct PhaseList {
+        std::vector<Component*> Items;  // by serial
+        std::uint64_t Changes = 0;      // insertions, so a walk can find its place again
+        bool Dirty = false;             // flagged leavers to sweep
+    };
+    void List(Component& component, Phase phase);
+    void Unlist(Component& component, Phase phase);
+    void MarkIdle(Component& component, Phase phase);
+    /// The component became (or stopped being) active and enabled: the phase lists follow.
+    void SetLive(Component& component, bool live);
+    template <class F>
+    void RunPhase(Phase phase, F&& call);
+    void Sweep(Phase phase);
 
     static bool Findable(const Component& c, bool includeInactive);
     static void LogMissing(const std::type_info& type);
@@ -187,7 +208,6 @@ private:
     void RefreshComponent(Component& component);
     void MarkDestroyed(GameObject& object);
     void RemoveDestroyed();
-    void ForEachLive(void (*call)(Component&), bool needStarted);
     void ResumeTasks(bool endOfFrame);
     bool ResumeTask(Task& task);
     void SweepTasks();
@@ -206,6 +226,7 @@ private:
     std::uint64_t m_typeGeneration = 0;
     std::uint64_t m_nextSerial = 0;
     std::function<void(Component&)> m_assembler;
+    PhaseList m_phases[PHASE_COUNT];
     std::vector<std::unique_ptr<Task>> m_tasks;
     std::vector<GameObject*> m_pendingObjects;
     std::vector<Component*> m_pendingComponents;
