@@ -75,6 +75,8 @@ bool GameSession::Start() {
     Clock& clock = m_scene->GetClock();
     clock.FrameTime = 1.0f / static_cast<float>(m_options.Fps);
     clock.TimeScale = m_options.TimeScale;
+    // Nobody draws a session until a window takes it: what only the view shows waits till then.
+    m_scene->SetDrawn(false);
     Scene* scene = m_scene.get();
     Application::SetGameClock([scene] { return scene->GetClock().Time; });
     m_frameEnded = m_scene->FrameEnded.Add([this] { OnFrameEnded(); });

@@ -14,6 +14,7 @@
 #include "economy/IncrementalData.h"
 #include "platform/base/Log.h"
 #include "platform/draw/DrawListBuilder.h"
+#include "platform/physics/RopeSolver.h"
 #include "platform/store/Resources.h"
 #include "view/RaceView.h"
 #include "view/ViewModule.h"
@@ -275,6 +276,7 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
     // A screenshot that cannot be written still leaves the run's progress saved.
     int code = 0;
     if (screenshotView) {
+        SettleRopes(session.GetScene());  // a headless run leaves them where they started
         DrawList picture;
         screenshotView->builder.Build(session.GetScene(), SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, picture);
         std::string error;

@@ -80,8 +80,10 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
     SetDrawInterval(options.drawInterval);
     const std::function<double()> clock = options.clock ? options.clock : SteadySeconds;
 
-    // The window drives the scene: its screen is the picture's.
+    // The window drives the scene: its screen is the picture's, and it is drawn.
     const ScreenSize sceneScreen = scene.GetScreen();
+    const bool sceneDrawn = scene.IsDrawn();
+    scene.SetDrawn(true);
     // The layout follows the picture, which keeps the portrait shape of the window's first size.
     const int pictureWidth = options.width, pictureHeight = options.height;
     PictureBox box;
@@ -226,6 +228,7 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
     Log::Info("The window showed {} pictures in {} frames", m_stats.pictures, m_stats.frames);
     display.reset();
     scene.GetScreen() = sceneScreen;
+    scene.SetDrawn(sceneDrawn);
     return saved;
 }
 

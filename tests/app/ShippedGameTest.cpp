@@ -235,3 +235,30 @@ TEST_F(ShippedGameTest, StartUpDebuggerAndDistanceReachWhatTheyDrive) {
 
 }  // namespace
 }  // namespace heave
+
+namespace heave {
+namespace {
+
+// The ropes only show: stepping them or not (a window, or none) changes nothing the game reads.
+TEST(RopesTest, TheGameIsTheSameWhetherItsRopesAreSteppedOrNot) {
+    nlohmann::json states[2];
+    for (int drawn = 0; drawn < 2; ++drawn) {
+        support::ShippedGame game(drawn ? "ropes-drawn" : "ropes-not-drawn");
+        GameSession& session = game.Session();
+        ASSERT_TRUE(session.Start());
+        session.GetScene().SetDrawn(drawn == 1);
+        session.SetAutoTap(true);
+        session.AddMoney(5000);
+        for (int second = 0; second < 40; ++second) {
+            for (DataType type : {DataType::NewWorker, DataType::Merge, DataType::Power, DataType::Income})
+                session.Buy(type);
+            session.RunSeconds(1);
+        }
+        states[drawn] = session.State();
+    }
+    EXPECT_GT(states[0]["workers"].size(), 3u);
+    EXPECT_EQ(states[0], states[1]);
+}
+
+}  // namespace
+}  // namespace heave

@@ -50,6 +50,11 @@ public:
 
     Clock& GetClock() { return m_clock; }
     PointerState& GetPointer() { return m_pointer; }
+    /// Whether a view draws this scene (a window, a screenshot): what only the view shows, the ropes'
+    /// particles, is simulated only then. True for a bare scene; a headless session clears it.
+    bool IsDrawn() const { return m_drawn; }
+    void SetDrawn(bool drawn) { m_drawn = drawn; }
+
     /// The screen the scene is shown on (the layout, the cameras and the taps read it through Screen).
     ScreenSize& GetScreen() { return m_screen; }
     const ScreenSize& GetScreen() const { return m_screen; }
@@ -219,6 +224,7 @@ private:
     Clock m_clock;
     PointerState m_pointer;
     ScreenSize m_screen;
+    bool m_drawn = true;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components;  // creation order; destroyed entries are nulled, then removed
     std::unordered_map<const std::type_info*, std::unique_ptr<TypeBucket>> m_buckets;
