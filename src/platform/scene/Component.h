@@ -35,6 +35,8 @@ public:
     Scene& GetScene() const;
 
     bool Enabled() const { return m_enabled; }
+    /// Creation order in its scene.
+    std::uint64_t Serial() const { return m_serial; }
     void SetEnabled(bool enabled);
     /// Enabled and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const { return m_onEnableCalled; }

@@ -42,6 +42,29 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     m_scene->RefreshActivation(*this);
 }
 
+namespace {
+
+// Root serial, then the index among its siblings of each object on the way down.
+std::vector<std::uint64_t> DrawPath(const GameObject& object) {
+    std::vector<std::uint64_t> path;
+    const GameObject* o = &object;
+    for (; o->Parent(); o = o->Parent()) {
+        const std::vector<GameObject*>& siblings = o->Parent()->Children();
+        path.push_back(
+            static_cast<std::uint64_t>(std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
+    }
+    path.push_back(o->Serial());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+}  // namespace
+
+bool GameObject::DrawsBefore(const GameObject& other) const {
+    if (this == &other) return false;
+    return DrawPath(*this) < DrawPath(other);  // a prefix (an ancestor) sorts first
+}
+
 GameObject* GameObject::FindChild(const std::string& name) const {
     for (GameObject* child : m_children) {
         if (child->m_name == name) return child;

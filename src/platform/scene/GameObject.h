@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: a name, an active flag, a place in the hierarchy, a transform and components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -31,6 +32,11 @@ public:
     /// Activating or deactivating runs OnEnable / OnDisable on this object and its children at once.
     void SetActive(bool active);
     bool IsDestroyed() const { return m_destroyed; }
+    /// Creation order in its scene (root objects are drawn in this order).
+    std::uint64_t Serial() const { return m_serial; }
+    /// Whether this object comes before `other` in draw order: depth first, parents before their
+    /// children, children in their order, root objects in creation order.
+    bool DrawsBefore(const GameObject& other) const;
 
     GameObject* Parent() const { return m_parent; }
     const std::vector<GameObject*>& Children() const { return m_children; }
@@ -97,6 +103,7 @@ private:
     }
 
     Scene* m_scene;
+    std::uint64_t m_serial = 0;
     std::string m_name;
     bool m_activeSelf = true;
     bool m_destroyed = false;

@@ -76,6 +76,7 @@ bool Scene::IsAlive(const Scene* scene) {
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* object = m_objects.back().get();
+    object->m_serial = ++m_nextObjectSerial;
     if (parent) object->SetParent(parent, false);
     return object;
 }

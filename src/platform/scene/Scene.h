@@ -231,6 +231,7 @@ private:
     mutable std::vector<TypeQuery> m_queries;  // by query id
     std::uint64_t m_typeGeneration = 0;
     std::uint64_t m_nextSerial = 0;
+    std::uint64_t m_nextObjectSerial = 0;
     std::function<void(Component&)> m_assembler;
     PhaseList m_phases[PHASE_COUNT];
     std::vector<std::unique_ptr<Task>> m_tasks;

@@ -87,20 +87,34 @@ bool UiSystem::IsShown(const GameObject& object) {
     return canvas && canvas->IsDrawn() && CanvasGroup::EffectiveAlpha(object) > 0;
 }
 
+// Only the buttons and graphics of the scene are asked (through its index), not every object: the winner
+// is the one on the highest sort order, and of those the last in draw order. An object's target is its
+// last component that catches presses.
 Component* UiSystem::RaycastAt(Vector2 screenPoint) const {
     Component* top = nullptr;
     int topOrder = 0;
-    ForEachInDrawOrder(GetScene(), false, [&](GameObject& object) {
-        Component* target = nullptr;
-        for (const auto& c : object.AllComponents())
-            if (CatchesPresses(*c)) target = c.get();
-        if (!target || !IsShown(object) || !CanvasGroup::EffectiveBlocksRaycasts(object)) return;
+    const auto consider = [&](Component& candidate) {
+        if (!CatchesPresses(candidate)) return;
+        GameObject& object = candidate.GetGameObject();
+        if (top && &top->GetGameObject() == &object) {
+            if (candidate.Serial() > top->Serial()) top = &candidate;
+            return;
+        }
+        if (!IsShown(object) || !CanvasGroup::EffectiveBlocksRaycasts(object)) return;
         if (!RectTransform::ScreenRectOf(object).Contains(screenPoint)) return;
         const int order = Canvas::Of(object)->EffectiveSortOrder();
-        if (top && order < topOrder) return;  // later in draw order wins a tie
-        top = target;
+        if (top && (order < topOrder || (order == topOrder && object.DrawsBefore(top->GetGameObject()))))
+            return;
+        // The object's last component that catches presses stands for it.
+        Component* last = &candidate;
+        for (const auto& c : object.AllComponents())
+            if (CatchesPresses(*c)) last = c.get();
+        top = last;
         topOrder = order;
-    });
+    };
+    const Scene& scene = GetScene();
+    scene.ForEachOfType<Graphic>([&](Graphic& graphic) { consider(graphic); });
+    scene.ForEachOfType<Button>([&](Button& button) { consider(button); });
     return top;
 }
 
