@@ -8,6 +8,10 @@
 
 namespace heave {
 
+/// The clock's time scale: 0 stops it; otherwise at least this slow (below it a timed run would not end
+/// in any useful time) and at most this fast.
+inline constexpr double MIN_TIME_SCALE = 0.01, MAX_TIME_SCALE = 100;
+
 struct Options {
     bool Headless = false;
     bool Window = false;  // a window even for a timed or scripted run

@@ -1,0 +1,240 @@
+// Bad input at the program's edges: flags, scripts, stop signals, extreme saved values.
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "app/Script.h"
+#include "platform/store/SqlitePrefStore.h"
+#include "support/ProgramRun.h"
+
+namespace heave {
+namespace {
+
+namespace fs = std::filesystem;
+using support::RunResult;
+
+class BadInputTest : public support::ProgramRun {};
+
+TEST(FlagRangeTest, RefusesWhatTheClockCannotRunWithOneShortLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--time-scale", "1e-30"},
+        {"--time-scale", "nan"},
+        {"--time-scale", "101"},
+        {"--time-scale", "-1"},
+        {"--seconds", "nan"},
+        {"--seconds", "inf"},
+        {"--seconds", "-5"},
+        {"--seconds", "2e9"},
+        {"--seed", "-1"},
+        {"--seed", "+3"},
+        {"--seed", "0x10"},
+        {"--seed", "18446744073709551616"},
+        {"--frames", "99999999999999999999"},
+        {"--frames", "-0"},
+        {"--fps", "nan"},
+        {"--fps", "1001"},
+        {"--frames", "1e3"},
+    };
+    for (const auto& args : cases) {
+        const CommandLineResult result = ParseCommandLine(args);
+        EXPECT_FALSE(result.Run) << args[0] << " " << args[1];
+        EXPECT_EQ(result.ExitCode, 2) << args[0] << " " << args[1];
+        EXPECT_EQ(result.Output.find('\n'), result.Output.size() - 1) << result.Output;
+        EXPECT_LT(result.Output.size(), 120u) << "short: " << result.Output;
+        EXPECT_NE(result.Output.find(args[0]), std::string::npos) << result.Output;
+    }
+}
+
+TEST(FlagRangeTest, AcceptsTheEndsOfEachRange) {
+    const CommandLineResult low = ParseCommandLine({"--time-scale", "0.01", "--seconds", "0", "--seed", "0"});
+    ASSERT_TRUE(low.Run) << low.Output;
+    EXPECT_FLOAT_EQ(low.Run->TimeScale, 0.01f);
+    EXPECT_EQ(low.Run->Seed, 0u);
+    const CommandLineResult high =
+        ParseCommandLine({"--time-scale", "100", "--seconds", "1e9", "--seed", "18446744073709551615"});
+    ASSERT_TRUE(high.Run) << high.Output;
+    EXPECT_EQ(high.Run->Seed, 18446744073709551615u);
+    EXPECT_DOUBLE_EQ(*high.Run->Seconds, 1e9);
+    const CommandLineResult stopped =
+        ParseCommandLine({"--time-scale", "0", "--frames", "9223372036854775807"});
+    ASSERT_TRUE(stopped.Run) << stopped.Output;
+    EXPECT_EQ(*stopped.Run->Frames, INT64_MAX) << "the same range as the script's frames command";
+}
+
+TEST(ScriptReadTest, SkipsAByteOrderMarkAndRefusesEndlessOrBinaryLines) {
+    std::istringstream marked(
+        "\xEF\xBB\xBF"
+        "frames 2\nstate\n");
+    Script script = ParseScript(marked);
+    ASSERT_TRUE(script.Error.empty()) << script.Error;
+    EXPECT_EQ(script.Commands.size(), 2u);
+
+    std::istringstream endless("frames 1\n" + std::string(MAX_SCRIPT_LINE + 1, ' ') + "tap\n");
+    script = ParseScript(endless);
+    EXPECT_TRUE(script.Commands.empty());
+    EXPECT_NE(script.Error.find("line 2: longer than"), std::string::npos) << script.Error;
+
+    std::istringstream exact(std::string(MAX_SCRIPT_LINE - 3, ' ') + "tap\n");
+    EXPECT_TRUE(ParseScript(exact).Error.empty()) << "a line of exactly the limit is read";
+
+    std::istringstream zeros(std::string(100, '\0'));
+    script = ParseScript(zeros);
+    EXPECT_NE(script.Error.find("line 1"), std::string::npos) << script.Error;
+}
+
+TEST_F(BadInputTest, AScriptThatCannotBeReadIsOneLineAndExitTwo) {
+    for (const std::string& path : {m_dir.string(), std::string("/dev/zero"), (m_dir / "absent").string()}) {
+        const RunResult result = Run({"--headless", "--save-dir", SaveDir(), "--script", path});
+        EXPECT_EQ(result.Code, 2) << path;
+        EXPECT_EQ(result.Out, "") << path;
+        EXPECT_NE(result.Err.find(path), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Err.find('\n'), result.Err.size() - 1) << "one line: " << result.Err;
+    }
+    const fs::path marked = Write("marked.txt",
+                                  "\xEF\xBB\xBF"
+                                  "frames 3\nstate\n");
+    const RunResult ok = Run({"--headless", "--save-dir", SaveDir(), "--script", marked.string()});
+    ASSERT_EQ(ok.Code, 0) << ok.Err;
+    EXPECT_EQ(ok.Lines().at(0)["frame"], 3);
+}
+
+// The largest level a save can hold is printed as it is, without wrapping (UBSan stops the test
+// otherwise), and the game runs on it.
+TEST_F(BadInputTest, TheLargestSavedLevelPrintsWithoutOverflow) {
+    {
+        auto store = SqlitePrefStore::Open(SaveDir());
+        store->SetInt("level", INT_MAX);
+        ASSERT_TRUE(store->Save());
+    }
+    const RunResult result = RunScript("frames 30\nstate\n");
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    const nlohmann::json state = result.Lines().at(0);
+    EXPECT_EQ(state["levelIndex"], INT_MAX);
+    EXPECT_EQ(state["level"].get<std::int64_t>(), static_cast<std::int64_t>(INT_MAX) + 1);
+}
+
+// A stop that came in before the session was built (the handlers are in first) still stops the run.
+TEST_F(BadInputTest, AStopBeforeTheSessionStartsIsKept) {
+    GameSession::RequestStop(SIGTERM);
+    const RunResult result = Run({"--headless", "--frames", "600", "--save-dir", SaveDir()});
+    EXPECT_EQ(result.Code, 128 + SIGTERM) << result.Err;
+    EXPECT_EQ(result.Lines().at(0)["frame"], 0) << "stopped before its first frame";
+    EXPECT_NE(result.Err.find("progress saved"), std::string::npos) << result.Err;
+    EXPECT_EQ(GameSession::StopSignal(), 0) << "the stop is taken by the run it ended";
+    EXPECT_TRUE(fs::exists(fs::path(SaveDir()) / "prefs.db"));
+}
+
+/// The game as its own process, its standard input and output on pipes.
+struct Child {
+    pid_t Pid = -1;
+    int In = -1, Out = -1;
+
+    /// Reads standard output until it holds `text` or `seconds` pass.
+    bool WaitFor(const std::string& text, double seconds, std::string& seen) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (seen.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            pollfd ready{Out, POLLIN, 0};
+            if (poll(&ready, 1, 50) <= 0) continue;
+            char chunk[4096];
+            const ssize_t got = read(Out, chunk, sizeof chunk);
+            if (got <= 0) return seen.find(text) != std::string::npos;
+            seen.append(chunk, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+    /// The exit code, or -1 when it had not exited by `seconds` (it is then killed).
+    int Exit(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (waitpid(Pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                kill(Pid, SIGKILL);
+                waitpid(Pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ~Child() {
+        if (In >= 0) close(In);
+        if (Out >= 0) close(Out);
+    }
+};
+
+/// Starts the game. `pendingStop`: a SIGTERM is already pending, blocked, when the program starts, as
+/// when it arrives before the handlers are in.
+Child Spawn(const std::vector<std::string>& args, bool pendingStop = false) {
+    int in[2], out[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    Child child;
+    child.Pid = fork();
+    if (child.Pid == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(in[1]);
+        close(out[0]);
+        if (pendingStop) {
+            sigset_t term;
+            sigemptyset(&term);
+            sigaddset(&term, SIGTERM);
+            sigprocmask(SIG_BLOCK, &term, nullptr);
+            kill(getpid(), SIGTERM);
+        }
+        std::vector<char*> argv{const_cast<char*>(HEAVE_BINARY)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(HEAVE_BINARY, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    child.In = in[1];
+    child.Out = out[0];
+    return child;
+}
+
+// A signal that arrives before the handlers are installed is taken once they are, not erased.
+TEST_F(BadInputTest, ASignalAtStartUpStopsTheRun) {
+    Child child = Spawn({"--headless", "--seconds", "100000", "--save-dir", SaveDir()}, true);
+    std::string out;
+    child.WaitFor("\n", 60, out);
+    EXPECT_EQ(child.Exit(60), 128 + SIGTERM) << out;
+    EXPECT_TRUE(fs::exists(fs::path(SaveDir()) / "prefs.db")) << "saved on the way out";
+}
+
+// The terminal mode waits for the player's command; Ctrl-C or SIGTERM there ends the wait at once.
+TEST_F(BadInputTest, TerminalModeStopsOnASignalWhileWaiting) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        fs::remove_all(SaveDir());
+        Child child = Spawn({"--headless", "--save-dir", SaveDir()});
+        const std::string commands = "money 7\nframes 1\nstate\n";
+        ASSERT_EQ(write(child.In, commands.data(), commands.size()), static_cast<ssize_t>(commands.size()));
+        std::string out;
+        ASSERT_TRUE(child.WaitFor("\"frame\":1", 60, out)) << out;
+        kill(child.Pid, signal);
+        EXPECT_EQ(child.Exit(10), 128 + signal) << "the wait ends without a further command";
+        auto store = SqlitePrefStore::Open(SaveDir());
+        EXPECT_TRUE(store->IsPersistent());
+        EXPECT_FALSE(store->Dump().empty()) << "progress saved";
+    }
+}
+
+}  // namespace
+}  // namespace heave
