@@ -4,6 +4,8 @@
 #include <climits>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +127,27 @@ TEST_F(BadInputTest, TheLargestSavedLevelPrintsWithoutOverflow) {
     const nlohmann::json state = result.Lines().at(0);
     EXPECT_EQ(state["levelIndex"], INT_MAX);
     EXPECT_EQ(state["level"].get<std::int64_t>(), static_cast<std::int64_t>(INT_MAX) + 1);
+}
+
+// The squad is instantiated during play, after the scene's build: a member of the wrong kind there is a
+// warning and its default, and the game plays on.
+TEST_F(BadInputTest, ASquadTemplateOfTheWrongKindsStillPlays) {
+    const fs::path resources = m_dir / "resources";
+    fs::copy(HEAVE_SOURCE_RESOURCES, resources, fs::copy_options::recursive);
+    const fs::path squadFile = resources / "templates" / "player_squad.json";
+    nlohmann::json squad = nlohmann::json::parse(std::ifstream(squadFile));
+    squad["active"] = -1;
+    squad["components"].push_back({{"type", nlohmann::json::object()}});
+    squad["components"][0]["standingAreas"][0]["rope"] = 5;
+    std::ofstream(squadFile) << squad.dump(2);
+
+    const RunResult result = RunScript("frames 60\nstate\n", {"--resources", resources.string()});
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    EXPECT_EQ(result.Lines().at(0)["workers"].size(), 1u) << "the squad is there with its worker";
+    std::ifstream log(fs::path(SaveDir()) / "heave.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"active\" is not true or false"), std::string::npos);
+    EXPECT_NE(text.find("\"type\" is not a component type name"), std::string::npos);
 }
 
 // A stop that came in before the session was built (the handlers are in first) still stops the run.

@@ -71,17 +71,15 @@ TEST_P(RemoteConfigBadDocument, LogsOneErrorAndHoldsNothing) {
     EXPECT_EQ(Config().GetInt("speed_cap", -1), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, RemoteConfigBadDocument,
-                         testing::Values("", "not json", R"({"values": {"a": 1})", "[]", "{}",
-                                         R"({"values": []})", R"({"values": {"a": null}})",
-                                         R"({"userTag": 5, "values": {}})",
-                                         // Numbers past a double: the parser's range error, not an abort.
-                                         R"({"userTag":"t","values":{"anything":1e400}})",
-                                         R"({"userTag":"t","values":{"anything":-1e400}})",
-                                         R"({"values": {"deep": )" + std::string(65, '[') +
-                                             std::string(65, ']') + "}}",
-                                         R"({"values": {"deep": )" + std::string(500, '[') +
-                                             std::string(500, ']') + "}}"));
+INSTANTIATE_TEST_SUITE_P(
+    Documents, RemoteConfigBadDocument,
+    testing::Values("", "not json", R"({"values": {"a": 1})", "[]", "{}", R"({"values": []})",
+                    R"({"values": {"a": null}})", R"({"userTag": 5, "values": {}})",
+                    // Numbers past a double: the parser's range error, not an abort.
+                    R"({"userTag":"t","values":{"anything":1e400}})",
+                    R"({"userTag":"t","values":{"anything":-1e400}})",
+                    R"({"values": {"deep": )" + std::string(65, '[') + std::string(65, ']') + "}}",
+                    R"({"values": {"deep": )" + std::string(500, '[') + std::string(500, ']') + "}}"));
 
 struct ParseCase {
     const char* Text;
