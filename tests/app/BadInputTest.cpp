@@ -20,6 +20,7 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/Script.h"
+#include "platform/base/Application.h"
 #include "platform/store/SqlitePrefStore.h"
 #include "support/ProgramRun.h"
 
@@ -148,6 +149,70 @@ TEST_F(BadInputTest, ASquadTemplateOfTheWrongKindsStillPlays) {
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"active\" is not true or false"), std::string::npos);
     EXPECT_NE(text.find("\"type\" is not a component type name"), std::string::npos);
+}
+
+// A negative weight, power or speed in the remote tuning is one error line and the default: the run is
+// the very run the defaults give.
+TEST_F(BadInputTest, NegativeTuningIsRefusedForTheDefault) {
+    auto document = [](const char* name) {
+        return nlohmann::json::parse(
+            std::ifstream(fs::path(HEAVE_SOURCE_RESOURCES) / (std::string(name) + ".json")));
+    };
+    auto powerRecord = [](nlohmann::json& list) -> nlohmann::json& {
+        for (nlohmann::json& record : list["incrementalDataList"])
+            if (record["type"] == "Power") return record;
+        return list;
+    };
+    struct Case {
+        const char* Key;  // the record's key, without the version
+        nlohmann::json Value;
+        const char* Error;  // part of the one error line
+    };
+    nlohmann::json players = document("PLAYER_DATAS"), income = document("PLAYER_DATAS"),
+                   upgrades = document("INCREMENTAL_DATAS"), prices = document("INCREMENTAL_DATAS"),
+                   weight = document("DEFAULT_LEVEL"), line = document("DEFAULT_LEVEL"),
+                   speed = document("DEFAULT_LEVEL"), rivals = document("RIVAL_AI_DATA"),
+                   cap = document("SPEED_CAP");
+    players["PlayerSerializables"][0]["playerPower"] = -10;
+    income["PlayerSerializables"][0]["playerIncome"] = -2;
+    powerRecord(upgrades)["startValue"] = -3;
+    upgrades["incrementalDataList"][0]["multiplierValue"] = -10;
+    prices["incrementalDataList"][1]["power"] = -1.35;
+    weight["rows"][0]["carWeight"] = -108;
+    line["rows"][0]["playerLine"][0]["playerPower"] = -1;
+    speed["rows"][0]["nextCarTableSerializable"]["speed"] = -1;
+    rivals["rivalAISerializableList"]["RivalAISerializables"][0]["squadNormalizer"] = -0.7;
+    cap["MaxSpeed"] = -5;
+    const Case cases[] = {
+        {"player_datas", players, "negative power or income"},
+        {"player_datas", income, "negative power or income"},
+        {"incremental_datas", upgrades, "holds a negative"},
+        {"incremental_datas", prices, "holds a negative power"},
+        {"default_level", weight, "negative car weight"},
+        {"default_level", line, "negative worker power"},
+        {"default_level", speed, "negative next-car speed"},
+        {"rival_ai_data", rivals, "negative squadNormalizer"},
+        {"speed_cap", cap, "negative multiplier or bound"},
+        {"button_press_time", -1, "BUTTON_PRESS_TIME is negative"},
+        {"progression_speed", -1, "PROGRESSION_SPEED is negative"},
+    };
+    const std::string script = "autotap on\nmoney 500\nbuy Power\nbuy NewWorker\nseconds 10\nstate\n";
+    const RunResult baseline = RunScript(script);
+    ASSERT_EQ(baseline.Code, 0) << baseline.Err;
+    for (const Case& c : cases) {
+        fs::remove_all(SaveDir());
+        const nlohmann::json config = {
+            {"values", {{std::string(c.Key) + "_v" + Application::Version(), c.Value}}}};
+        const fs::path file = Write("tuning.json", config.dump());
+        const RunResult tuned = RunScript(script, {"--remote-config", file.string()});
+        ASSERT_EQ(tuned.Code, 0) << tuned.Err;
+        EXPECT_EQ(tuned.Out, baseline.Out) << c.Key << ": " << c.Error;
+        std::ifstream log(fs::path(SaveDir()) / "heave.log");
+        int errors = 0;
+        for (std::string text; std::getline(log, text);)
+            if (text.find(c.Error) != std::string::npos) ++errors;
+        EXPECT_GE(errors, 1) << c.Key << ": " << c.Error;
+    }
 }
 
 // A stop that came in before the session was built (the handlers are in first) still stops the run.
