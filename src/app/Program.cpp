@@ -303,7 +303,8 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
         }
     }
 
-    if (!session.Save()) err << "heave: the save could not be written (see the log in the save folder)\n";
+    if (!session.Save() && session.SavesToDisk())
+        err << "heave: the save could not be written (see the log in the save folder)\n";
     if (int signal = GameSession::StopSignal()) {
         err << "heave: stopped by signal " << signal << "; progress saved\n";
         GameSession::ClearStop();  // taken: a later run in this process starts afresh

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -20,8 +21,12 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/Script.h"
+#include "economy/HoveringTextCanvasController.h"
 #include "platform/base/Application.h"
+#include "platform/base/Log.h"
+#include "platform/store/PrefBackups.h"
 #include "platform/store/SqlitePrefStore.h"
+#include "platform/ui/Text.h"
 #include "support/ProgramRun.h"
 
 namespace heave {
@@ -213,6 +218,82 @@ TEST_F(BadInputTest, NegativeTuningIsRefusedForTheDefault) {
             if (text.find(c.Error) != std::string::npos) ++errors;
         EXPECT_GE(errors, 1) << c.Key << ": " << c.Error;
     }
+}
+
+// A save that is valid SQLite but of a file format this SQLite does not read (schema format 5) is set
+// aside for the backup the last clean exit left, and the runs after it save again.
+TEST_F(BadInputTest, AnUnsupportedSaveIsSetAsideAndLaterRunsSave) {
+    const RunResult first = RunScript("money 50\nframes 60\nstate\n");
+    ASSERT_EQ(first.Code, 0) << first.Err;
+    const fs::path file = fs::path(SaveDir()) / "prefs.db";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(47);
+        f.put(5);
+    }
+    const RunResult second = RunScript("frames 1\nmoney 25\nframes 60\nstate\n");
+    ASSERT_EQ(second.Code, 0) << second.Err;
+    EXPECT_EQ(second.Lines().at(0)["money"].get<double>(), first.Lines().at(0)["money"].get<double>() + 25)
+        << "restored from the backup of the first run's exit";
+    const RunResult third = RunScript("frames 1\nstate\n");
+    EXPECT_EQ(third.Lines().at(0)["money"], second.Lines().at(0)["money"]) << "the second run saved";
+    int broken = 0;
+    for (const auto& entry : fs::directory_iterator(SaveDir()))
+        broken += entry.path().filename().string().find("prefs.db.broken-") == 0;
+    EXPECT_EQ(broken, 1);
+}
+
+// A folder that cannot be written: the game plays from memory, says so once on the terminal (the store's
+// error line) and shows it in the game's notice.
+TEST_F(BadInputTest, AFolderThatCannotBeWrittenIsToldOnceAndPlayedFromMemory) {
+    std::vector<std::string> errors;
+    Connection listener =
+        Log::MessageReceived.Add([&errors](const std::string& text, const std::string&, LogType type) {
+            if (type == LogType::Error) errors.push_back(text);
+        });
+    const RunResult run =
+        Run({"--headless", "--save-dir", "/proc", "--script", "-"}, "money 5\nframes 2\nstate\n");
+    Log::MessageReceived.Remove(listener);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Lines().at(0)["money"], 5) << "played from memory";
+    EXPECT_EQ(run.Err, "") << "no second word at exit";
+    int told = 0;
+    for (const std::string& line : errors) told += line.find("/proc cannot be written") != std::string::npos;
+    EXPECT_EQ(told, 1);
+
+    Options options;
+    options.Headless = true;
+    options.SaveDir = "/proc";
+    GameSession session(options);
+    ASSERT_TRUE(session.Start());
+    const HoveringTextCanvasController* notice = HoveringTextCanvasController::Instance();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->IsPlaying());
+    ASSERT_NE(notice->HoveringText(), nullptr);
+    EXPECT_EQ(notice->HoveringText()->GetText(), "Cannot save progress");
+}
+
+// Play time brings backups every five minutes, and a clean exit one more; the oldest rotate away.
+TEST_F(BadInputTest, PlayLeavesRotatingBackups) {
+    // Twenty minutes of play on a slow game clock: few frames and fixed steps keep the test short.
+    const RunResult run = RunScript("seconds 13\nstate\n", {"--fps", "2", "--time-scale", "0.01"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(SaveDir()) / "backups"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 5u) << "four in play, one at exit";
+    const std::vector<std::string> newest = PrefBackups::NewestFirst(names);
+    ASSERT_FALSE(newest.empty());
+    const std::optional<MemoryPrefStore> backup =
+        SqlitePrefStore::Inspect(fs::path(SaveDir()) / "backups" / newest.front());
+    ASSERT_TRUE(backup);
+    const std::optional<MemoryPrefStore> save = SqlitePrefStore::Inspect(fs::path(SaveDir()) / "prefs.db");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(backup->Dump(), save->Dump()) << "the exit's backup is the save as it stands";
 }
 
 // A stop that came in before the session was built (the handlers are in first) still stops the run.

@@ -478,7 +478,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const fs::path& dir) {
     if (ec) {
         Log::Error("Preference folder {} could not be created ({}); {}", dir.string(), ec.message(),
                    MEMORY_ONLY);
-        store->m_notice = "The save folder cannot be written: progress is not saved";
+        store->m_notice = "Cannot save progress";
         return store;
     }
 
@@ -509,7 +509,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const fs::path& dir) {
         if (readable) store->m_values = std::move(*readable);
         Log::Error("Preference folder {} cannot be written ({}); {}{}", dir.string(), first.Reason,
                    MEMORY_ONLY, readable ? ", starting from the saved progress" : "");
-        store->m_notice = "The save folder cannot be written: progress is not saved";
+        store->m_notice = "Cannot save progress";
         return store;
     }
 

@@ -481,7 +481,7 @@ TEST_F(SqlitePrefStoreTest, AFolderThatCannotBeWrittenGivesAMemoryOnlyStore) {
         auto store = SqlitePrefStore::Open(dir);
         EXPECT_FALSE(store->IsPersistent());
         EXPECT_EQ(log.Count(LogType::Error), 1);
-        EXPECT_NE(store->Notice().find("cannot be written"), std::string::npos) << "the line for the player";
+        EXPECT_EQ(store->Notice(), "Cannot save progress") << "the line for the player";
         store->SetInt("level", 3);
         EXPECT_EQ(store->GetInt("level", 0), 3) << "the session still works from memory";
         EXPECT_FALSE(store->Save());
