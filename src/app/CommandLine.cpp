@@ -95,6 +95,14 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_option(
         "--screenshot", options.Screenshot,
         "Write the final frame to this PNG file (drawn off screen; with --window, the window's picture)");
+    auto* exporting =
+        app.add_option("--export", options.ExportFile,
+                       "Write the whole save as one JSON document to FILE ('-' for standard output) "
+                       "and exit");
+    app.add_option("--import", options.ImportFile,
+                   "Check the JSON document FILE whole, back up the save, replace it with the "
+                   "document and exit; a document that cannot be used changes nothing")
+        ->excludes(exporting);
     app.add_option("--seed", options.Seed,
                    "Seed of the random numbers, 0 to 18446744073709551615 (same seed, same run)")
         ->check(Accepting(&IsSeed, "a seed from 0 to 18446744073709551615"));

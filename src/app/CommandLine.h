@@ -22,6 +22,8 @@ struct Options {
     std::string RemoteConfigFile;
     std::string ScriptFile;  // "-" reads standard input
     std::string Screenshot;  // PNG of the final frame, drawn off screen
+    std::string ExportFile;  // write the save as one JSON document and exit ("-": standard output)
+    std::string ImportFile;  // check a document, back up the save, replace it and exit ("-": standard input)
     std::uint64_t Seed = 1;
     int Fps = 60;
     float TimeScale = 1.0f;

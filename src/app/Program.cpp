@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/SaveTransfer.h"
 #include "app/Script.h"
 #include "app/StopSignals.h"
 #include "app/TerminalInput.h"
@@ -225,6 +226,10 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
         return parsed.ExitCode;
     }
     const Options& options = *parsed.Run;
+    // Moving the save out or in is all such a run does.
+    const std::string saveDir = options.SaveDir.empty() ? DefaultSaveDir() : options.SaveDir;
+    if (!options.ExportFile.empty()) return ExportSave(saveDir, options.ExportFile, out, err);
+    if (!options.ImportFile.empty()) return ImportSave(saveDir, options.ImportFile, in, out, err);
 
     // A script is read and checked whole before anything runs.
     Script script;

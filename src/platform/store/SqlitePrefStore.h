@@ -61,6 +61,8 @@ public:
     /// false without a line: Open has told it already.
     bool Save() override;
     nlohmann::json Dump() const override { return m_values.Dump(); }
+    /// Every value as held now (saved or not).
+    const MemoryPrefStore& Values() const { return m_values; }
 
     /// Copies the file as last saved into <dir>/backups/ with SQLite's online backup, then deletes the
     /// backups the rotation does not keep (PrefBackups). False, with a warning, when it could not; a
