@@ -82,9 +82,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                               "a whole number of frames"));
     app.add_option(
            "--seconds", options.Seconds,
-           fmt::format("Run S seconds of game time (0 to {:g}), save, print the state", MAX_RUN_SECONDS))
+           fmt::format("Run S seconds of game time (0 to {}), save, print the state", MAX_RUN_SECONDS_TEXT))
         ->check(Accepting([](const std::string& t) { return ParseRunSeconds(t).has_value(); },
-                          fmt::format("a number of seconds from 0 to {:g}", MAX_RUN_SECONDS)))
+                          fmt::format("a number of seconds from 0 to {}", MAX_RUN_SECONDS_TEXT)))
         ->excludes(frames);
     app.add_option("--save-dir", options.SaveDir, "Folder of the save (default " + DefaultSaveDir() + ")");
     app.add_option("--resources", options.ResourcesDir, "Folder of the game's resources")

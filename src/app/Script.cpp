@@ -147,8 +147,8 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
     if (entry->Arg == Argument::Seconds) {
         const std::optional<double> seconds = ParseRunSeconds(words[1]);
         if (!seconds)
-            return {std::nullopt, fmt::format("line {}: '{}' is not a number of seconds from 0 to {:g}",
-                                              lineNumber, Shortened(words[1]), MAX_RUN_SECONDS)};
+            return {std::nullopt, fmt::format("line {}: '{}' is not a number of seconds from 0 to {}",
+                                              lineNumber, Shortened(words[1]), MAX_RUN_SECONDS_TEXT)};
         command.Seconds = *seconds;
     }
     return {command, {}};

@@ -61,6 +61,7 @@ inline constexpr std::size_t MAX_SCRIPT_LINE = 64 * 1024;
 /// The most seconds one command or flag may ask for (about 31 years): beyond it a frame's time would
 /// vanish in the clock's rounding.
 inline constexpr double MAX_RUN_SECONDS = 1e9;
+inline constexpr const char* MAX_RUN_SECONDS_TEXT = "1e9";
 
 /// The number readers the script commands and the command-line flags share: plain decimal text, the
 /// whole text, no sign where none is meaningful. Nullopt for anything else.
