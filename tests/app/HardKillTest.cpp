@@ -2,6 +2,7 @@
 // the next run starts from it without setting anything aside, and no progress is lost that a per-second
 // save had already written.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -26,12 +27,14 @@ namespace {
 namespace fs = std::filesystem;
 using support::RunResult;
 
-constexpr int KILLS = 30;
+constexpr int KILLS = 24;
 
 class HardKillTest : public support::ProgramRun {};
 
-/// Runs the game on `script` and SIGKILLs it after `delay`; returns what it had printed by then.
-std::string RunAndKill(const std::string& save, const std::string& script, std::chrono::milliseconds delay) {
+/// Runs the game on `script` and SIGKILLs it `delay` after it printed `afterLines` lines (0: after it
+/// started); returns what it had printed by then.
+std::string RunAndKill(const std::string& save, const std::string& script, std::chrono::milliseconds delay,
+                       int afterLines) {
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t child = fork();
@@ -44,7 +47,10 @@ std::string RunAndKill(const std::string& save, const std::string& script, std::
     }
     close(out[1]);
     std::string printed;
-    const auto until = std::chrono::steady_clock::now() + delay;
+    // Waiting for the lines is bounded too: a run that prints nothing is killed after a minute.
+    auto until =
+        std::chrono::steady_clock::now() + (afterLines > 0 ? std::chrono::milliseconds(60000) : delay);
+    bool timing = afterLines == 0;
     for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
         pollfd ready{out[0], POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
@@ -53,6 +59,10 @@ std::string RunAndKill(const std::string& save, const std::string& script, std::
         const ssize_t got = read(out[0], chunk, sizeof chunk);
         if (got <= 0) break;
         printed.append(chunk, static_cast<std::size_t>(got));
+        if (!timing && std::count(printed.begin(), printed.end(), '\n') >= afterLines) {
+            timing = true;
+            until = std::chrono::steady_clock::now() + delay;
+        }
     }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
@@ -88,13 +98,17 @@ TEST_F(HardKillTest, KillsAtRandomMomentsNeverCostASavedSecond) {
     for (int second = 0; second < 300; ++second) commands += "seconds 1\nstate\n";
     const fs::path script = Write("play.txt", commands);
     std::mt19937 random(20261225);  // fixed: a failure names a kill that can be run again
-    std::uniform_int_distribution<int> delays(40, 800);
+    std::uniform_int_distribution<int> delays(0, 700);
     int checked = 0;
     for (int kill = 0; kill < KILLS; ++kill) {
         const std::string save = (m_dir / ("save" + std::to_string(kill))).string();
         const std::chrono::milliseconds delay(delays(random));
-        SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delay.count()) + " ms");
-        const std::string printed = RunAndKill(save, script.string(), delay);
+        // Even kills come any time from the start (start-up, the first save); odd ones once two seconds
+        // are printed, so each of those has a saved second to check.
+        const int afterLines = kill % 2 == 0 ? 0 : 2;
+        SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(afterLines) + " lines and " +
+                     std::to_string(delay.count()) + " ms");
+        const std::string printed = RunAndKill(save, script.string(), delay, afterLines);
 
         std::vector<double> money;
         std::istringstream lines(printed);

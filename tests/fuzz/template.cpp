@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ComponentTypes.h"
-#include "app/Templates.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/base/Json.h"
 #include "platform/base/Random.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
 #include "platform/store/MemoryPrefStore.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!document) return 0;
     Random::InitState(1);
     PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-    ExpandIncludes(*document);
+    Templates::ExpandIncludes(*document);
     {
         Scene scene;
         scene.Instantiate(*document);
