@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -156,6 +157,13 @@ bool RemoteConfig::LoadFromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!std::filesystem::is_regular_file(path, ec) || !in) {
         Log::Error("Remote config {} cannot be read; every value takes its default", path);
+        return false;
+    }
+    // Far above any tuning document; a file past it is no configuration and is not read into memory.
+    constexpr std::uintmax_t MAX_BYTES = 16 * 1024 * 1024;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, ec); ec || size > MAX_BYTES) {
+        Log::Error("Remote config {} is larger than {} bytes; every value takes its default", path,
+                   MAX_BYTES);
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
