@@ -1,9 +1,14 @@
 #include "app/CommandLine.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "app/Script.h"
 #include "platform/base/Application.h"
 
 namespace heave {
@@ -19,6 +24,33 @@ std::string OneLine(std::string text) {
         if (c == '\n' || c == '\r') c = ' ';
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
+}
+
+// A flag's value from outside, cut short for the error line.
+std::string Shown(const std::string& text) {
+    constexpr std::size_t MAX_SHOWN = 40;
+    return text.size() <= MAX_SHOWN ? text : text.substr(0, MAX_SHOWN) + "...";
+}
+
+// Checks that refuse what the flag cannot mean with one short reason (CLI11's own range checks accept a
+// NaN, wrap a negative seed and print their bounds in full).
+CLI::Validator Accepting(std::function<bool(const std::string&)> accepts, std::string range) {
+    return CLI::Validator(
+        [accepts = std::move(accepts), range](std::string& text) {
+            return accepts(text) ? std::string() : "'" + Shown(text) + "' is not " + range;
+        },
+        "");
+}
+
+bool IsSeed(const std::string& text) {
+    std::uint64_t seed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+bool IsTimeScale(const std::string& text) {
+    const std::optional<double> scale = ParseFiniteAtLeastZero(text);
+    return scale && (*scale == 0 || (*scale >= MIN_TIME_SCALE && *scale <= MAX_TIME_SCALE));
 }
 
 }  // namespace
@@ -44,10 +76,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("--window", options.Window,
                  "Open the window even with --frames, --seconds or --script, which then run at its pace")
         ->excludes(headless);
-    auto* frames = app.add_option("--frames", options.Frames, "Run N frames, save, print the state")
-                       ->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", options.Seconds, "Run S seconds of game time, save, print the state")
-        ->check(CLI::NonNegativeNumber)
+    auto* frames =
+        app.add_option("--frames", options.Frames, "Run N frames (0 or more), save, print the state")
+            ->check(Accepting([](const std::string& t) { return ParseFrameCount(t).has_value(); },
+                              "a whole number of frames"));
+    app.add_option(
+           "--seconds", options.Seconds,
+           fmt::format("Run S seconds of game time (0 to {}), save, print the state", MAX_RUN_SECONDS_TEXT))
+        ->check(Accepting([](const std::string& t) { return ParseRunSeconds(t).has_value(); },
+                          fmt::format("a number of seconds from 0 to {}", MAX_RUN_SECONDS_TEXT)))
         ->excludes(frames);
     app.add_option("--save-dir", options.SaveDir, "Folder of the save (default " + DefaultSaveDir() + ")");
     app.add_option("--resources", options.ResourcesDir, "Folder of the game's resources")
@@ -58,11 +95,29 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_option(
         "--screenshot", options.Screenshot,
         "Write the final frame to this PNG file (drawn off screen; with --window, the window's picture)");
-    app.add_option("--seed", options.Seed, "Seed of the random numbers (same seed, same run)");
-    app.add_option("--fps", options.Fps, "Logic frames per second of the virtual clock")
-        ->check(CLI::Range(1, 1000));
-    app.add_option("--time-scale", options.TimeScale, "Game time per real second")
-        ->check(CLI::Range(0.0f, 100.0f));
+    auto* exporting =
+        app.add_option("--export", options.ExportFile,
+                       "Write the whole save as one JSON document to FILE ('-' for standard output) "
+                       "and exit");
+    app.add_option("--import", options.ImportFile,
+                   "Check the JSON document FILE whole, back up the save, replace it with the "
+                   "document and exit; a document that cannot be used changes nothing")
+        ->excludes(exporting);
+    app.add_option("--seed", options.Seed,
+                   "Seed of the random numbers, 0 to 18446744073709551615 (same seed, same run)")
+        ->check(Accepting(&IsSeed, "a seed from 0 to 18446744073709551615"));
+    app.add_option("--fps", options.Fps, "Logic frames per second of the virtual clock (1 to 1000)")
+        ->check(Accepting(
+            [](const std::string& t) {
+                const std::optional<std::int64_t> fps = ParseFrameCount(t);
+                return fps && *fps >= 1 && *fps <= 1000;
+            },
+            "a whole number from 1 to 1000"));
+    app.add_option("--time-scale", options.TimeScale,
+                   fmt::format("Game time per real second: 0 (a stopped clock) or {:g} to {:g}",
+                               MIN_TIME_SCALE, MAX_TIME_SCALE))
+        ->check(Accepting(&IsTimeScale,
+                          fmt::format("0 or a scale from {:g} to {:g}", MIN_TIME_SCALE, MAX_TIME_SCALE)));
 
     // CLI11 wants the arguments last to first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -8,6 +8,10 @@
 
 namespace heave {
 
+/// The clock's time scale: 0 stops it; otherwise at least this slow (below it a timed run would not end
+/// in any useful time) and at most this fast.
+inline constexpr double MIN_TIME_SCALE = 0.01, MAX_TIME_SCALE = 100;
+
 struct Options {
     bool Headless = false;
     bool Window = false;  // a window even for a timed or scripted run
@@ -18,6 +22,8 @@ struct Options {
     std::string RemoteConfigFile;
     std::string ScriptFile;  // "-" reads standard input
     std::string Screenshot;  // PNG of the final frame, drawn off screen
+    std::string ExportFile;  // write the save as one JSON document and exit ("-": standard output)
+    std::string ImportFile;  // check a document, back up the save, replace it and exit ("-": standard input)
     std::uint64_t Seed = 1;
     int Fps = 60;
     float TimeScale = 1.0f;

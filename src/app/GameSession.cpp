@@ -14,6 +14,7 @@
 #include "core/ZentarLogger.h"
 #include "economy/Cost.h"
 #include "economy/CurrencyManager.h"
+#include "economy/HoveringTextCanvasController.h"
 #include "economy/IncrementalManager.h"
 #include "input/TapManager.h"
 #include "platform/base/Application.h"
@@ -43,6 +44,7 @@ GameSession::~GameSession() {
     }
     m_scene.reset();
     Save();
+    if (m_store) m_store->Backup();  // a clean exit: the save as it stands is worth a copy
     PlayerPrefs::Use(nullptr);
     Application::SetGameClock(nullptr);
     Zentar::CloseFile();
@@ -100,6 +102,10 @@ bool GameSession::Start() {
     // The analytics SDK reports itself ready once the configuration is in and the app listens, as on a
     // device.
     ZentarCore::Start();
+    // The terminal has had the store's one line; the window shows it too.
+    if (!m_store->Notice().empty())
+        if (HoveringTextCanvasController* notice = HoveringTextCanvasController::Instance())
+            notice->PlayAnimation(m_store->Notice());
     return true;
 }
 
@@ -111,6 +117,10 @@ void GameSession::OnFrameEnded() {
     if (second > m_lastSavedSecond) {
         m_lastSavedSecond = second;
         Save();
+    }
+    if (m_scene->GetClock().UnscaledTime >= m_nextBackup) {
+        m_nextBackup += BACKUP_INTERVAL_SECONDS;
+        m_store->Backup();
     }
 }
 
@@ -216,6 +226,10 @@ nlohmann::json GameSession::Ui() const {
 
 nlohmann::json GameSession::Prefs() const {
     return PlayerPrefs::Dump();
+}
+
+bool GameSession::SavesToDisk() const {
+    return m_store && m_store->IsPersistent();
 }
 
 bool GameSession::Save() {

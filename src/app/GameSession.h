@@ -23,6 +23,8 @@ class GameSession {
 public:
     /// Name of the scene template under resources/.
     static constexpr const char* SCENE_TEMPLATE = "templates/scene";
+    /// Seconds of play (unscaled game time) between two backups of the save; one more at each clean exit.
+    static constexpr double BACKUP_INTERVAL_SECONDS = 300;
     /// Where a scripted tap lands: high on the screen, away from the panels and buttons.
     static constexpr float TAP_X = 0.5f, TAP_Y = 0.62f;
 
@@ -65,6 +67,8 @@ public:
     nlohmann::json Prefs() const;
     /// Flushes the save; the session also saves once per game second and when it ends.
     bool Save();
+    /// False when the save works from memory only (its folder cannot be written; the store has said so).
+    bool SavesToDisk() const;
 
     Scene& GetScene() { return *m_scene; }
 
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<Scene> m_scene;
     Connection m_frameEnded;
     std::int64_t m_lastSavedSecond = 0;
+    double m_nextBackup = BACKUP_INTERVAL_SECONDS;
 
     static inline volatile std::sig_atomic_t s_stopSignal = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/GameState.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
@@ -72,7 +73,8 @@ nlohmann::json BuildGameState(Scene& scene) {
         // Microseconds are plenty, and spare readers the float noise of summed frame times.
         {"time", std::round(clock.Time * 1e6) / 1e6},
         {"levelIndex", levelIndex},
-        {"level", levelIndex + 1},
+        // Widened first: a save may hold any int, the largest included.
+        {"level", static_cast<std::int64_t>(levelIndex) + 1},
     };
     state["tap"] = TapState(scene);
     const CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>();

@@ -1,6 +1,6 @@
 #include "app/Program.h"
 
-#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -10,7 +10,10 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/SaveTransfer.h"
 #include "app/Script.h"
+#include "app/StopSignals.h"
+#include "app/TerminalInput.h"
 #include "economy/IncrementalData.h"
 #include "platform/base/Log.h"
 #include "platform/draw/DrawListBuilder.h"
@@ -86,13 +89,26 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
     return GameSession::StopSignal() == 0 ? Outcome::Continue : Outcome::Stop;
 }
 
-/// The terminal mode: commands as they are typed; a bad line is reported and the run goes on.
+/// The terminal mode: commands as they are typed; a bad line is reported and the run goes on. The real
+/// terminal is waited on so that a stop signal ends the wait at once; any other stream (a test's) is read
+/// line by line.
 void Converse(GameSession& session, std::istream& in, std::ostream& out, std::ostream& err, bool prompt) {
     if (prompt) out << "Heave (terminal mode). " << ScriptHelp() << '\n';
+    std::optional<TerminalInput> terminal;
+    if (&in == &std::cin) terminal.emplace(STDIN_FILENO, StopSignals::WakeDescriptor(), MAX_SCRIPT_LINE);
     std::string text;
-    for (int line = 1;; ++line) {
+    for (int line = 1; GameSession::StopSignal() == 0; ++line) {
         if (prompt) out << "> " << std::flush;
-        if (!std::getline(in, text)) break;
+        if (terminal) {
+            const TerminalInput::Result read = terminal->Next(text);
+            if (read == TerminalInput::Result::TooLong) {
+                err << "heave: line " << line << ": longer than " << MAX_SCRIPT_LINE << " bytes\n";
+                continue;
+            }
+            if (read != TerminalInput::Result::Line) break;
+        } else if (!std::getline(in, text)) {
+            break;
+        }
         ScriptLine parsed = ParseScriptLine(text, line, true);
         if (!parsed.Error.empty()) {
             err << "heave: " << parsed.Error << '\n';
@@ -100,10 +116,7 @@ void Converse(GameSession& session, std::istream& in, std::ostream& out, std::os
         }
         if (parsed.Command && Execute(session, *parsed.Command, out, err) == Outcome::Stop) break;
     }
-}
-
-void OnStopSignal(int signal) {
-    GameSession::RequestStop(signal);
+    if (prompt && GameSession::StopSignal() != 0) out << '\n';
 }
 
 /// The view, loaded only now: a run without a window or a screenshot never reads the window libraries.
@@ -214,13 +227,23 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
         return parsed.ExitCode;
     }
     const Options& options = *parsed.Run;
+    // Moving the save out or in is all such a run does.
+    const std::string saveDir = options.SaveDir.empty() ? DefaultSaveDir() : options.SaveDir;
+    if (!options.ExportFile.empty()) return ExportSave(saveDir, options.ExportFile, out, err);
+    if (!options.ImportFile.empty()) return ImportSave(saveDir, options.ImportFile, in, out, err);
 
     // A script is read and checked whole before anything runs.
     Script script;
     if (!options.ScriptFile.empty()) {
         std::ifstream file;
         if (options.ScriptFile != "-") {
-            file.open(options.ScriptFile);
+            // A folder opens as a file and then reads as empty: it is refused by name instead.
+            std::error_code ec;
+            if (std::filesystem::is_directory(options.ScriptFile, ec)) {
+                err << "heave: cannot read script " << options.ScriptFile << ": it is a folder\n";
+                return 2;
+            }
+            file.open(options.ScriptFile, std::ios::binary);
             if (!file) {
                 err << "heave: cannot read script " << options.ScriptFile << '\n';
                 return 2;
@@ -241,7 +264,7 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
     std::optional<GameView> screenshotView;
     if (!options.Screenshot.empty() && !window && !screenshotView.emplace().Load(err)) return 1;
 
-    GameSession::ClearStop();
+    // No stop is cleared here: one that came in since the handlers were installed still counts.
     GameSession session(options);
     if (!session.Start()) {
         err << "heave: the scene could not be built (see the log in the save folder)\n";
@@ -287,17 +310,18 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
         }
     }
 
-    if (!session.Save()) err << "heave: the save could not be written (see the log in the save folder)\n";
+    if (!session.Save() && session.SavesToDisk())
+        err << "heave: the save could not be written (see the log in the save folder)\n";
     if (int signal = GameSession::StopSignal()) {
         err << "heave: stopped by signal " << signal << "; progress saved\n";
+        GameSession::ClearStop();  // taken: a later run in this process starts afresh
         return 128 + signal;
     }
     return code;
 }
 
 int RunHeave(int argc, char** argv) {
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    StopSignals::Install();
     std::vector<std::string> args(argv + 1, argv + argc);
     return RunHeave(args, std::cin, std::cout, std::cerr);
 }

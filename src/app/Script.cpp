@@ -49,6 +49,12 @@ std::vector<std::string_view> Words(std::string_view text) {
     return words;
 }
 
+// A word from outside, cut short for an error line.
+std::string Shortened(std::string_view word) {
+    constexpr std::size_t MAX_SHOWN = 40;
+    return word.size() <= MAX_SHOWN ? std::string(word) : std::string(word.substr(0, MAX_SHOWN)) + "...";
+}
+
 template <class T>
 bool ParseNumber(std::string_view word, T& out) {
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
@@ -56,6 +62,26 @@ bool ParseNumber(std::string_view word, T& out) {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> ParseFrameCount(std::string_view word) {
+    std::int64_t count = 0;
+    if (word.empty() || word[0] == '-' || !ParseNumber(word, count)) return std::nullopt;
+    return count;
+}
+
+std::optional<double> ParseFiniteAtLeastZero(std::string_view word) {
+    double value = 0;
+    // from_chars also reads "nan" and "inf": refused here, as no amount or duration is either.
+    if (word.empty() || word[0] == '-' || !ParseNumber(word, value) || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseRunSeconds(std::string_view word) {
+    const std::optional<double> seconds = ParseFiniteAtLeastZero(word);
+    if (!seconds || *seconds > MAX_RUN_SECONDS) return std::nullopt;
+    return seconds;
+}
 
 ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interactive) {
     if (std::size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
@@ -104,25 +130,73 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
                                 lineNumber, words[1])};
         command.Name = std::string(words[1]);
     }
-    if (entry->Arg == Argument::Amount &&
-        (!ParseNumber(words[1], command.Seconds) || !std::isfinite(command.Seconds) || command.Seconds < 0)) {
-        return {std::nullopt, fmt::format("line {}: '{}' is not an amount of money", lineNumber, words[1])};
+    if (entry->Arg == Argument::Amount) {
+        const std::optional<double> amount = ParseFiniteAtLeastZero(words[1]);
+        if (!amount)
+            return {std::nullopt,
+                    fmt::format("line {}: '{}' is not an amount of money", lineNumber, Shortened(words[1]))};
+        command.Seconds = *amount;
     }
-    if (entry->Arg == Argument::Count && (!ParseNumber(words[1], command.Count) || command.Count < 0)) {
-        return {std::nullopt,
-                fmt::format("line {}: '{}' is not a whole number of frames", lineNumber, words[1])};
+    if (entry->Arg == Argument::Count) {
+        const std::optional<std::int64_t> count = ParseFrameCount(words[1]);
+        if (!count)
+            return {std::nullopt, fmt::format("line {}: '{}' is not a whole number of frames", lineNumber,
+                                              Shortened(words[1]))};
+        command.Count = *count;
     }
-    if (entry->Arg == Argument::Seconds &&
-        (!ParseNumber(words[1], command.Seconds) || !std::isfinite(command.Seconds) || command.Seconds < 0)) {
-        return {std::nullopt, fmt::format("line {}: '{}' is not a number of seconds", lineNumber, words[1])};
+    if (entry->Arg == Argument::Seconds) {
+        const std::optional<double> seconds = ParseRunSeconds(words[1]);
+        if (!seconds)
+            return {std::nullopt, fmt::format("line {}: '{}' is not a number of seconds from 0 to {}",
+                                              lineNumber, Shortened(words[1]), MAX_RUN_SECONDS_TEXT)};
+        command.Seconds = *seconds;
     }
     return {command, {}};
 }
 
+namespace {
+
+enum class LineRead { Line, End, TooLong, Binary, Unreadable };
+
+// One line of at most MAX_SCRIPT_LINE bytes, so that an endless line is refused after a bounded read.
+LineRead ReadLine(std::istream& in, std::string& text) {
+    text.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer || in.bad()) return LineRead::Unreadable;
+    if (!in.good()) return LineRead::End;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return text.empty() ? LineRead::End : LineRead::Line;
+        }
+        if (c == '\n') return LineRead::Line;
+        // No text holds a NUL; a device like /dev/zero holds nothing else.
+        if (c == 0) return LineRead::Binary;
+        if (text.size() >= MAX_SCRIPT_LINE) return LineRead::TooLong;
+        text.push_back(static_cast<char>(c));
+    }
+}
+
+}  // namespace
+
 Script ParseScript(std::istream& in) {
     Script script;
     std::string text;
-    for (int line = 1; std::getline(in, text); ++line) {
+    for (int line = 1;; ++line) {
+        const LineRead read = ReadLine(in, text);
+        if (read == LineRead::End) break;
+        if (read != LineRead::Line) {
+            script.Commands.clear();
+            script.Error = read == LineRead::TooLong
+                               ? fmt::format("line {}: longer than {} bytes", line, MAX_SCRIPT_LINE)
+                           : read == LineRead::Binary
+                               ? fmt::format("line {}: holds a NUL byte; not a text file", line)
+                               : std::string("cannot be read");
+            return script;
+        }
+        // An editor's UTF-8 byte-order mark is no part of the first command.
+        if (line == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
         ScriptLine parsed = ParseScriptLine(text, line);
         if (!parsed.Error.empty()) {
             script.Error = parsed.Error;

@@ -15,6 +15,7 @@
 //                   takes effect in the next run
 //   remote       print every remote value the game read (key, service key, value) as one JSON line
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -55,6 +56,19 @@ struct ScriptLine {
     std::string Error;                     // set when the line does not parse
 };
 
+/// The longest script line read; a longer one is refused rather than read on without end.
+inline constexpr std::size_t MAX_SCRIPT_LINE = 64 * 1024;
+/// The most seconds one command or flag may ask for (about 31 years): beyond it a frame's time would
+/// vanish in the clock's rounding.
+inline constexpr double MAX_RUN_SECONDS = 1e9;
+inline constexpr const char* MAX_RUN_SECONDS_TEXT = "1e9";
+
+/// The number readers the script commands and the command-line flags share: plain decimal text, the
+/// whole text, no sign where none is meaningful. Nullopt for anything else.
+std::optional<std::int64_t> ParseFrameCount(std::string_view word);   // 0 … 2^63 − 1
+std::optional<double> ParseRunSeconds(std::string_view word);         // 0 … MAX_RUN_SECONDS
+std::optional<double> ParseFiniteAtLeastZero(std::string_view word);  // finite, ≥ 0
+
 /// Parses one line. `interactive` also accepts `help` and `quit`, which a script file has no use for.
 ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interactive = false);
 
@@ -63,7 +77,9 @@ struct Script {
     std::string Error;  // "line N: ..." of the first line that does not parse
 };
 
-/// Parses a whole script; nothing of it should run when Error is set.
+/// Parses a whole script; nothing of it should run when Error is set. A stream that cannot be read (a
+/// folder), a line longer than MAX_SCRIPT_LINE or a NUL byte (no text has one: /dev/zero) is an error too;
+/// a UTF-8 byte-order mark at the start is skipped.
 Script ParseScript(std::istream& in);
 
 /// The command summary printed by `help`.

@@ -43,6 +43,30 @@ float PowerOf(std::int64_t level, float power) {
         std::pow(static_cast<double>(static_cast<float>(level)), static_cast<double>(power)));
 }
 
+// The first tuning value of `data` below 0 (values, prices and their growth only ever count up), or null.
+const char* NegativeValue(const IncrementalData& data) {
+    const std::pair<const char*, float> values[] = {
+        {"startValue", data.startValue},
+        {"endValue", data.endValue},
+        {"power", data.power},
+        {"multiplierValue", data.multiplierValue},
+        {"multiplyPercentage", data.approachData.multiplyPercentage}};
+    for (const auto& [name, value] : values)
+        if (value < 0) return name;
+    return nullptr;
+}
+
+// Takes out the records holding a negative value, with one error each; the caller fills the gaps.
+void DropNegativeRecords(IncrementalDataList& list, const char* source) {
+    std::erase_if(list.incrementalDataList, [source](const IncrementalData& data) {
+        const char* negative = NegativeValue(data);
+        if (negative)
+            Log::Error("IncrementalManager: the {} record of {} holds a negative {}; it is not used",
+                       data.type, source, negative);
+        return negative != nullptr;
+    });
+}
+
 }  // namespace
 
 void IncrementalManager::Awake() {
@@ -66,11 +90,15 @@ void IncrementalManager::Awake() {
 void IncrementalManager::LoadData() {
     _incrementalDataList =
         DataManager::InitSerializable<IncrementalDataList>(RemoteKey::INCREMENTAL_DATAS, DATA_DOCUMENT);
+    DropNegativeRecords(_incrementalDataList, "the tuning");
 
     std::optional<IncrementalDataList> fallback;
     for (DataType type : ALL_DATA_TYPES) {
         if (GetData(type)) continue;
-        if (!fallback) fallback = DataManager::InitSerializable<IncrementalDataList>(DATA_DOCUMENT);
+        if (!fallback) {
+            fallback = DataManager::InitSerializable<IncrementalDataList>(DATA_DOCUMENT);
+            DropNegativeRecords(*fallback, "the default document");
+        }
         const IncrementalData* found = nullptr;
         for (const IncrementalData& data : fallback->incrementalDataList)
             if (data.GetDataType() == type) {

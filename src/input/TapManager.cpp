@@ -20,6 +20,12 @@ void TapManager::Start() {
     RemoteConfigUtility& remote = RemoteConfigUtility::GetInstance();
     m_buttonPressTime = remote.GetRemoteWithKey(RemoteKey::BUTTON_PRESS_TIME, DEFAULT_PRESS_TIME, true);
     m_progressionSpeed = remote.GetRemoteWithKey(RemoteKey::PROGRESSION_SPEED, DEFAULT_SPEED, true);
+    // A negative press window would never let the meter climb.
+    if (m_buttonPressTime < 0) {
+        Log::Error("TapManager: remote BUTTON_PRESS_TIME is negative ({}); using {}", m_buttonPressTime,
+                   DEFAULT_PRESS_TIME);
+        m_buttonPressTime = DEFAULT_PRESS_TIME;
+    }
     // A negative step would drive the meter below 0, out of its range.
     if (m_progressionSpeed < 0) {
         Log::Error("TapManager: remote PROGRESSION_SPEED is negative ({}); using {}", m_progressionSpeed,

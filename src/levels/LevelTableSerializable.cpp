@@ -44,6 +44,12 @@ std::optional<std::string> LevelTableSerializable::Problem() const {
             if (row.playerLine[k].playerLevel <= row.playerLine[k - 1].playerLevel)
                 return fmt::format("the player line of row {} is not in ascending level order", i + 1);
         if (row.aiLevels.empty()) return fmt::format("row {} has no AI levels", i + 1);
+        // A negative weight, threshold speed or power would run the squads backwards.
+        if (row.carWeight < 0) return fmt::format("row {} has a negative car weight", i + 1);
+        if (row.nextCarTableSerializable.speed < 0)
+            return fmt::format("row {} has a negative next-car speed", i + 1);
+        for (const PlayerLineSerializable& player : row.playerLine)
+            if (player.playerPower < 0) return fmt::format("row {} has a negative worker power", i + 1);
     }
     return std::nullopt;
 }

@@ -85,8 +85,8 @@ void RopeController::Configure(const nlohmann::json& data) {
         for (const nlohmann::json& entry : *ends) {
             EndSetting setting;
             if (entry.is_object()) {
-                setting.StandingArea = entry.value("standingArea", std::string());
-                setting.Attachment = entry.value("attachment", std::string());
+                TemplateJson::Read(entry, "standingArea", setting.StandingArea, *this);
+                TemplateJson::Read(entry, "attachment", setting.Attachment, *this);
             }
             if (setting.StandingArea.empty() || setting.Attachment.empty())
                 Log::Warning("{}: rope end {} needs a \"standingArea\" and an \"attachment\"", owner,

@@ -1,6 +1,7 @@
 #include "rivals/RivalDataStore.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,13 +19,36 @@ bool HasAction(const RivalAISerializable& record, RivalAIAction action) {
 
 // The remote document, else the default one; a remote document without AI records cannot drive any rival,
 // so the default document's records are used instead.
+// A negative multiplier gives a rival negative power: the AI level whose record holds one, or 0.
+std::optional<int> NegativeNormalizer(const RivalRemoteSerializable& document) {
+    for (const RivalAISerializable& record : document.rivalAISerializableList.RivalAISerializables)
+        if (record.squadNormalizer < 0) return record.aILevel;
+    return std::nullopt;
+}
+
 RivalRemoteSerializable LoadDocument() {
     RivalRemoteSerializable remote =
         DataManager::InitSerializable<RivalRemoteSerializable>(RemoteKey::RIVAL_AI_DATA, "");
-    if (!remote.rivalAISerializableList.RivalAISerializables.empty()) return remote;
     const std::string name = DataManager::KeyToFileName(RemoteKey::RIVAL_AI_DATA);
-    Log::Warning("RivalDataStore: the AI document has no AI records; using the default document {}", name);
-    return DataManager::InitSerializable<RivalRemoteSerializable>(name);
+    const std::optional<int> negative = NegativeNormalizer(remote);
+    if (!remote.rivalAISerializableList.RivalAISerializables.empty() && !negative) return remote;
+    if (negative)
+        Log::Error(
+            "RivalDataStore: AI level {} has a negative squadNormalizer; using the default document {}",
+            *negative, name);
+    else
+        Log::Warning("RivalDataStore: the AI document has no AI records; using the default document {}",
+                     name);
+    RivalRemoteSerializable fallback = DataManager::InitSerializable<RivalRemoteSerializable>(name);
+    if (const std::optional<int> again = NegativeNormalizer(fallback)) {
+        Log::Error(
+            "RivalDataStore: AI level {} of the default document has a negative squadNormalizer; it "
+            "reads as 0",
+            *again);
+        for (RivalAISerializable& record : fallback.rivalAISerializableList.RivalAISerializables)
+            if (record.squadNormalizer < 0) record.squadNormalizer = 0;
+    }
+    return fallback;
 }
 
 }  // namespace

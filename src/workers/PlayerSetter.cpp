@@ -1,5 +1,7 @@
 #include "workers/PlayerSetter.h"
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "core/DataManager.h"
@@ -16,6 +18,14 @@ namespace {
 
 constexpr int CURRENT_SEGMENT = -1;
 
+// A worker of negative power would pull backwards, of negative income would cost money: the level of the
+// first such record.
+std::optional<int> NegativeRecord(const SerialList& list) {
+    for (const PlayerSerializable& record : list.PlayerSerializables)
+        if (record.playerPower < 0 || record.playerIncome < 0) return record.playerLevel;
+    return std::nullopt;
+}
+
 }  // namespace
 
 void PlayerSetter::Awake() {
@@ -31,8 +41,22 @@ void PlayerSetter::EnsureLoaded() {
 
 // Records are matched to the catalogue by position, not by level.
 void PlayerSetter::LoadRecords() {
-    const SerialList list =
-        DataManager::InitSerializable<SerialList>(RemoteKey::PLAYER_DATAS, "PLAYER_DATAS");
+    SerialList list = DataManager::InitSerializable<SerialList>(RemoteKey::PLAYER_DATAS, "PLAYER_DATAS");
+    if (const std::optional<int> level = NegativeRecord(list)) {
+        m_logger.LogError(fmt::format(
+            "PLAYER_DATAS: worker level {} has a negative power or income; using the default document",
+            *level));
+        list = DataManager::InitSerializable<SerialList>("PLAYER_DATAS");
+        if (NegativeRecord(list)) {
+            m_logger.LogError(
+                "PLAYER_DATAS: the default document holds a negative power or income too; "
+                "those read as 0");
+            for (PlayerSerializable& record : list.PlayerSerializables) {
+                if (record.playerPower < 0) record.playerPower = 0;
+                if (record.playerIncome < 0) record.playerIncome = 0;
+            }
+        }
+    }
     std::vector<PlayerData>& entries = m_playerDataList->playerDatas;
     _playerSerializables.clear();
     for (const PlayerSerializable& record : list.PlayerSerializables)

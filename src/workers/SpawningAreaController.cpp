@@ -6,6 +6,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/TemplateJson.h"
 
 namespace heave {
 
@@ -89,11 +90,9 @@ void SpawningAreaController::Configure(const nlohmann::json& data) {
     for (const nlohmann::json& entry : *it) {
         AreaSetting setting;
         if (entry.is_object()) {
-            setting.StandingPosition = entry.value("standingPosition", std::string());
-            setting.Rope = entry.value("rope", std::string());
-            if (const auto index = entry.find("positionIndex");
-                index != entry.end() && index->is_number_integer())
-                setting.PositionIndex = index->get<int>();
+            TemplateJson::Read(entry, "standingPosition", setting.StandingPosition, *this);
+            TemplateJson::Read(entry, "rope", setting.Rope, *this);
+            TemplateJson::Read(entry, "positionIndex", setting.PositionIndex, *this);
         }
         if (setting.StandingPosition.empty())
             Log::Warning("SpawningAreaController on '{}': area {} names no standing position",

@@ -23,57 +23,16 @@
 #include "platform/base/Application.h"
 #include "platform/base/Log.h"
 #include "platform/store/SqlitePrefStore.h"
+#include "support/ProgramRun.h"
 
 namespace heave {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int Code = 0;
-    std::string Out, Err;
-    std::vector<nlohmann::json> Lines() const {
-        std::vector<nlohmann::json> lines;
-        std::istringstream in(Out);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] == '{') lines.push_back(nlohmann::json::parse(line));
-        return lines;
-    }
-};
+using support::RunResult;
 
-class ProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("heave-program-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    fs::path Write(const std::string& name, const std::string& text) const {
-        std::ofstream(m_dir / name) << text;
-        return m_dir / name;
-    }
-    std::string SaveDir() const { return (m_dir / "save").string(); }
-
-    RunResult Run(std::vector<std::string> args, const std::string& input = "") const {
-        std::istringstream in(input);
-        std::ostringstream out, err;
-        RunResult result;
-        result.Code = RunHeave(args, in, out, err);
-        result.Out = out.str();
-        result.Err = err.str();
-        return result;
-    }
-    RunResult RunScript(const std::string& script, std::vector<std::string> extra = {}) const {
-        std::vector<std::string> args = {"--headless", "--save-dir", SaveDir(), "--script", "-"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return Run(args, script);
-    }
-
-    fs::path m_dir;
-};
+class ProgramTest : public support::ProgramRun {};
 
 TEST(CommandLineTest, RefusesBadArgumentsWithOneLine) {
     const std::vector<std::vector<std::string>> cases = {

@@ -103,8 +103,9 @@ TEST_F(IncrementalManagerTest, PriceFollowsThePowerLawWithTheDiscountAndSaturate
         {2, 10, 20000, 0, INT_MAX, INT_MAX},  // 4.0e9 does not fit an int
         {3, 1e30f, 5, 0, INT_MAX, INT_MAX},
         {1, 1, INT_MAX, 0, INT_MAX, INT_MAX},  // the next level of the largest level does not wrap
-        {1.5f, -10, 3, 0, 0, 0},               // a negative curve is no negative price
-        {40, 0, 1000000000, 0, 0, 0},          // 0 × an infinite power is no price at all
+        {1.5f, -10, 3, 0, INT_MAX,
+         INT_MAX},                     // a negative curve is refused (here by both documents): not for sale
+        {40, 0, 1000000000, 0, 0, 0},  // 0 × an infinite power is no price at all
     };
     for (const Case& c : cases) {
         Scene scene;

@@ -620,8 +620,16 @@ TEST_F(LevelTableDocumentTest, UnusableRemoteTableFallsBackToTheDefaultDocument)
     noAi.rows[2].aiLevels.clear();
     LevelTableSerializable emptyLine = ThreeLeagues();
     emptyLine.rows[0].playerLine.clear();
-    const std::string documents[] = {R"({"UIDelay": 2, "rows": []})", Json::ToJson(unordered),
-                                     Json::ToJson(noAi), Json::ToJson(emptyLine), R"({"rows": "none"})"};
+    LevelTableSerializable negativeWeight = ThreeLeagues();
+    negativeWeight.rows[1].carWeight = -100;
+    LevelTableSerializable negativeSpeed = ThreeLeagues();
+    negativeSpeed.rows[0].nextCarTableSerializable.speed = -1;
+    LevelTableSerializable negativePower = ThreeLeagues();
+    negativePower.rows[2].playerLine[0].playerPower = -5;
+    const std::string documents[] = {
+        R"({"UIDelay": 2, "rows": []})", Json::ToJson(unordered),    Json::ToJson(noAi),
+        Json::ToJson(emptyLine),         R"({"rows": "none"})",      Json::ToJson(negativeWeight),
+        Json::ToJson(negativeSpeed),     Json::ToJson(negativePower)};
     for (const std::string& document : documents) {
         SetRemoteTable(document);
         LogCapture log;

@@ -362,6 +362,10 @@ TEST_F(VehicleTest, ConnectionRecordsReadBothVectorFormsAndRefuseOthers) {
     EXPECT_EQ(fromArray->Type, VehicleType::Glauke);
     EXPECT_FALSE(Json::FromJson<ConnectionSerializable>(R"({"Type": 3, "Pos": [1, 2]})"));
     EXPECT_FALSE(Json::FromJson<ConnectionSerializable>(R"({"Type": 3, "Pos": "here"})"));
+    // Past the float range, in either form: a hitch at infinity could never be written again.
+    EXPECT_FALSE(Json::FromJson<ConnectionSerializable>(R"({"Type": 2, "Pos": [0, 1.7e66, -2]})"));
+    EXPECT_FALSE(Json::FromJson<ConnectionSerializable>(R"({"Type": 2, "Pos": {"y": -1e39}})"));
+    EXPECT_FALSE(Json::FromJson<ConnectionSerializable>(R"({"Type": 2, "Pos": {"x": "1"}})"));
     const auto back = Json::FromJson<ConnectionSerializable>(Json::ToJson(*fromArray));
     ASSERT_TRUE(back);
     EXPECT_TRUE(Near(back->Pos, {1, 2, 3}));

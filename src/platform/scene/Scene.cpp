@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/TypeName.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/ObjectTemplate.h"
 #include "platform/tween/TweenManager.h"
 
 namespace heave {
@@ -81,16 +82,6 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     return object;
 }
 
-namespace {
-Vector3 ReadVector(const nlohmann::json& data, const char* key, Vector3 fallback) {
-    auto it = data.find(key);
-    if (it == data.end() || !it->is_array() || it->size() != 3) return fallback;
-    for (const auto& v : *it)
-        if (!v.is_number()) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
-}  // namespace
-
 GameObject* Scene::Instantiate(const nlohmann::json& objectTemplate, GameObject* parent) {
     if (!objectTemplate.is_object()) {
         Log::Error("Scene template is not a JSON object");
@@ -99,19 +90,21 @@ GameObject* Scene::Instantiate(const nlohmann::json& objectTemplate, GameObject*
     ++m_activationSuspended;
     std::function<GameObject*(const nlohmann::json&, GameObject*)> build = [&](const nlohmann::json& data,
                                                                                GameObject* under) {
-        GameObject* object = CreateObject(data.value("name", std::string("Object")), under);
-        object->m_activeSelf = data.value("active", true);
+        // Every member through the guarded readers: a template read during play must never throw.
+        GameObject* object = CreateObject(ObjectTemplate::Name(data), under);
+        const std::string& name = object->Name();
+        object->m_activeSelf = ObjectTemplate::Active(data, name);
         Transform& t = object->GetTransform();
-        t.SetLocalPosition(ReadVector(data, "position", Vector3::Zero()));
-        t.SetLocalEulerAngles(ReadVector(data, "rotation", Vector3::Zero()));
-        t.SetLocalScale(ReadVector(data, "scale", Vector3::One()));
+        t.SetLocalPosition(ObjectTemplate::Vector(data, "position", Vector3::Zero(), name));
+        t.SetLocalEulerAngles(ObjectTemplate::Vector(data, "rotation", Vector3::Zero(), name));
+        t.SetLocalScale(ObjectTemplate::Vector(data, "scale", Vector3::One(), name));
         if (auto it = data.find("components"); it != data.end() && it->is_array()) {
             for (const auto& entry : *it) {
-                const std::string type =
-                    entry.is_object() ? entry.value("type", std::string()) : std::string();
+                const std::string type = ObjectTemplate::ComponentType(entry, name);
+                if (type.empty()) continue;
                 if (Component* c = ComponentRegistry::Create(type, *object)) {
-                    c->m_enabled = entry.value("enabled", true);
-                    c->Configure(entry);
+                    c->m_enabled = ObjectTemplate::Enabled(entry, name);
+                    ObjectTemplate::Configure(*c, entry, type, name);
                 }
             }
         }

@@ -36,8 +36,11 @@ AnalyticsState& State() {
 
 std::string BuildLine(std::string_view name, int level, const Params& params, double time) {
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : params.Entries())
-        std::visit([&](const auto& v) { values[key] = v; }, value);
+    // Not a structured binding: a lambda may not capture one before clang 16 (the fuzz build's compiler).
+    for (const auto& entry : params.Entries()) {
+        const auto& key = entry.first;
+        std::visit([&](const auto& v) { values[key] = v; }, entry.second);
+    }
     nlohmann::ordered_json line;
     line["name"] = name;
     line["level"] = level;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,12 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 
 namespace heave {
 namespace {
 
-using Json = nlohmann::json;
+using Value = nlohmann::json;
 using Values = std::map<std::string, std::string, std::less<>>;
 
 std::string_view Trim(std::string_view text) {
@@ -53,7 +55,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string NumberText(const Json& value) {
+std::string NumberText(const Value& value) {
     if (!value.is_number_float()) return value.dump();
     // Shortest text that reads back as the same double: 1.0 is served as "1", so integer readers accept it.
     char buffer[64];
@@ -62,59 +64,32 @@ std::string NumberText(const Json& value) {
 }
 
 // The served text of one value, or nullopt for a type the document may not hold.
-std::optional<std::string> ValueText(const Json& value) {
+std::optional<std::string> ValueText(const Value& value) {
     switch (value.type()) {
-        case Json::value_t::string:
+        case Value::value_t::string:
             return value.get<std::string>();
-        case Json::value_t::boolean:
+        case Value::value_t::boolean:
             return value.get<bool>() ? "true" : "false";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float:
+        case Value::value_t::number_integer:
+        case Value::value_t::number_unsigned:
+        case Value::value_t::number_float:
             return NumberText(value);
-        case Json::value_t::object:
-        case Json::value_t::array:
+        case Value::value_t::object:
+        case Value::value_t::array:
             return value.dump();
         default:
             return std::nullopt;
     }
 }
 
-// Serving a value dumps it recursively, so absurd nesting is refused before it can exhaust the stack.
-constexpr int MAX_DEPTH = 128;
-
-int NestingDepth(std::string_view text) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 // Reads the document into `values` and `tag`; returns the reason it was refused, empty when accepted.
 std::string ReadDocument(std::string_view text, Values& values, std::string& tag) {
-    if (NestingDepth(text) > MAX_DEPTH) return fmt::format("nests deeper than {} levels", MAX_DEPTH);
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        return fmt::format("does not parse ({})", e.what());
-    }
-    if (!document.is_object()) return "is not a JSON object";
+    // Any failure to read it (syntax, a number past a double, nesting past the limit, which serving would
+    // dump recursively) is one reason, never an exception out of here.
+    std::string reason;
+    std::optional<Value> parsed = Json::ParseObject(text, &reason);
+    if (!parsed) return fmt::format("cannot be read ({})", reason);
+    const Value& document = *parsed;
     if (const auto it = document.find("userTag"); it != document.end()) {
         if (!it->is_string()) return "\"userTag\" is not a string";
         tag = it->get<std::string>();
@@ -182,6 +157,13 @@ bool RemoteConfig::LoadFromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!std::filesystem::is_regular_file(path, ec) || !in) {
         Log::Error("Remote config {} cannot be read; every value takes its default", path);
+        return false;
+    }
+    // Far above any tuning document; a file past it is no configuration and is not read into memory.
+    constexpr std::uintmax_t MAX_BYTES = 16 * 1024 * 1024;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, ec); ec || size > MAX_BYTES) {
+        Log::Error("Remote config {} is larger than {} bytes; every value takes its default", path,
+                   MAX_BYTES);
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -39,8 +39,11 @@ std::string MemoryPrefStore::GetString(const std::string& key, const std::string
 
 nlohmann::json MemoryPrefStore::Dump() const {
     nlohmann::json out = nlohmann::json::object();
-    for (const auto& [key, value] : m_values)
-        std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+    // Not a structured binding: a lambda may not capture one before clang 16 (the fuzz build's compiler).
+    for (const auto& entry : m_values) {
+        const std::string& key = entry.first;
+        std::visit([&out, &key](const auto& v) { out[key] = v; }, entry.second);
+    }
     return out;
 }
 

@@ -35,6 +35,8 @@ public:
     /// The value under `key`, or null.
     const PrefValue* Find(const std::string& key) const;
     std::size_t Size() const { return m_values.size(); }
+    /// Every key with its value, in no particular order.
+    const std::unordered_map<std::string, PrefValue>& Values() const { return m_values; }
 
 private:
     std::unordered_map<std::string, PrefValue> m_values;

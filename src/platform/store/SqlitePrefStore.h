@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -21,12 +22,21 @@ public:
     static constexpr const char* FILE_NAME = "prefs.db";
 
     /// Opens (or creates) <dir>/prefs.db, creating `dir` and its parents. Never returns null:
-    /// - a file that is not a valid preference database (garbage, truncated, another schema) is renamed
-    ///   to "prefs.db.broken-YYYYMMDD-HHMMSS" in the same folder (with its -wal/-shm files), one error
-    ///   is logged naming both paths, and the store starts empty on a fresh file;
-    /// - a folder or file that cannot be created or opened is logged, left untouched, and the store works
-    ///   in memory only: IsPersistent() is false and Save() returns false.
+    /// - a file that cannot be used for any reason but the folder's (garbage, truncated, another schema
+    ///   or file format, a failed integrity check or checksum, no permission on the file itself) is
+    ///   renamed to "prefs.db.broken-YYYYMMDD-HHMMSS" in the same folder (with its -wal/-shm files), a
+    ///   fresh file is started and filled from the first good copy: the set-aside file itself when it
+    ///   still reads whole, else the newest good backup; one error line names what happened;
+    /// - a folder that cannot be created or written leaves everything untouched: the store plays from
+    ///   memory (starting from the saved values when they can still be read), IsPersistent() is false,
+    ///   Save() returns false and Notice() holds the line to show the player;
+    /// - a file that another program is writing at this moment is left alone too, memory only.
     static std::unique_ptr<SqlitePrefStore> Open(const std::filesystem::path& dir);
+
+    /// The values of a preference file (a backup, a file set aside), read-only and with every check
+    /// Open makes; nullopt, with the reason, when it cannot be used.
+    static std::optional<MemoryPrefStore> Inspect(const std::filesystem::path& file,
+                                                  std::string* reason = nullptr);
 
     ~SqlitePrefStore() override;
     SqlitePrefStore(const SqlitePrefStore&) = delete;
@@ -51,9 +61,23 @@ public:
     /// false without a line: Open has told it already.
     bool Save() override;
     nlohmann::json Dump() const override { return m_values.Dump(); }
+    /// Every value as held now (saved or not).
+    const MemoryPrefStore& Values() const { return m_values; }
+
+    /// Copies the file as last saved into <dir>/backups/ with SQLite's online backup, then deletes the
+    /// backups the rotation does not keep (PrefBackups). False, with a warning, when it could not; a
+    /// memory-only store has nothing to copy.
+    bool Backup();
+    /// The newest backup this store wrote; empty before the first.
+    const std::filesystem::path& LastBackup() const { return m_lastBackup; }
+
+    /// Replaces every value by `values` (saved at the next Save).
+    void ReplaceAll(const MemoryPrefStore& values);
 
     /// False when the store works from memory only (its file could not be opened).
     bool IsPersistent() const { return m_database != nullptr; }
+    /// Set when the save folder cannot be written: one short line to show the player.
+    const std::string& Notice() const { return m_notice; }
     bool HasUnsavedChanges() const { return m_clearAll || !m_dirty.empty(); }
     const std::filesystem::path& FilePath() const { return m_file; }
 
@@ -64,8 +88,11 @@ private:
 
     void Put(const std::string& key, PrefValue value);
     bool ReportSave(bool ok, std::string_view error);
+    void Rotate(const std::filesystem::path& folder);
 
     std::filesystem::path m_file;
+    std::filesystem::path m_lastBackup;
+    std::string m_notice;
     std::unique_ptr<Database> m_database;
     MemoryPrefStore m_values;
     std::unordered_set<std::string> m_dirty;  // keys set or deleted since the last Save

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace heave {
@@ -139,6 +140,43 @@ TEST_F(SceneTest, TemplateBuildsTheTreeBeforeWakingIt) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
     EXPECT_EQ(root->FindChild("kid")->GetTransform().Position(), Vector3(1, 2, 4));
     EXPECT_EQ(scene.Instantiate(nlohmann::json::array()), nullptr);
+}
+
+// A template read during play (a squad, a rival) may hold any kind of value anywhere: each member of
+// the wrong kind is one warning and its default, never an exception.
+TEST_F(SceneTest, TemplateMembersOfTheWrongKindTakeTheirDefaults) {
+    ComponentRegistry::Register<Recorder>("Recorder");
+    struct Case {
+        const char* Template;
+        const char* Warning;
+    };
+    const Case cases[] = {
+        {R"({"name": "o", "active": -1})", "\"active\" is not true or false"},
+        {R"({"name": 5})", "\"name\" is not a string"},
+        {R"({"name": "o", "components": [{"type": {}}]})", "\"type\" is not a component type name"},
+        {R"({"name": "o", "components": [7]})", "\"components\" is not a list of objects"},
+        {R"({"name": "o", "components": [{"type": "Recorder", "enabled": "yes"}]})", "\"enabled\""},
+        {R"({"name": "o", "position": [1e300, 0, 0]})", "\"position\" is not an [x, y, z]"},
+        {R"({"name": "o", "scale": [1, "2", 3]})", "\"scale\""},
+        {R"({"name": "o", "components": [{"type": "Recorder", "tag": 5}]})", "settings cannot all be read"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        Connection listener =
+            Log::MessageReceived.Add([&warnings](const std::string& text, const std::string&, LogType type) {
+                if (type == LogType::Warning) warnings.push_back(text);
+            });
+        GameObject* root = nullptr;
+        EXPECT_NO_THROW(root = scene.Instantiate(nlohmann::json::parse(c.Template))) << c.Template;
+        Log::MessageReceived.Remove(listener);
+        ASSERT_NE(root, nullptr) << c.Template;
+        EXPECT_TRUE(root->ActiveSelf()) << c.Template;
+        EXPECT_EQ(root->GetTransform().LocalScale(), Vector3::One()) << c.Template;
+        EXPECT_EQ(root->GetTransform().LocalPosition(), Vector3::Zero()) << c.Template;
+        EXPECT_EQ(root->Name(), std::string(c.Template).find("\"o\"") != std::string::npos ? "o" : "Object");
+        ASSERT_EQ(warnings.size(), 1u) << c.Template;
+        EXPECT_NE(warnings[0].find(c.Warning), std::string::npos) << warnings[0];
+    }
 }
 
 TEST(Transform, ParentingComposesAndKeepsWorldPosition) {

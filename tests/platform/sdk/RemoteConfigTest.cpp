@@ -1,7 +1,10 @@
 #include "platform/sdk/RemoteConfig.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -71,12 +74,15 @@ TEST_P(RemoteConfigBadDocument, LogsOneErrorAndHoldsNothing) {
     EXPECT_EQ(Config().GetInt("speed_cap", -1), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, RemoteConfigBadDocument,
-                         testing::Values("", "not json", R"({"values": {"a": 1})", "[]", "{}",
-                                         R"({"values": []})", R"({"values": {"a": null}})",
-                                         R"({"userTag": 5, "values": {}})",
-                                         R"({"values": {"deep": )" + std::string(500, '[') +
-                                             std::string(500, ']') + "}}"));
+INSTANTIATE_TEST_SUITE_P(
+    Documents, RemoteConfigBadDocument,
+    testing::Values("", "not json", R"({"values": {"a": 1})", "[]", "{}", R"({"values": []})",
+                    R"({"values": {"a": null}})", R"({"userTag": 5, "values": {}})",
+                    // Numbers past a double: the parser's range error, not an abort.
+                    R"({"userTag":"t","values":{"anything":1e400}})",
+                    R"({"userTag":"t","values":{"anything":-1e400}})",
+                    R"({"values": {"deep": )" + std::string(65, '[') + std::string(65, ']') + "}}",
+                    R"({"values": {"deep": )" + std::string(500, '[') + std::string(500, ']') + "}}"));
 
 struct ParseCase {
     const char* Text;
@@ -110,6 +116,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"false", -1, -1.0f, 0}, ParseCase{"FaLsE", -1, -1.0f, 0},
                     ParseCase{" false ", -1, -1.0f, 0}, ParseCase{"1", 1, 1.0f, -1},
                     ParseCase{"yes", -1, -1.0f, -1}, ParseCase{"truefalse", -1, -1.0f, -1}));
+
+// A file far past any tuning document is refused without being read into memory.
+TEST_F(RemoteConfigTest, AnOversizedFileIsRefusedWithOneError) {
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / ("heave-remote-" + std::to_string(getpid()) + ".json");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << R"({"values": {"k": ")" << std::string(17 * 1024 * 1024, 'x') << R"("}})";
+    }
+    LogCapture log;
+    EXPECT_FALSE(Config().LoadFromFile(file.string()));
+    std::filesystem::remove(file);
+    ASSERT_EQ(log.Lines.size(), 1u);
+    EXPECT_NE(log.Lines[0].first.find("larger than"), std::string::npos) << log.Lines[0].first;
+    EXPECT_TRUE(Config().GetKeys().empty());
+}
 
 TEST_F(RemoteConfigTest, AbsentKeysAndAClearedServiceGiveTheDefaults) {
     EXPECT_TRUE(Config().GetKeys().empty()) << "empty before any document arrives";

@@ -1,5 +1,6 @@
 #include "platform/store/MemoryPrefStore.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/store/PrefBackups.h"
 #include "platform/store/SqlitePrefStore.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,20 @@ std::string ReadAll(const fs::path& path) {
 void WriteAll(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+std::string QueryFile(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return out;
 }
 
 std::uint32_t Bits(float f) {
@@ -187,6 +202,9 @@ protected:
         sqlite3_free(error);
         sqlite3_close(db);
     }
+
+    /// The first column of the first row of `sql`, read through a connection of its own.
+    std::string QueryBehindTheStore(const std::string& sql) const { return QueryFile(File(), sql); }
 
     std::vector<fs::path> BrokenFiles() const {
         std::vector<fs::path> out;
@@ -306,10 +324,12 @@ TEST_F(SqlitePrefStoreTest, SaveWritesOnlyTheKeysThatChanged) {
         EXPECT_TRUE(store->HasUnsavedChanges()) << "-0 is another float than 0";
         ASSERT_TRUE(store->Save());
     }
-    auto store = Open();
-    EXPECT_EQ(store->GetInt("touched", 0), 2);
-    EXPECT_EQ(store->GetInt("untouched", 0), 99);
-    EXPECT_EQ(Bits(store->GetFloat("zero", 1.0f)), Bits(-0.0f));
+    // Read behind the store too: the edit made it disagree with its checksum, which a reopen refuses.
+    EXPECT_EQ(QueryBehindTheStore("SELECT value FROM prefs WHERE key = 'touched'"), "2");
+    EXPECT_EQ(QueryBehindTheStore("SELECT value FROM prefs WHERE key = 'untouched'"), "99");
+    // Undone behind the store's back, the file agrees with its checksum again and opens.
+    ExecBehindTheStore("UPDATE prefs SET value = 1 WHERE key = 'untouched'");
+    EXPECT_EQ(Bits(Open()->GetFloat("zero", 1.0f)), Bits(-0.0f));
 }
 
 TEST_F(SqlitePrefStoreTest, AFailedSaveKeepsTheChangesAndLogsOnceUntilItWorksAgain) {
@@ -337,6 +357,32 @@ TEST_F(SqlitePrefStoreTest, AFailedSaveKeepsTheChangesAndLogsOnceUntilItWorksAga
     EXPECT_EQ(log.Count(LogType::Error), 0);
     store.reset();
     EXPECT_EQ(Open()->GetInt("a", 0), 2);
+}
+
+/// Folds the WAL into the file, then runs `sql` (if any) behind the store, in the rollback journal.
+void CheckpointAndExec(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (!sql.empty()) {
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+}
+
+void SetHeaderByte(const fs::path& file, std::streamoff offset, char value) {
+    CheckpointAndExec(file, "");
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(offset);
+    f.put(value);
+}
+
+void FlipByte(const fs::path& file, std::uintmax_t offset) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(static_cast<std::streamoff>(offset));
+    const char c = static_cast<char>(f.get());
+    f.seekp(static_cast<std::streamoff>(offset));
+    f.put(static_cast<char>(c ^ 0x5a));
 }
 
 struct CorruptCase {
@@ -377,27 +423,41 @@ TEST_P(SqlitePrefStoreCorruption, TheFileIsSetAsideAndTheStoreStartsFresh) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SqlitePrefStoreCorruption,
-    testing::Values(CorruptCase{"Garbage",
-                                [](const fs::path& file) { WriteAll(file, "not a database at all"); }},
-                    CorruptCase{"Truncated",
-                                [](const fs::path& file) {
-                                    std::error_code ec;
-                                    fs::remove(file.string() + "-wal", ec);
-                                    fs::remove(file.string() + "-shm", ec);
-                                    fs::resize_file(file, fs::file_size(file) / 2);
-                                }},
-                    CorruptCase{"ForeignSchema",
-                                [](const fs::path& file) {
-                                    std::error_code ec;
-                                    fs::remove(file, ec);
-                                    fs::remove(file.string() + "-wal", ec);
-                                    fs::remove(file.string() + "-shm", ec);
-                                    sqlite3* db = nullptr;
-                                    sqlite3_open(file.c_str(), &db);
-                                    sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES(1);",
-                                                 nullptr, nullptr, nullptr);
-                                    sqlite3_close(db);
-                                }}),
+    testing::Values(
+        CorruptCase{"Garbage", [](const fs::path& file) { WriteAll(file, "not a database at all"); }},
+        CorruptCase{"Truncated",
+                    [](const fs::path& file) {
+                        std::error_code ec;
+                        fs::remove(file.string() + "-wal", ec);
+                        fs::remove(file.string() + "-shm", ec);
+                        fs::resize_file(file, fs::file_size(file) / 2);
+                    }},
+        CorruptCase{"ForeignSchema",
+                    [](const fs::path& file) {
+                        std::error_code ec;
+                        fs::remove(file, ec);
+                        fs::remove(file.string() + "-wal", ec);
+                        fs::remove(file.string() + "-shm", ec);
+                        sqlite3* db = nullptr;
+                        sqlite3_open(file.c_str(), &db);
+                        sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES(1);", nullptr,
+                                     nullptr, nullptr);
+                        sqlite3_close(db);
+                    }},
+        // Valid SQLite whose schema format (header offset 44) this SQLite does not know.
+        CorruptCase{"UnsupportedFileFormat", [](const fs::path& file) { SetHeaderByte(file, 47, 5); }},
+        // A value changed without its checksum: SQLite's own checks pass.
+        CorruptCase{"SilentlyChangedValue",
+                    [](const fs::path& file) {
+                        CheckpointAndExec(file, "UPDATE prefs SET value = 'w' WHERE key = 'key7'");
+                    }},
+        CorruptCase{"ChecksumGone",
+                    [](const fs::path& file) { CheckpointAndExec(file, "DELETE FROM checksum"); }},
+        CorruptCase{"BitFlipInAPage",
+                    [](const fs::path& file) {
+                        CheckpointAndExec(file, "");
+                        FlipByte(file, fs::file_size(file) - 1000);
+                    }}),
     [](const testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(SqlitePrefStoreTest, ASecondBrokenFileDoesNotReplaceTheFirst) {
@@ -412,25 +472,154 @@ TEST_F(SqlitePrefStoreTest, ASecondBrokenFileDoesNotReplaceTheFirst) {
     EXPECT_EQ(contents, (std::vector<std::string>{"first garbage", "second garbage"}));
 }
 
-TEST_F(SqlitePrefStoreTest, AnUnusableFolderGivesAMemoryOnlyStore) {
+TEST_F(SqlitePrefStoreTest, AFolderThatCannotBeWrittenGivesAMemoryOnlyStore) {
     WriteAll(m_dir.Path / "plain-file", "x");
-    const fs::path notAFolder = m_dir.Path / "plain-file" / "save";
-    fs::create_directories(m_dir.Path / "db-is-a-folder" / "prefs.db");
-    for (const fs::path& dir : {notAFolder, m_dir.Path / "db-is-a-folder"}) {
+    // A folder that cannot be made, and one that exists but takes no file (even for root).
+    for (const fs::path& dir : {m_dir.Path / "plain-file" / "save", fs::path("/proc")}) {
         SCOPED_TRACE(dir.string());
         LogCapture log;
         auto store = SqlitePrefStore::Open(dir);
         EXPECT_FALSE(store->IsPersistent());
         EXPECT_EQ(log.Count(LogType::Error), 1);
+        EXPECT_EQ(store->Notice(), "Cannot save progress") << "the line for the player";
         store->SetInt("level", 3);
         EXPECT_EQ(store->GetInt("level", 0), 3) << "the session still works from memory";
         EXPECT_FALSE(store->Save());
         EXPECT_FALSE(store->Save());
+        EXPECT_FALSE(store->Backup());
         EXPECT_EQ(log.Count(LogType::Error), 1) << "Save does not repeat what Open said";
     }
-    EXPECT_TRUE(fs::is_directory(m_dir.Path / "db-is-a-folder" / "prefs.db"))
-        << "an unusable path is left alone";
+}
+
+// Any other reason a save cannot be opened (here: a folder in its place) sets it aside, so that later
+// runs save again.
+TEST_F(SqlitePrefStoreTest, ASaveThatCannotBeOpenedIsSetAside) {
+    fs::create_directories(File() / "inside");
+    LogCapture log;
+    auto store = Open();
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_TRUE(store->Notice().empty());
+    EXPECT_EQ(log.Count(LogType::Error), 1);
+    ASSERT_EQ(BrokenFiles().size(), 1u);
+    EXPECT_TRUE(fs::is_directory(BrokenFiles()[0] / "inside")) << "kept whole";
+    store->SetInt("level", 3);
+    EXPECT_TRUE(store->Save());
+}
+
+// A file written by the first version of the store (no checksum table) opens with its values and is
+// upgraded in place.
+TEST_F(SqlitePrefStoreTest, AVersionOneFileIsUpgraded) {
+    ExecBehindTheStore(
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+        "INSERT INTO prefs VALUES('level', 0, 7), ('Power_pref', 1, 1.25), ('name', 2, 'x');"
+        "PRAGMA user_version = 1;");
+    LogCapture log;
+    EXPECT_EQ(Open()->Dump(), (nlohmann::json{{"level", 7}, {"Power_pref", 1.25}, {"name", "x"}}));
+    EXPECT_EQ(log.Count(LogType::Error), 0);
+    EXPECT_EQ(QueryBehindTheStore("PRAGMA user_version"), "2");
+    EXPECT_EQ(QueryBehindTheStore("SELECT kind FROM checksum"), "fnv1a64-sum");
+    EXPECT_EQ(Open()->GetInt("level", 0), 7) << "and reads again with its checksum";
     EXPECT_TRUE(BrokenFiles().empty());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Backups.
+
+std::vector<std::string> BackupNames(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir / "backups", ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SqlitePrefStoreTest, ABackupIsAWholeCopyOfTheLastSave) {
+    auto store = Open();
+    store->SetInt("level", 7);
+    store->SetString("squad", R"({"Levels":[0,1]})");
+    ASSERT_TRUE(store->Save());
+    store->SetInt("level", 8);  // not saved: not in the backup
+    ASSERT_TRUE(store->Backup());
+    ASSERT_EQ(BackupNames(m_dir.Path).size(), 1u);
+    EXPECT_TRUE(std::regex_match(BackupNames(m_dir.Path)[0], std::regex(R"(prefs-\d{8}-\d{6}\.db)")));
+    EXPECT_EQ(store->LastBackup(), m_dir.Path / "backups" / BackupNames(m_dir.Path)[0]);
+    const std::optional<MemoryPrefStore> copy = SqlitePrefStore::Inspect(store->LastBackup());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Dump(), (nlohmann::json{{"level", 7}, {"squad", R"({"Levels":[0,1]})"}}));
+    EXPECT_EQ(QueryFile(store->LastBackup(), "PRAGMA journal_mode"), "delete")
+        << "one file, no WAL beside it";
+}
+
+TEST_F(SqlitePrefStoreTest, BackupsRotateToTheNewestFive) {
+    auto store = Open();
+    for (int i = 0; i < 8; ++i) {
+        store->SetInt("round", i);
+        ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(store->Backup());
+    }
+    const std::vector<std::string> names = BackupNames(m_dir.Path);
+    EXPECT_EQ(names.size(), 5u) << "today's newest five (the day's keeper is among them)";
+    std::string reason;
+    const std::optional<MemoryPrefStore> newest = SqlitePrefStore::Inspect(store->LastBackup(), &reason);
+    ASSERT_TRUE(newest) << reason;
+    EXPECT_EQ(newest->GetInt("round", -1), 7);
+}
+
+TEST(PrefBackupsTest, KeepsTheNewestFiveAndOnePerDayForAWeek) {
+    const std::vector<std::string> names = {
+        "prefs-20261225-100000.db",
+        "prefs-20261225-090000.db",
+        "prefs-20261225-090000-2.db",
+        "prefs-20261225-080000.db",
+        "prefs-20261225-070000.db",
+        "prefs-20261225-060000.db",
+        "prefs-20261224-230000.db",
+        "prefs-20261224-120000.db",
+        "prefs-20261220-120000.db",
+        "prefs-20261219-120000.db",
+        "prefs-20261218-120000.db",
+        "prefs-20261201-120000.db",
+        "notes.txt",
+        "prefs-2026122-120000.db",
+    };
+    std::vector<std::string> doomed = PrefBackups::ToDelete(names, "20261225");
+    std::sort(doomed.begin(), doomed.end());
+    EXPECT_EQ(doomed, (std::vector<std::string>{"prefs-20261201-120000.db", "prefs-20261218-120000.db",
+                                                "prefs-20261224-120000.db", "prefs-20261225-060000.db"}))
+        << "kept: five newest of today (with -2 newer than its plain name), the newest of the 24th, 20th and "
+           "19th; the 18th is a week old; other files are no backups";
+    EXPECT_EQ(PrefBackups::NewestFirst(names).front(), "prefs-20261225-100000.db");
+    EXPECT_EQ(PrefBackups::NewestFirst(names)[1], "prefs-20261225-090000-2.db");
+}
+
+// A broken save is set aside and the newest backup that reads is put in its place.
+TEST_F(SqlitePrefStoreTest, ABrokenSaveIsRestoredFromTheNewestGoodBackup) {
+    {
+        auto store = Open();
+        store->SetInt("level", 5);
+        ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(store->Backup());
+        store->SetInt("level", 6);
+        ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(store->Backup());
+        store->SetInt("level", 7);
+        ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(store->Backup());
+        WriteAll(store->LastBackup(), "a damaged backup");  // the newest one cannot be used
+        store->SetInt("level", 8);
+        ASSERT_TRUE(store->Save());
+    }
+    CheckpointAndExec(File(), "UPDATE prefs SET value = 0 WHERE key = 'level'");  // silent damage
+
+    LogCapture log;
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("level", -1), 6) << "the newest backup that reads";
+    ASSERT_EQ(log.Count(LogType::Error), 1);
+    EXPECT_NE(log.Lines.back().Text.find("restored the backup"), std::string::npos) << log.Lines.back().Text;
+    EXPECT_EQ(BrokenFiles().size(), 1u);
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("level", -1), 6) << "the restored values are saved";
 }
 
 // ---------------------------------------------------------------------------------------------------
