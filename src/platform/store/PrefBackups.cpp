@@ -67,9 +67,11 @@ long DayNumber(std::string_view date) {
 }  // namespace
 
 std::string NameFor(std::string_view stamp, int sequence) {
-    std::string name = std::string(PREFIX) + std::string(stamp);
-    if (sequence > 1) name += "-" + std::to_string(sequence);
-    return name + std::string(SUFFIX);
+    std::string name;
+    name.append(PREFIX).append(stamp);
+    if (sequence > 1) name.append("-").append(std::to_string(sequence));
+    name.append(SUFFIX);
+    return name;
 }
 
 int NextSequence(const std::vector<std::string>& names, std::string_view stamp) {
