@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/base/BlockPool.h"
+#include "platform/base/Function.h"
 
 namespace heave {
 
@@ -24,11 +26,25 @@ struct Connection {
 template <class... Args>
 class Event {
 public:
-    using Handler = std::function<void(Args...)>;
+    using Handler = Function<void(Args...)>;
 
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
+    ~Event() {
+        if (!m_raise) {
+            for (Entry* e : m_entries) delete e;
+            return;
+        }
+        // Destroyed by one of its own handlers: the handlers still running keep their captures until
+        // the outermost raise is over, and no raise touches this event again.
+        RaiseFrame* outermost = m_raise;
+        for (RaiseFrame* f = m_raise; f; f = f->Outer) {
+            f->Destroyed = true;
+            outermost = f;
+        }
+        outermost->Orphans = std::move(m_entries);
+    }
 
     /// Adds a free-standing handler; keep the connection to remove it.
     Connection Add(Handler handler) { return Insert(nullptr, MethodKey{}, std::move(handler)); }
@@ -51,33 +67,68 @@ public:
 
     /// Removes every handler bound to `target`.
     void RemoveAll(const void* target) {
-        if (!m_entries) return;
-        auto next = std::make_shared<std::vector<Entry>>();
-        for (const Entry& e : *m_entries)
-            if (e.Target != target) next->push_back(e);
-        m_entries = std::move(next);
+        bool removed = false;
+        for (Entry* e : m_entries)
+            if (e->Live() && e->Target == target) {
+                e->RemovedAt = ++m_generation;
+                removed = true;
+            }
+        if (removed) Compact();
     }
 
-    void Clear() { m_entries.reset(); }
-    std::size_t Count() const { return m_entries ? m_entries->size() : 0; }
+    void Clear() {
+        for (Entry* e : m_entries)
+            if (e->Live()) e->RemovedAt = ++m_generation;
+        Compact();
+    }
+    std::size_t Count() const {
+        std::size_t live = 0;
+        for (const Entry* e : m_entries) live += e->Live() ? 1 : 0;
+        return live;
+    }
     bool Empty() const { return Count() == 0; }
+    bool Contains(Connection connection) const {
+        for (const Entry* e : m_entries)
+            if (e->Live() && e->Id == connection.Id) return true;
+        return false;
+    }
 
     /// Calls every handler in the order they were added. A raise with no handler does nothing.
     void Invoke(Args... args) const {
-        const std::shared_ptr<const std::vector<Entry>> snapshot = m_entries;
-        if (!snapshot) return;
-        for (const Entry& e : *snapshot) e.Fn(args...);
+        if (m_entries.empty()) return;
+        // The list as it was when the raise began: handlers added since are not called, handlers removed
+        // since still are. Entries stay where they are until the outermost raise ends.
+        const std::uint64_t began = m_generation;
+        const std::size_t count = m_entries.size();
+        RaiseFrame frame{m_raise};
+        m_raise = &frame;
+        ++m_raising;
+        try {
+            for (std::size_t i = 0; i < count && !frame.Destroyed; ++i) {
+                const Entry& e = *m_entries[i];
+                if (e.AddedAt <= began && e.RemovedAt > began) e.Fn(args...);
+            }
+        } catch (...) {
+            if (!EndRaise(frame)) throw;
+            Compact();
+            throw;
+        }
+        if (EndRaise(frame)) Compact();
     }
     void operator()(Args... args) const { Invoke(args...); }
 
 private:
     using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
+    static constexpr std::uint64_t NEVER = ~std::uint64_t{0};
 
-    struct Entry {
+    struct Entry : pool::Pooled {
         std::uint64_t Id;
         const void* Target;
         MethodKey Method;
         Handler Fn;
+        std::uint64_t AddedAt;
+        std::uint64_t RemovedAt = NEVER;
+        bool Live() const { return RemovedAt == NEVER; }
     };
 
     template <class M>
@@ -89,27 +140,56 @@ private:
     }
 
     Connection Insert(const void* target, MethodKey method, Handler fn) {
-        auto next = m_entries ? std::make_shared<std::vector<Entry>>(*m_entries)
-                              : std::make_shared<std::vector<Entry>>();
         const std::uint64_t id = ++m_nextId;
-        next->push_back(Entry{id, target, method, std::move(fn)});
-        m_entries = std::move(next);
+        m_entries.push_back(new Entry{{}, id, target, method, std::move(fn), ++m_generation});
         return Connection{id};
     }
 
     template <class Pred>
     void RemoveLastWhere(Pred pred) {
-        if (!m_entries) return;
-        for (std::size_t i = m_entries->size(); i-- > 0;) {
-            if (!pred((*m_entries)[i])) continue;
-            auto next = std::make_shared<std::vector<Entry>>(*m_entries);
-            next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-            m_entries = next->empty() ? nullptr : std::move(next);
+        for (std::size_t i = m_entries.size(); i-- > 0;) {
+            Entry& e = *m_entries[i];
+            if (!e.Live() || !pred(e)) continue;
+            e.RemovedAt = ++m_generation;
+            Compact();
             return;
         }
     }
 
-    std::shared_ptr<const std::vector<Entry>> m_entries;
+    // One per raise in progress, on its stack; nested raises link to the raise they run inside.
+    struct RaiseFrame {
+        RaiseFrame* Outer = nullptr;
+        bool Destroyed = false;
+        std::vector<Entry*> Orphans;  // the entries of an event destroyed during this (outermost) raise
+        ~RaiseFrame() {
+            for (Entry* e : Orphans) delete e;
+        }
+    };
+
+    /// False when the event was destroyed during the raise (nothing of it may be touched).
+    bool EndRaise(RaiseFrame& frame) const {
+        if (frame.Destroyed) return false;
+        m_raise = frame.Outer;
+        --m_raising;
+        return true;
+    }
+
+    /// Deletes removed entries once no raise is walking them.
+    void Compact() const {
+        if (m_raising > 0) return;
+        std::erase_if(m_entries, [](Entry* e) {
+            if (e->Live()) return false;
+            delete e;
+            return true;
+        });
+    }
+
+    // Entries are allocated one by one (from the block pool), so one that is running keeps its place
+    // while handlers are added during its call.
+    mutable std::vector<Entry*> m_entries;
+    mutable int m_raising = 0;
+    mutable RaiseFrame* m_raise = nullptr;
+    std::uint64_t m_generation = 0;
     std::uint64_t m_nextId = 0;
 };
 

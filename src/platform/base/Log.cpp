@@ -1,7 +1,9 @@
 #include "platform/base/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include <unistd.h>
@@ -47,6 +49,19 @@ struct LogSinks {
     bool ConsoleEnabled = true;
     bool ConsoleColour = ConsoleWantsColour();
     std::FILE* File = nullptr;
+    std::string FilePath;
+    long FileBytes = 0;
+    bool Detail = DetailFromEnvironment();
+    // Reused for every line, so that writing one does not allocate; a line logged while the stream
+    // is being told of another takes a string of its own.
+    std::string Terminal;
+    std::string Streamed;
+    int Streaming = 0;
+
+    static bool DetailFromEnvironment() {
+        const char* detail = std::getenv("HEAVE_LOG_DETAIL");
+        return detail && *detail && std::string_view(detail) != "0";
+    }
 
     ~LogSinks() {
         if (File) std::fclose(File);
@@ -78,17 +93,53 @@ const char* LogTypeName(LogType type) {
 
 void Log::Write(LogType type, std::string_view message) {
     LogSinks& sinks = Sinks();
-    if (sinks.ConsoleEnabled && Severity(type) >= sinks.ConsoleMinimum)
-        fmt::print(stderr, "[{}] {}\n", LogTypeName(type), ForTerminal(message, sinks.ConsoleColour));
-    if (sinks.File) {
-        fmt::print(sinks.File, "[{}] {}\n", LogTypeName(type), message);
-        std::fflush(sinks.File);
+    if (sinks.ConsoleEnabled && Severity(type) >= sinks.ConsoleMinimum) {
+        sinks.Terminal = ForTerminal(message, sinks.ConsoleColour, std::move(sinks.Terminal));
+        fmt::print(stderr, "[{}] {}\n", LogTypeName(type), sinks.Terminal);
     }
-    if (!MessageReceived.Empty()) MessageReceived.Invoke(std::string(message), std::string(), type);
+    if (sinks.File) {
+        const int written = std::fprintf(sinks.File, "[%s] %.*s\n", LogTypeName(type),
+                                         static_cast<int>(message.size()), message.data());
+        if (written > 0) sinks.FileBytes += written;
+        if (Severity(type) >= 2) std::fflush(sinks.File);
+        if (sinks.FileBytes >= ROTATE_BYTES) {
+            const std::string path = sinks.FilePath;
+            CloseFile();
+            std::rename(path.c_str(), (path + ".1").c_str());
+            OpenFile(path);
+        }
+    }
+    if (MessageReceived.Empty()) return;
+    static const std::string NO_STACK_TRACE;
+    if (sinks.Streaming > 0) {
+        MessageReceived.Invoke(std::string(message), NO_STACK_TRACE, type);
+        return;
+    }
+    ++sinks.Streaming;
+    sinks.Streamed.assign(message);
+    try {
+        MessageReceived.Invoke(sinks.Streamed, NO_STACK_TRACE, type);
+    } catch (...) {
+        --sinks.Streaming;
+        throw;
+    }
+    --sinks.Streaming;
+}
+
+bool Log::DetailEnabled() {
+    return Sinks().Detail;
+}
+void Log::SetDetail(bool enabled) {
+    Sinks().Detail = enabled;
 }
 
 std::string Log::ForTerminal(std::string_view message, bool colour) {
-    std::string out;
+    return ForTerminal(message, colour, std::string());
+}
+
+std::string Log::ForTerminal(std::string_view message, bool colour, std::string&& reuse) {
+    std::string out = std::move(reuse);
+    out.clear();
     out.reserve(message.size());
     std::size_t i = 0;
     while (i < message.size()) {
@@ -119,14 +170,24 @@ void Log::SetConsoleEnabled(bool enabled) {
 bool Log::OpenFile(const std::string& path) {
     CloseFile();
     if (path.empty()) return true;
-    Sinks().File = std::fopen(path.c_str(), "a");
-    return Sinks().File != nullptr;
+    LogSinks& sinks = Sinks();
+    sinks.File = std::fopen(path.c_str(), "a");
+    if (!sinks.File) return false;
+    sinks.FilePath = path;
+    std::fseek(sinks.File, 0, SEEK_END);
+    sinks.FileBytes = std::max(0L, std::ftell(sinks.File));  // a file carried over from the last run counts
+    return true;
 }
 
 void Log::CloseFile() {
     LogSinks& sinks = Sinks();
     if (sinks.File) std::fclose(sinks.File);
     sinks.File = nullptr;
+    sinks.FileBytes = 0;
+}
+
+void Log::Flush() {
+    if (std::FILE* file = Sinks().File) std::fflush(file);
 }
 
 }  // namespace heave

@@ -28,6 +28,12 @@ public:
     static void Error(std::string_view message) { Write(LogType::Error, message); }
     static void Exception(std::string_view message) { Write(LogType::Exception, message); }
 
+    /// Detail lines are routine lines a long run writes by the thousand (a value read on every purchase):
+    /// off unless asked for (HEAVE_LOG_DETAIL=1 in the environment, or SetDetail), and then written as
+    /// ordinary lines. Check before formatting one.
+    static bool DetailEnabled();
+    static void SetDetail(bool enabled);
+
     template <class... A>
     static void Info(fmt::format_string<A...> f, A&&... a) {
         Info(fmt::format(f, std::forward<A>(a)...));
@@ -51,9 +57,15 @@ public:
     /// log file and the stream keep the message as it was written.
     static std::string ForTerminal(std::string_view message, bool colour);
 
-    /// Appends every message to `path`; an empty path closes the file.
+    static std::string ForTerminal(std::string_view message, bool colour, std::string&& reuse);
+
+    /// Appends every message to `path`; an empty path closes the file. Lines are buffered and reach the
+    /// disk at an error, at Flush and when the file is closed. Past ROTATE_BYTES the file moves to
+    /// `path` + ".1" (replacing the older one) and a new one begins.
     static bool OpenFile(const std::string& path);
     static void CloseFile();
+    static void Flush();
+    static constexpr long ROTATE_BYTES = 5L * 1024 * 1024;
 };
 
 }  // namespace heave

@@ -30,15 +30,15 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
     float best = maxDistance;
     bool found = false;
     RaycastHit nearest;
-    for (Collider* collider : scene->FindObjectsOfType<Collider>()) {
-        if (!collider->IsActiveAndEnabled() || !((mask >> collider->Layer()) & 1u)) continue;
+    scene->ForEachOfType<Collider>([&](Collider& collider) {
+        if (!collider.IsActiveAndEnabled() || !((mask >> collider.Layer()) & 1u)) return;
         RaycastHit candidate;
-        if (!collider->Raycast(unit, best, &candidate)) continue;
-        if (found && candidate.Distance >= best) continue;
+        if (!collider.Raycast(unit, best, &candidate)) return;
+        if (found && candidate.Distance >= best) return;
         best = candidate.Distance;
         nearest = candidate;
         found = true;
-    }
+    });
     if (found && hit) *hit = nearest;
     return found;
 }

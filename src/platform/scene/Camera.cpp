@@ -37,12 +37,13 @@ Camera* Camera::Main() {
     Scene* scene = Scene::Active();
     if (!scene) return nullptr;
     Camera* first = nullptr;
-    for (Camera* camera : scene->FindObjectsOfType<Camera>()) {
-        if (!camera->IsActiveAndEnabled()) continue;
-        if (camera->m_isMain) return camera;
-        if (!first) first = camera;
-    }
-    return first;
+    Camera* main = nullptr;
+    scene->ForEachOfType<Camera>([&](Camera& camera) {
+        if (main || !camera.IsActiveAndEnabled()) return;
+        if (camera.m_isMain) main = &camera;
+        if (!first) first = &camera;
+    });
+    return main ? main : first;
 }
 
 void Camera::SetFieldOfView(float degrees) {

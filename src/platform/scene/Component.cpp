@@ -28,7 +28,7 @@ CoroutineHandle Component::StartCoroutine(Routine routine) {
     return GetScene().StartTask(*this, std::move(routine), nullptr);
 }
 
-CoroutineHandle Component::StartCoroutine(std::function<Routine()> factory) {
+CoroutineHandle Component::StartCoroutine(Function<Routine()> factory) {
     if (!factory) return {};
     if (!IsActiveAndEnabled()) {
         Log::Warning("Coroutine couldn't be started because the game object '{}' is inactive or disabled",

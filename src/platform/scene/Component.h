@@ -48,7 +48,7 @@ public:
     /// cannot host one: a warning is logged and a null handle returned.
     CoroutineHandle StartCoroutine(Routine routine);
     /// Same, but keeps `factory` (e.g. a capturing lambda coroutine) alive for as long as the sequence runs.
-    CoroutineHandle StartCoroutine(std::function<Routine()> factory);
+    CoroutineHandle StartCoroutine(Function<Routine()> factory);
     void StopCoroutine(CoroutineHandle handle);
     void StopAllCoroutines();
 

@@ -20,6 +20,9 @@
 #include <functional>
 #include <utility>
 
+#include "platform/base/BlockPool.h"
+#include "platform/base/Function.h"
+
 namespace heave {
 
 /// What a suspended sequence waits for.
@@ -27,7 +30,7 @@ struct WaitRequest {
     enum class Kind { NextFrame, Seconds, RealSeconds, EndOfFrame, Until, Child };
     Kind Type = Kind::NextFrame;
     double Duration = 0;
-    std::function<bool()> Condition;
+    Function<bool()> Condition;
 };
 
 class Routine {
@@ -38,6 +41,9 @@ public:
 
         promise_type() = default;
         promise_type(const promise_type&) = delete;
+        // Frames come from the block pool: sequences start every few frames.
+        static void* operator new(std::size_t size) { return pool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { pool::Free(frame, size); }
         ~promise_type() {
             if (Child) Child.destroy();
         }
@@ -111,7 +117,7 @@ inline detail::WaitAwaiter WaitForEndOfFrame() {
     return {WaitRequest{WaitRequest::Kind::EndOfFrame, 0, {}}};
 }
 /// Checks `condition` once per frame from the next frame on, and goes on when it holds.
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
+inline detail::WaitAwaiter WaitUntil(Function<bool()> condition) {
     return {WaitRequest{WaitRequest::Kind::Until, 0, std::move(condition)}};
 }
 

@@ -40,6 +40,8 @@ public:
 
     GameObject* Parent() const { return m_parent; }
     const std::vector<GameObject*>& Children() const { return m_children; }
+    /// Room for children that come and go during play (workers taking a seat).
+    void ReserveChildren(std::size_t count) { m_children.reserve(count); }
     /// Re-parents, keeping the world position when `keepWorld` is true. Null makes it a root object.
     void SetParent(GameObject* parent, bool keepWorld = true);
     GameObject* FindChild(const std::string& name) const;

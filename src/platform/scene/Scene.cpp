@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/BlockPool.h"
 #include "platform/base/Log.h"
 #include "platform/base/TypeName.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -19,12 +20,13 @@ std::vector<Scene*> s_living;
 constexpr double TimeEpsilon = 1e-9;
 }  // namespace
 
-struct Scene::Task {
+struct Scene::Task : pool::Pooled {
     std::uint64_t Id = 0;
     Ref<Component> Host;
     const Component* HostPtr = nullptr;
-    std::function<Routine()> KeepAlive;
-    std::vector<Routine::Handle> Stack;  // the sequence at the bottom, nested sequences above it
+    Function<Routine()> KeepAlive;
+    std::vector<Routine::Handle, pool::Allocator<Routine::Handle>>
+        Stack;  // the sequence at the bottom, nested sequences above it
     bool Stopped = false;
     bool Running = false;
     std::int64_t SuspendFrame = 0;
@@ -43,6 +45,10 @@ std::uint64_t s_phase = 0;  // increases at every sequence phase; a wait never e
 
 Scene::Scene() {
     s_living.push_back(this);
+    m_tasks.reserve(64);  // sequences running at once in a busy game
+    // The small blocks a playing scene makes and drops (coroutine frames, timed waits, callbacks that
+    // do not fit in place, sequences' step lists), waiting before the first busy moment asks for them.
+    for (std::size_t size = 16; size <= 512; size += 16) pool::Reserve(size, 32);
 }
 
 Scene::~Scene() {
@@ -186,11 +192,20 @@ void Scene::Register(Component* component) {
     if (m_activationSuspended == 0) RefreshComponent(*component);
 }
 
+// Depth first, each object's children as they were once its own components were refreshed, on one
+// stack the scene keeps (objects are switched on and off every frame). A refresh that switches objects
+// itself pushes above and pops back to where it began.
 void Scene::RefreshActivation(GameObject& root) {
     if (m_activationSuspended > 0 || m_tearingDown) return;
-    for (std::size_t i = 0; i < root.m_components.size(); ++i) RefreshComponent(*root.m_components[i]);
-    const std::vector<GameObject*> children = root.m_children;
-    for (GameObject* child : children) RefreshActivation(*child);
+    const std::size_t base = m_activationWalk.size();
+    m_activationWalk.push_back(&root);
+    while (m_activationWalk.size() > base) {
+        GameObject& object = *m_activationWalk.back();
+        m_activationWalk.pop_back();
+        for (std::size_t i = 0; i < object.m_components.size(); ++i)
+            RefreshComponent(*object.m_components[i]);
+        m_activationWalk.insert(m_activationWalk.end(), object.m_children.rbegin(), object.m_children.rend());
+    }
 }
 
 void Scene::RefreshComponent(Component& c) {
@@ -398,7 +413,7 @@ std::size_t Scene::RunningCoroutineCount() const {
 
 // ---- timed sequences ----
 
-CoroutineHandle Scene::StartTask(Component& host, Routine routine, std::function<Routine()> factory) {
+CoroutineHandle Scene::StartTask(Component& host, Routine routine, Function<Routine()> factory) {
     auto task = std::make_unique<Task>();
     task->Id = ++m_nextTaskId;
     task->Host = Ref<Component>(&host);

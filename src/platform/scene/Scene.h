@@ -11,6 +11,7 @@
 //   7. end-of-frame sequences resume; objects destroyed during the frame are removed.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/base/Assert.h"
 #include "platform/base/Event.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Component.h"
@@ -107,14 +109,38 @@ public:
                 if (Findable(*items[i], includeInactive)) visit(*dynamic_cast<T*>(items[i]));
             return;
         }
-        // Several concrete types match: merge their lists by creation order.
-        std::vector<Component*> all;
-        for (const TypeBucket* bucket : buckets)
-            for (Component* c : bucket->Items)
-                if (Findable(*c, includeInactive)) all.push_back(c);
-        std::sort(all.begin(), all.end(),
-                  [](Component* a, Component* b) { return a->m_serial < b->m_serial; });
-        for (Component* c : all) visit(*dynamic_cast<T*>(c));
+        // Several concrete types match: merge their lists by creation order (each list is in creation
+        // order already), again only over the items there when the walk began.
+        constexpr std::size_t MAX_MERGED = 32;
+        if (buckets.size() > MAX_MERGED) {
+            // A lookup as wide as every component (tools and tests, never a frame): sort a copy.
+            std::vector<Component*> all;
+            for (const TypeBucket* bucket : buckets)
+                all.insert(all.end(), bucket->Items.begin(), bucket->Items.end());
+            std::sort(all.begin(), all.end(),
+                      [](const Component* a, const Component* b) { return a->m_serial < b->m_serial; });
+            for (Component* c : all)
+                if (Findable(*c, includeInactive)) visit(*dynamic_cast<T*>(c));
+            return;
+        }
+        std::array<std::size_t, MAX_MERGED> next{};
+        std::array<std::size_t, MAX_MERGED> end{};
+        for (std::size_t b = 0; b < buckets.size(); ++b) end[b] = buckets[b]->Items.size();
+        for (;;) {
+            Component* first = nullptr;
+            std::size_t from = 0;
+            for (std::size_t b = 0; b < buckets.size(); ++b) {
+                const std::vector<Component*>& items = buckets[b]->Items;
+                if (next[b] >= end[b] || next[b] >= items.size()) continue;
+                if (!first || items[next[b]]->m_serial < first->m_serial) {
+                    first = items[next[b]];
+                    from = b;
+                }
+            }
+            if (!first) return;
+            ++next[from];
+            if (Findable(*first, includeInactive)) visit(*dynamic_cast<T*>(first));
+        }
     }
 
     /// The scene's one T (a manager), or null with the missing-instance error line.
@@ -217,7 +243,7 @@ private:
     bool ResumeTask(Task& task);
     void SweepTasks();
 
-    CoroutineHandle StartTask(Component& host, Routine routine, std::function<Routine()> factory);
+    CoroutineHandle StartTask(Component& host, Routine routine, Function<Routine()> factory);
     void StopTask(std::uint64_t id);
     void StopTasksOf(const Component& host);
 
@@ -233,6 +259,7 @@ private:
     std::uint64_t m_nextSerial = 0;
     std::uint64_t m_nextObjectSerial = 0;
     std::function<void(Component&)> m_assembler;
+    std::vector<GameObject*> m_activationWalk;  // RefreshActivation's stack
     PhaseList m_phases[PHASE_COUNT];
     std::vector<std::unique_ptr<Task>> m_tasks;
     std::vector<GameObject*> m_pendingObjects;

@@ -16,7 +16,7 @@ bool SameValue(const PrefValue& a, const PrefValue& b) {
 }
 
 template <class T>
-T GetAs(const MemoryPrefStore& store, const std::string& key, const T& def) {
+T GetAs(const MemoryPrefStore& store, std::string_view key, const T& def) {
     const PrefValue* value = store.Find(key);
     if (!value) return def;
     const T* typed = std::get_if<T>(value);
@@ -25,15 +25,15 @@ T GetAs(const MemoryPrefStore& store, const std::string& key, const T& def) {
 
 }  // namespace
 
-int MemoryPrefStore::GetInt(const std::string& key, int def) const {
+int MemoryPrefStore::GetInt(std::string_view key, int def) const {
     return GetAs(*this, key, def);
 }
 
-float MemoryPrefStore::GetFloat(const std::string& key, float def) const {
+float MemoryPrefStore::GetFloat(std::string_view key, float def) const {
     return GetAs(*this, key, def);
 }
 
-std::string MemoryPrefStore::GetString(const std::string& key, const std::string& def) const {
+std::string MemoryPrefStore::GetString(std::string_view key, const std::string& def) const {
     return GetAs(*this, key, def);
 }
 
@@ -41,21 +41,31 @@ nlohmann::json MemoryPrefStore::Dump() const {
     nlohmann::json out = nlohmann::json::object();
     // Not a structured binding: a lambda may not capture one before clang 16 (the fuzz build's compiler).
     for (const auto& entry : m_values) {
-        const std::string& key = entry.first;
+        std::string_view key = entry.first;
         std::visit([&out, &key](const auto& v) { out[key] = v; }, entry.second);
     }
     return out;
 }
 
-bool MemoryPrefStore::Put(const std::string& key, PrefValue value) {
-    auto [it, inserted] = m_values.try_emplace(key, value);
-    if (inserted) return true;
+bool MemoryPrefStore::Put(std::string_view key, PrefValue value) {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) {
+        m_values.emplace(std::string(key), std::move(value));
+        return true;
+    }
     if (SameValue(it->second, value)) return false;
     it->second = std::move(value);
     return true;
 }
 
-const PrefValue* MemoryPrefStore::Find(const std::string& key) const {
+bool MemoryPrefStore::Erase(std::string_view key) {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return false;
+    m_values.erase(it);
+    return true;
+}
+
+const PrefValue* MemoryPrefStore::Find(std::string_view key) const {
     auto it = m_values.find(key);
     return it == m_values.end() ? nullptr : &it->second;
 }

@@ -3,24 +3,33 @@
 // cache behind the file store.
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/store/PlayerPrefs.h"
 
 namespace heave {
 
+/// Lets maps keyed by std::string be searched with a string_view: keys come as literals.
+struct StringKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+using PrefMap = std::unordered_map<std::string, PrefValue, StringKeyHash, std::equal_to<>>;
+
 class MemoryPrefStore : public PrefStore {
 public:
-    int GetInt(const std::string& key, int def) const override;
-    void SetInt(const std::string& key, int value) override { Put(key, value); }
-    float GetFloat(const std::string& key, float def) const override;
-    void SetFloat(const std::string& key, float value) override { Put(key, value); }
-    std::string GetString(const std::string& key, const std::string& def) const override;
-    void SetString(const std::string& key, const std::string& value) override { Put(key, value); }
+    int GetInt(std::string_view key, int def) const override;
+    void SetInt(std::string_view key, int value) override { Put(key, value); }
+    float GetFloat(std::string_view key, float def) const override;
+    void SetFloat(std::string_view key, float value) override { Put(key, value); }
+    std::string GetString(std::string_view key, const std::string& def) const override;
+    void SetString(std::string_view key, const std::string& value) override { Put(key, value); }
 
-    bool HasKey(const std::string& key) const override { return m_values.count(key) != 0; }
-    void DeleteKey(const std::string& key) override { Erase(key); }
+    bool HasKey(std::string_view key) const override { return m_values.find(key) != m_values.end(); }
+    void DeleteKey(std::string_view key) override { Erase(key); }
     void DeleteAll() override { m_values.clear(); }
 
     /// Nothing to flush.
@@ -29,17 +38,17 @@ public:
 
     /// Stores `value` under `key`. False when the key already held exactly this value (same kind and,
     /// for floats, the same bits), so a caller tracking changes can skip it.
-    bool Put(const std::string& key, PrefValue value);
+    bool Put(std::string_view key, PrefValue value);
     /// Removes `key`; false when it was absent.
-    bool Erase(const std::string& key) { return m_values.erase(key) != 0; }
+    bool Erase(std::string_view key);
     /// The value under `key`, or null.
-    const PrefValue* Find(const std::string& key) const;
+    const PrefValue* Find(std::string_view key) const;
     std::size_t Size() const { return m_values.size(); }
     /// Every key with its value, in no particular order.
-    const std::unordered_map<std::string, PrefValue>& Values() const { return m_values; }
+    const PrefMap& Values() const { return m_values; }
 
 private:
-    std::unordered_map<std::string, PrefValue> m_values;
+    PrefMap m_values;
 };
 
 }  // namespace heave

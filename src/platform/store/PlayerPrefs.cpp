@@ -28,31 +28,31 @@ PrefStore& PlayerPrefs::Store() {
     return installed ? *installed : ProcessStore();
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int def) {
+int PlayerPrefs::GetInt(std::string_view key, int def) {
     return Store().GetInt(key, def);
 }
-void PlayerPrefs::SetInt(const std::string& key, int value) {
+void PlayerPrefs::SetInt(std::string_view key, int value) {
     Store().SetInt(key, value);
 }
-float PlayerPrefs::GetFloat(const std::string& key, float def) {
+float PlayerPrefs::GetFloat(std::string_view key, float def) {
     return Store().GetFloat(key, def);
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
     Store().SetFloat(key, value);
 }
 
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
+std::string PlayerPrefs::GetString(std::string_view key, const std::string& def) {
     return Store().GetString(key, def);
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+void PlayerPrefs::SetString(std::string_view key, const std::string& value) {
     Store().SetString(key, value);
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) {
+bool PlayerPrefs::HasKey(std::string_view key) {
     return Store().HasKey(key);
 }
-void PlayerPrefs::DeleteKey(const std::string& key) {
+void PlayerPrefs::DeleteKey(std::string_view key) {
     Store().DeleteKey(key);
 }
 void PlayerPrefs::DeleteAll() {

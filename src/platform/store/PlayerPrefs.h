@@ -19,15 +19,15 @@ class PrefStore {
 public:
     virtual ~PrefStore() = default;
 
-    virtual int GetInt(const std::string& key, int def) const = 0;
-    virtual void SetInt(const std::string& key, int value) = 0;
-    virtual float GetFloat(const std::string& key, float def) const = 0;
-    virtual void SetFloat(const std::string& key, float value) = 0;
-    virtual std::string GetString(const std::string& key, const std::string& def) const = 0;
-    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual int GetInt(std::string_view key, int def) const = 0;
+    virtual void SetInt(std::string_view key, int value) = 0;
+    virtual float GetFloat(std::string_view key, float def) const = 0;
+    virtual void SetFloat(std::string_view key, float value) = 0;
+    virtual std::string GetString(std::string_view key, const std::string& def) const = 0;
+    virtual void SetString(std::string_view key, const std::string& value) = 0;
 
-    virtual bool HasKey(const std::string& key) const = 0;
-    virtual void DeleteKey(const std::string& key) = 0;
+    virtual bool HasKey(std::string_view key) const = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
 
     /// Makes every change since the last successful Save durable. False (and logged) on failure; the
@@ -47,15 +47,15 @@ public:
     static void Use(std::shared_ptr<PrefStore> store);
     static PrefStore& Store();
 
-    static int GetInt(const std::string& key, int def = 0);
-    static void SetInt(const std::string& key, int value);
-    static float GetFloat(const std::string& key, float def = 0);
-    static void SetFloat(const std::string& key, float value);
-    static std::string GetString(const std::string& key, const std::string& def = "");
-    static void SetString(const std::string& key, const std::string& value);
+    static int GetInt(std::string_view key, int def = 0);
+    static void SetInt(std::string_view key, int value);
+    static float GetFloat(std::string_view key, float def = 0);
+    static void SetFloat(std::string_view key, float value);
+    static std::string GetString(std::string_view key, const std::string& def = "");
+    static void SetString(std::string_view key, const std::string& value);
 
-    static bool HasKey(const std::string& key);
-    static void DeleteKey(const std::string& key);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
     /// Flushes the installed store. The app calls it about once per game second, on quit, and from its

@@ -60,13 +60,17 @@ std::uint64_t Of(const MemoryPrefStore& values) {
     return sum;
 }
 
-std::string Text(std::uint64_t sum) {
-    char digits[17];
+void WriteText(std::uint64_t sum, std::array<char, 16>& digits) {
     for (int i = 15; i >= 0; --i) {
-        digits[i] = "0123456789abcdef"[sum & 0xf];
+        digits[static_cast<std::size_t>(i)] = "0123456789abcdef"[sum & 0xf];
         sum >>= 4;
     }
-    return std::string(digits, 16);
+}
+
+std::string Text(std::uint64_t sum) {
+    std::array<char, 16> digits;
+    WriteText(sum, digits);
+    return std::string(digits.data(), digits.size());
 }
 
 std::optional<std::uint64_t> Parse(std::string_view text) {

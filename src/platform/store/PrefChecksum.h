@@ -7,6 +7,7 @@
 // a 64-bit finaliser) and the hashes are added, so the sum does not depend on the order the rows come in.
 // Floats hash by their bits, with every NaN as one NaN (SQLite gives back a NaN as NULL).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ std::uint64_t Of(const MemoryPrefStore& values);
 
 /// 16 lower-case hexadecimal digits.
 std::string Text(std::uint64_t sum);
+/// The same sixteen digits, written into `digits` (no terminator): the save writes one every second.
+void WriteText(std::uint64_t sum, std::array<char, 16>& digits);
 /// The sum written by Text, or nullopt for any other text.
 std::optional<std::uint64_t> Parse(std::string_view text);
 

@@ -1,10 +1,6 @@
 #include "platform/store/SqlitePrefStore.h"
 
-#include <sqlite3.h>
-
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <array>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -14,6 +10,10 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/base/Log.h"
 #include "platform/store/PrefBackups.h"
@@ -199,11 +199,11 @@ struct SqlitePrefStore::Database {
 
     /// Writes the pending changes and the checksum of `values` in one transaction; rolls back on any
     /// failure.
-    bool Write(const MemoryPrefStore& values, const std::unordered_set<std::string>& dirty, bool clearAll) {
+    bool Write(const MemoryPrefStore& values, const std::vector<const std::string*>& dirty, bool clearAll) {
         int rc = Step(Begin.get());
         if (rc == SQLITE_DONE && clearAll) rc = Step(RemoveAll.get());
         for (auto it = dirty.begin(); rc == SQLITE_DONE && it != dirty.end(); ++it)
-            rc = WriteKey(*it, values.Find(*it));
+            rc = WriteKey(**it, values.Find(**it));
         if (rc == SQLITE_DONE) rc = StoreChecksum(WriteChecksum.get(), values);
         if (rc == SQLITE_DONE) rc = Step(Commit.get());
         if (rc == SQLITE_DONE) return true;
@@ -384,7 +384,8 @@ private:
 
     /// Binds the method and the sum of `values` to ?1 and ?2 of `statement` and runs it.
     int StoreChecksum(sqlite3_stmt* statement, const MemoryPrefStore& values) {
-        const std::string sum = PrefChecksum::Text(PrefChecksum::Of(values));
+        std::array<char, 16> sum;
+        PrefChecksum::WriteText(PrefChecksum::Of(values), sum);
         int rc = sqlite3_bind_text(statement, 1, PrefChecksum::KIND, -1, SQLITE_STATIC);
         if (rc == SQLITE_OK)
             rc = sqlite3_bind_text(statement, 2, sum.data(), static_cast<int>(sum.size()), SQLITE_TRANSIENT);
@@ -395,7 +396,7 @@ private:
         return Step(statement);
     }
 
-    int WriteKey(const std::string& key, const PrefValue* value) {
+    int WriteKey(std::string_view key, const PrefValue* value) {
         sqlite3_stmt* statement = value ? Upsert.get() : Remove.get();
         int rc = sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (rc == SQLITE_OK && value) rc = BindValue(statement, *value);
@@ -596,27 +597,40 @@ void SqlitePrefStore::Rotate(const fs::path& folder) {
         fs::remove(folder / name, ec);
 }
 
-void SqlitePrefStore::DeleteKey(const std::string& key) {
-    if (m_values.Erase(key)) m_dirty.insert(key);
+void SqlitePrefStore::DeleteKey(std::string_view key) {
+    if (m_values.Erase(key)) MarkDirty(key);
 }
 
 void SqlitePrefStore::DeleteAll() {
     m_values.DeleteAll();
-    m_dirty.clear();
+    for (auto& [key, dirty] : m_dirty) dirty = false;
+    m_dirtyCount = 0;
     m_clearAll = true;
 }
 
 bool SqlitePrefStore::Save() {
     if (!m_database) return false;  // Open has already said the store works from memory only
     if (!HasUnsavedChanges()) return ReportSave(true, {});
-    if (!m_database->Write(m_values, m_dirty, m_clearAll)) return ReportSave(false, m_database->LastError);
-    m_dirty.clear();
+    m_writeList.clear();
+    for (const auto& [key, dirty] : m_dirty)
+        if (dirty) m_writeList.push_back(&key);
+    if (!m_database->Write(m_values, m_writeList, m_clearAll))
+        return ReportSave(false, m_database->LastError);
+    for (auto& [key, dirty] : m_dirty) dirty = false;
+    m_dirtyCount = 0;
     m_clearAll = false;
     return ReportSave(true, {});
 }
 
-void SqlitePrefStore::Put(const std::string& key, PrefValue value) {
-    if (m_values.Put(key, std::move(value))) m_dirty.insert(key);
+void SqlitePrefStore::Put(std::string_view key, PrefValue value) {
+    if (m_values.Put(key, std::move(value))) MarkDirty(key);
+}
+
+void SqlitePrefStore::MarkDirty(std::string_view key) {
+    auto it = m_dirty.find(key);
+    if (it == m_dirty.end()) it = m_dirty.emplace(std::string(key), false).first;
+    if (!it->second) ++m_dirtyCount;
+    it->second = true;
 }
 
 bool SqlitePrefStore::ReportSave(bool ok, std::string_view error) {

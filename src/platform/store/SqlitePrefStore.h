@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/store/MemoryPrefStore.h"
 
@@ -42,17 +43,17 @@ public:
     SqlitePrefStore(const SqlitePrefStore&) = delete;
     SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
 
-    int GetInt(const std::string& key, int def) const override { return m_values.GetInt(key, def); }
-    void SetInt(const std::string& key, int value) override { Put(key, value); }
-    float GetFloat(const std::string& key, float def) const override { return m_values.GetFloat(key, def); }
-    void SetFloat(const std::string& key, float value) override { Put(key, value); }
-    std::string GetString(const std::string& key, const std::string& def) const override {
+    int GetInt(std::string_view key, int def) const override { return m_values.GetInt(key, def); }
+    void SetInt(std::string_view key, int value) override { Put(key, value); }
+    float GetFloat(std::string_view key, float def) const override { return m_values.GetFloat(key, def); }
+    void SetFloat(std::string_view key, float value) override { Put(key, value); }
+    std::string GetString(std::string_view key, const std::string& def) const override {
         return m_values.GetString(key, def);
     }
-    void SetString(const std::string& key, const std::string& value) override { Put(key, value); }
+    void SetString(std::string_view key, const std::string& value) override { Put(key, value); }
 
-    bool HasKey(const std::string& key) const override { return m_values.HasKey(key); }
-    void DeleteKey(const std::string& key) override;
+    bool HasKey(std::string_view key) const override { return m_values.HasKey(key); }
+    void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
 
     /// Writes the pending changes in one transaction. Nothing pending returns true at once. On failure
@@ -78,7 +79,7 @@ public:
     bool IsPersistent() const { return m_database != nullptr; }
     /// Set when the save folder cannot be written: one short line to show the player.
     const std::string& Notice() const { return m_notice; }
-    bool HasUnsavedChanges() const { return m_clearAll || !m_dirty.empty(); }
+    bool HasUnsavedChanges() const { return m_clearAll || m_dirtyCount > 0; }
     const std::filesystem::path& FilePath() const { return m_file; }
 
 private:
@@ -86,7 +87,7 @@ private:
 
     explicit SqlitePrefStore(std::filesystem::path file);
 
-    void Put(const std::string& key, PrefValue value);
+    void Put(std::string_view key, PrefValue value);
     bool ReportSave(bool ok, std::string_view error);
     void Rotate(const std::filesystem::path& folder);
 
@@ -95,8 +96,14 @@ private:
     std::string m_notice;
     std::unique_ptr<Database> m_database;
     MemoryPrefStore m_values;
-    std::unordered_set<std::string> m_dirty;  // keys set or deleted since the last Save
-    bool m_clearAll = false;                  // a DeleteAll is pending
+    void MarkDirty(std::string_view key);
+
+    // Every key ever changed, flagged while it waits for the next Save: the save runs every second, and
+    // a key met before costs no allocation.
+    std::unordered_map<std::string, bool, StringKeyHash, std::equal_to<>> m_dirty;
+    std::size_t m_dirtyCount = 0;
+    std::vector<const std::string*> m_writeList;  // Save's buffer
+    bool m_clearAll = false;                      // a DeleteAll is pending
     bool m_saveFailing = false;
 };
 

@@ -59,13 +59,13 @@ Sequence& Sequence::Insert(float at, const Tween& tween) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(Function<void()> callback) {
     if (auto seq = Editable("AppendCallback"))
         seq->Items.push_back({seq->Duration, nullptr, std::move(callback)});
     return *this;
 }
 
-Sequence& Sequence::InsertCallback(float at, std::function<void()> callback) {
+Sequence& Sequence::InsertCallback(float at, Function<void()> callback) {
     if (auto seq = Editable("InsertCallback")) {
         seq->Items.push_back({Seconds(at), nullptr, std::move(callback)});
         seq->Duration = std::max(seq->Duration, Seconds(at));

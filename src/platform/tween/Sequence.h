@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "platform/base/Function.h"
 #include "platform/tween/Tween.h"
 
 namespace heave {
@@ -20,8 +21,8 @@ public:
     Sequence& Join(const Tween& tween);
     /// At `at` seconds from the sequence's start.
     Sequence& Insert(float at, const Tween& tween);
-    Sequence& AppendCallback(std::function<void()> callback);
-    Sequence& InsertCallback(float at, std::function<void()> callback);
+    Sequence& AppendCallback(Function<void()> callback);
+    Sequence& InsertCallback(float at, Function<void()> callback);
     /// A pause at the end.
     Sequence& AppendInterval(float seconds);
     /// A pause at the start: everything placed so far moves later.

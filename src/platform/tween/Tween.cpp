@@ -67,17 +67,17 @@ Tween& Tween::SetTarget(const Object* target) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(Function<void()> callback) {
     if (auto core = Lock()) core->OnComplete = std::move(callback);
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::OnUpdate(Function<void()> callback) {
     if (auto core = Lock()) core->OnUpdate = std::move(callback);
     return *this;
 }
 
-Tween& Tween::OnKill(std::function<void()> callback) {
+Tween& Tween::OnKill(Function<void()> callback) {
     if (auto core = Lock()) core->OnKill = std::move(callback);
     return *this;
 }

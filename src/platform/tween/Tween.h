@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/base/Function.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenCore.h"
 
@@ -40,12 +41,12 @@ public:
     Tween& SetTarget(const Object* target);
 
     /// When it reaches its end (after the last loop). Not called when it is killed before.
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(Function<void()> callback);
     /// After every step that moved it (not while it waits out its delay).
-    Tween& OnUpdate(std::function<void()> callback);
+    Tween& OnUpdate(Function<void()> callback);
     /// When it stops being active (completed or killed); not when its target is destroyed or its scene
     /// goes away, since then there is nothing left to clean up after.
-    Tween& OnKill(std::function<void()> callback);
+    Tween& OnKill(Function<void()> callback);
 
     /// Stops it where it is, or, with `complete`, first jumps it to its end (firing OnComplete).
     void Kill(bool complete = false);

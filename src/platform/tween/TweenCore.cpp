@@ -7,10 +7,10 @@
 
 namespace heave {
 
-void InvokeSlot(std::function<void()>& slot) {
+void InvokeSlot(Function<void()>& slot) {
     if (!slot) return;
     // Moved out while it runs, so a callback that sets or clears its own slot does not destroy itself.
-    std::function<void()> running = std::move(slot);
+    Function<void()> running = std::move(slot);
     slot = nullptr;
     running();
     if (!slot) slot = std::move(running);
@@ -109,8 +109,11 @@ void TweenCore::StartSequence(bool callbacks) {
     Started = true;
     Order.resize(Items.size());
     for (std::size_t i = 0; i < Order.size(); ++i) Order[i] = i;
-    std::stable_sort(Order.begin(), Order.end(),
-                     [&](std::size_t a, std::size_t b) { return Items[a].At < Items[b].At; });
+    // By time, ties in insertion order; an insertion sort, as a sequence holds a handful of steps and
+    // std::stable_sort would take a buffer from the heap.
+    for (std::size_t i = 1; i < Order.size(); ++i)
+        for (std::size_t j = i; j > 0 && Items[Order[j]].At < Items[Order[j - 1]].At; --j)
+            std::swap(Order[j], Order[j - 1]);
     SeqLoop = 0;
     SeqLocal = 0;
     PlayItems(0, 0, true, callbacks);

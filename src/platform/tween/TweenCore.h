@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/BlockPool.h"
+#include "platform/base/Function.h"
 #include "platform/tween/Ease.h"
 
 namespace heave {
@@ -27,21 +29,21 @@ enum class LoopType {
 
 /// Reads a tween's start values when it starts and writes its value as it plays. `progress` is the eased
 /// fraction (0 → 1; beyond for overshooting curves, and loop index + fraction for incremental loops).
-class TweenPlugin {
+class TweenPlugin : public pool::Pooled {
 public:
     virtual ~TweenPlugin() = default;
     virtual void Startup(bool relative) = 0;
     virtual void Apply(float progress) = 0;
 };
 
-struct TweenCore {
+struct TweenCore : pool::Pooled {
     enum class Kind { Tweener, Sequence };
 
     /// One entry of a sequence: a nested tween or a callback, at a time on the sequence's own timeline.
     struct Item {
         double At = 0;
         std::shared_ptr<TweenCore> Child;
-        std::function<void()> Callback;
+        Function<void()> Callback;
     };
 
     static constexpr double TimeEpsilon = 1e-5;
@@ -65,12 +67,13 @@ struct TweenCore {
     const GameObject* LifeObject = nullptr;  // read only while Life holds
     bool HasLife = false;
 
-    std::function<void()> OnComplete, OnUpdate, OnKill;
+    Function<void()> OnComplete, OnUpdate, OnKill;
     std::unique_ptr<TweenPlugin> Plugin;  // tweeners only
 
-    std::vector<Item> Items;         // sequences only, in insertion order
-    std::vector<std::size_t> Order;  // Items sorted by time, fixed when the sequence starts
-    double LastPlacedAt = 0;         // where Join puts the next tween
+    // From the block pool: a sequence is made for a few seconds and dropped.
+    std::vector<Item, pool::Allocator<Item>> Items;                // sequences only, in insertion order
+    std::vector<std::size_t, pool::Allocator<std::size_t>> Order;  // Items by time, fixed at the start
+    double LastPlacedAt = 0;                                       // where Join puts the next tween
 
     // Playback state.
     double Position = 0;
@@ -119,6 +122,6 @@ private:
 };
 
 /// Calls a callback slot in a way that survives the callback replacing or clearing its own slot.
-void InvokeSlot(std::function<void()>& slot);
+void InvokeSlot(Function<void()>& slot);
 
 }  // namespace heave

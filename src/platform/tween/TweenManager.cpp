@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "platform/base/BlockPool.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Scene.h"
 
@@ -35,7 +36,7 @@ Color operator+(Color a, Color b) {
 template <class T>
 class ValuePlugin final : public TweenPlugin {
 public:
-    ValuePlugin(std::function<T()> getter, std::function<void(T)> setter, T to)
+    ValuePlugin(Function<T()> getter, Function<void(T)> setter, T to)
         : m_getter(std::move(getter)), m_setter(std::move(setter)), m_to(to) {}
 
     void Startup(bool relative) override {
@@ -47,8 +48,8 @@ public:
     }
 
 private:
-    std::function<T()> m_getter;
-    std::function<void(T)> m_setter;
+    Function<T()> m_getter;
+    Function<void(T)> m_setter;
     T m_to{}, m_from{}, m_end{};
 };
 
@@ -56,7 +57,7 @@ private:
 template <class T>
 class NumberPlugin final : public TweenPlugin {
 public:
-    NumberPlugin(T from, T to, std::function<void(T)> onUpdate)
+    NumberPlugin(T from, T to, Function<void(T)> onUpdate)
         : m_from(from), m_to(to), m_onUpdate(std::move(onUpdate)) {}
 
     void Startup(bool relative) override { m_end = relative ? m_from + m_to : m_to; }
@@ -71,7 +72,7 @@ public:
 
 private:
     T m_from, m_to, m_end{};
-    std::function<void(T)> m_onUpdate;
+    Function<void(T)> m_onUpdate;
 };
 
 // One manager per scene. A scene tells nobody it is going away, but its FrameEnded event dies with it and
@@ -91,6 +92,38 @@ struct SceneLink {
 };
 
 }  // namespace
+
+namespace {
+
+// The tween and its count in two blocks, both from the pool: a handle (a weak pointer) keeps only the
+// small count alive once the tween is done, and the tween's block goes back at once.
+std::shared_ptr<TweenCore> MakeCore() {
+    return std::shared_ptr<TweenCore>(new TweenCore, std::default_delete<TweenCore>{},
+                                      pool::Allocator<TweenCore>{});
+}
+
+}  // namespace
+
+TweenManager::TweenManager(const Clock& clock) : TweenManager() {
+    m_clock = &clock;
+}
+
+// The tweens of a busy game's busiest moment (a merge while the income texts fly), made before the game
+// plays.
+TweenManager::TweenManager() {
+    // Handles outlive their tweens all over a scene (a wheel's last spin, a text's last fade), each
+    // holding a count: many more counts than tweens are held at once.
+    constexpr std::size_t CORES = 256;
+    constexpr std::size_t COUNTS = 2048;
+    std::vector<std::shared_ptr<TweenCore>> cores;
+    std::vector<std::weak_ptr<TweenCore>> handles;
+    cores.reserve(CORES);
+    handles.reserve(COUNTS);
+    while (handles.size() < COUNTS) {
+        for (std::size_t i = 0; i < CORES; ++i) handles.push_back(cores.emplace_back(MakeCore()));
+        cores.clear();
+    }
+}
 
 TweenManager::~TweenManager() {
     // Nothing is called back: the scene and everything the callbacks might touch are going too.
@@ -159,7 +192,7 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime, bool skipNewbo
 }
 
 std::shared_ptr<TweenCore> TweenManager::NewCore(TweenCore::Kind kind) {
-    auto core = std::make_shared<TweenCore>();
+    auto core = MakeCore();
     core->Type = kind;
     core->Manager = this;
     core->BornFrame = m_clock ? m_clock->FrameCount : -1;
@@ -176,39 +209,39 @@ Tween TweenManager::Add(std::unique_ptr<TweenPlugin> plugin, float duration, con
     return Tween(core);
 }
 
-Tween TweenManager::To(const Object* target, std::function<float()> getter, std::function<void(float)> setter,
-                       float to, float duration) {
+Tween TweenManager::To(const Object* target, Function<float()> getter, Function<void(float)> setter, float to,
+                       float duration) {
     return Add(std::make_unique<ValuePlugin<float>>(std::move(getter), std::move(setter), to), duration,
                target);
 }
 
-Tween TweenManager::To(const Object* target, std::function<Vector2()> getter,
-                       std::function<void(Vector2)> setter, Vector2 to, float duration) {
+Tween TweenManager::To(const Object* target, Function<Vector2()> getter, Function<void(Vector2)> setter,
+                       Vector2 to, float duration) {
     return Add(std::make_unique<ValuePlugin<Vector2>>(std::move(getter), std::move(setter), to), duration,
                target);
 }
 
-Tween TweenManager::To(const Object* target, std::function<Vector3()> getter,
-                       std::function<void(Vector3)> setter, Vector3 to, float duration) {
+Tween TweenManager::To(const Object* target, Function<Vector3()> getter, Function<void(Vector3)> setter,
+                       Vector3 to, float duration) {
     return Add(std::make_unique<ValuePlugin<Vector3>>(std::move(getter), std::move(setter), to), duration,
                target);
 }
 
-Tween TweenManager::To(const Object* target, std::function<Color()> getter, std::function<void(Color)> setter,
-                       Color to, float duration) {
+Tween TweenManager::To(const Object* target, Function<Color()> getter, Function<void(Color)> setter, Color to,
+                       float duration) {
     return Add(std::make_unique<ValuePlugin<Color>>(std::move(getter), std::move(setter), to), duration,
                target);
 }
 
-Tween TweenManager::Number(int from, int to, float duration, std::function<void(int)> onUpdate) {
+Tween TweenManager::Number(int from, int to, float duration, Function<void(int)> onUpdate) {
     return Add(std::make_unique<NumberPlugin<int>>(from, to, std::move(onUpdate)), duration, nullptr);
 }
 
-Tween TweenManager::Number(float from, float to, float duration, std::function<void(float)> onUpdate) {
+Tween TweenManager::Number(float from, float to, float duration, Function<void(float)> onUpdate) {
     return Add(std::make_unique<NumberPlugin<float>>(from, to, std::move(onUpdate)), duration, nullptr);
 }
 
-Tween TweenManager::DelayedCall(float seconds, std::function<void()> callback, bool unscaled) {
+Tween TweenManager::DelayedCall(float seconds, Function<void()> callback, bool unscaled) {
     std::shared_ptr<TweenCore> core = NewCore(TweenCore::Kind::Tweener);
     core->Duration = Seconds(seconds);
     core->EaseType = Ease::Linear;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Function.h"
 #include "platform/base/Math.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
@@ -24,9 +25,9 @@ struct Clock;
 
 class TweenManager {
 public:
-    TweenManager() = default;
+    TweenManager();
     /// Bound to a scene's clock: StepFrame reads the frame's times from it.
-    explicit TweenManager(const Clock& clock) : m_clock(&clock) {}
+    explicit TweenManager(const Clock& clock);
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
@@ -46,19 +47,19 @@ public:
 
     /// A tween of any value reached through a getter and a setter; the generic form the target shortcuts
     /// are built on. `target` (may be null) gives the tween its lifetime and its KillTarget key.
-    Tween To(const Object* target, std::function<float()> getter, std::function<void(float)> setter, float to,
+    Tween To(const Object* target, Function<float()> getter, Function<void(float)> setter, float to,
              float duration);
-    Tween To(const Object* target, std::function<Vector2()> getter, std::function<void(Vector2)> setter,
-             Vector2 to, float duration);
-    Tween To(const Object* target, std::function<Vector3()> getter, std::function<void(Vector3)> setter,
-             Vector3 to, float duration);
-    Tween To(const Object* target, std::function<Color()> getter, std::function<void(Color)> setter, Color to,
+    Tween To(const Object* target, Function<Vector2()> getter, Function<void(Vector2)> setter, Vector2 to,
+             float duration);
+    Tween To(const Object* target, Function<Vector3()> getter, Function<void(Vector3)> setter, Vector3 to,
+             float duration);
+    Tween To(const Object* target, Function<Color()> getter, Function<void(Color)> setter, Color to,
              float duration);
     /// Counts from `from` to `to`, handing every step's value to `onUpdate` (ints round half to even).
-    Tween Number(int from, int to, float duration, std::function<void(int)> onUpdate);
-    Tween Number(float from, float to, float duration, std::function<void(float)> onUpdate);
+    Tween Number(int from, int to, float duration, Function<void(int)> onUpdate);
+    Tween Number(float from, float to, float duration, Function<void(float)> onUpdate);
     /// Calls `callback` once `seconds` have passed (real seconds when `unscaled`).
-    Tween DelayedCall(float seconds, std::function<void()> callback, bool unscaled = false);
+    Tween DelayedCall(float seconds, Function<void()> callback, bool unscaled = false);
     Sequence CreateSequence();
 
     /// Kills every top-level tween whose target is `target`; returns how many.

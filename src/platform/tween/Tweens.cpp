@@ -111,8 +111,7 @@ Tween AxisMove(Transform& t, int axis, float to, float duration, bool local) {
         (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = v;
         local ? tr->SetLocalPosition(p) : tr->SetPosition(p);
     };
-    return m->To(&t.GetGameObject(), std::function<float()>(getter), std::function<void(float)>(setter), to,
-                 duration);
+    return m->To(&t.GetGameObject(), Function<float()>(getter), Function<void(float)>(setter), to, duration);
 }
 
 }  // namespace
@@ -129,14 +128,14 @@ TweenManager* Tweens::ManagerFor(const Object* target) {
 
 Tween Tweens::Move(Transform& t, Vector3 to, float duration) {
     Transform* tr = &t;
-    return To(&t.GetGameObject(), std::function<Vector3()>([tr] { return tr->Position(); }),
-              std::function<void(Vector3)>([tr](Vector3 v) { tr->SetPosition(v); }), to, duration);
+    return To(&t.GetGameObject(), Function<Vector3()>([tr] { return tr->Position(); }),
+              Function<void(Vector3)>([tr](Vector3 v) { tr->SetPosition(v); }), to, duration);
 }
 
 Tween Tweens::MoveLocal(Transform& t, Vector3 to, float duration) {
     Transform* tr = &t;
-    return To(&t.GetGameObject(), std::function<Vector3()>([tr] { return tr->LocalPosition(); }),
-              std::function<void(Vector3)>([tr](Vector3 v) { tr->SetLocalPosition(v); }), to, duration);
+    return To(&t.GetGameObject(), Function<Vector3()>([tr] { return tr->LocalPosition(); }),
+              Function<void(Vector3)>([tr](Vector3 v) { tr->SetLocalPosition(v); }), to, duration);
 }
 
 Tween Tweens::MoveX(Transform& t, float to, float duration) {
@@ -172,8 +171,8 @@ Tween Tweens::RotateBy(Transform& t, Vector3 axis, float degrees, float duration
 
 Tween Tweens::Scale(Transform& t, Vector3 to, float duration) {
     Transform* tr = &t;
-    return To(&t.GetGameObject(), std::function<Vector3()>([tr] { return tr->LocalScale(); }),
-              std::function<void(Vector3)>([tr](Vector3 v) { tr->SetLocalScale(v); }), to, duration);
+    return To(&t.GetGameObject(), Function<Vector3()>([tr] { return tr->LocalScale(); }),
+              Function<void(Vector3)>([tr](Vector3 v) { tr->SetLocalScale(v); }), to, duration);
 }
 
 Tween Tweens::Scale(Transform& t, float to, float duration) {
@@ -187,46 +186,46 @@ Tween Tweens::PunchScale(Transform& t, Vector3 punch, float duration, int vibrat
         .SetEase(Ease::Linear);
 }
 
-Tween Tweens::Float(const Object* target, std::function<float()> getter, std::function<void(float)> setter,
-                    float to, float duration) {
+Tween Tweens::Float(const Object* target, Function<float()> getter, Function<void(float)> setter, float to,
+                    float duration) {
     return To(target, std::move(getter), std::move(setter), to, duration);
 }
 
-Tween Tweens::To(const Object* target, std::function<float()> getter, std::function<void(float)> setter,
-                 float to, float duration) {
+Tween Tweens::To(const Object* target, Function<float()> getter, Function<void(float)> setter, float to,
+                 float duration) {
     TweenManager* m = ManagerOrWarn(target);
     return m ? m->To(target, std::move(getter), std::move(setter), to, duration) : Tween{};
 }
 
-Tween Tweens::To(const Object* target, std::function<Vector2()> getter, std::function<void(Vector2)> setter,
-                 Vector2 to, float duration) {
+Tween Tweens::To(const Object* target, Function<Vector2()> getter, Function<void(Vector2)> setter, Vector2 to,
+                 float duration) {
     TweenManager* m = ManagerOrWarn(target);
     return m ? m->To(target, std::move(getter), std::move(setter), to, duration) : Tween{};
 }
 
-Tween Tweens::To(const Object* target, std::function<Vector3()> getter, std::function<void(Vector3)> setter,
-                 Vector3 to, float duration) {
+Tween Tweens::To(const Object* target, Function<Vector3()> getter, Function<void(Vector3)> setter, Vector3 to,
+                 float duration) {
     TweenManager* m = ManagerOrWarn(target);
     return m ? m->To(target, std::move(getter), std::move(setter), to, duration) : Tween{};
 }
 
-Tween Tweens::To(const Object* target, std::function<Color()> getter, std::function<void(Color)> setter,
-                 Color to, float duration) {
+Tween Tweens::To(const Object* target, Function<Color()> getter, Function<void(Color)> setter, Color to,
+                 float duration) {
     TweenManager* m = ManagerOrWarn(target);
     return m ? m->To(target, std::move(getter), std::move(setter), to, duration) : Tween{};
 }
 
-Tween Tweens::Number(int from, int to, float duration, std::function<void(int)> onUpdate) {
+Tween Tweens::Number(int from, int to, float duration, Function<void(int)> onUpdate) {
     TweenManager* m = ManagerOrWarn(nullptr);
     return m ? m->Number(from, to, duration, std::move(onUpdate)) : Tween{};
 }
 
-Tween Tweens::Number(float from, float to, float duration, std::function<void(float)> onUpdate) {
+Tween Tweens::Number(float from, float to, float duration, Function<void(float)> onUpdate) {
     TweenManager* m = ManagerOrWarn(nullptr);
     return m ? m->Number(from, to, duration, std::move(onUpdate)) : Tween{};
 }
 
-Tween Tweens::DelayedCall(float seconds, std::function<void()> callback, bool unscaled) {
+Tween Tweens::DelayedCall(float seconds, Function<void()> callback, bool unscaled) {
     TweenManager* m = ManagerOrWarn(nullptr);
     return m ? m->DelayedCall(seconds, std::move(callback), unscaled) : Tween{};
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/base/Function.h"
 #include "platform/base/Math.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
@@ -47,20 +48,20 @@ public:
                             float elasticity = 1);
 
     /// The generic tweens of TweenManager::To, in the target's scene.
-    static Tween Float(const Object* target, std::function<float()> getter, std::function<void(float)> setter,
-                       float to, float duration);
-    static Tween To(const Object* target, std::function<float()> getter, std::function<void(float)> setter,
-                    float to, float duration);
-    static Tween To(const Object* target, std::function<Vector2()> getter,
-                    std::function<void(Vector2)> setter, Vector2 to, float duration);
-    static Tween To(const Object* target, std::function<Vector3()> getter,
-                    std::function<void(Vector3)> setter, Vector3 to, float duration);
-    static Tween To(const Object* target, std::function<Color()> getter, std::function<void(Color)> setter,
-                    Color to, float duration);
-    static Tween Number(int from, int to, float duration, std::function<void(int)> onUpdate);
-    static Tween Number(float from, float to, float duration, std::function<void(float)> onUpdate);
+    static Tween Float(const Object* target, Function<float()> getter, Function<void(float)> setter, float to,
+                       float duration);
+    static Tween To(const Object* target, Function<float()> getter, Function<void(float)> setter, float to,
+                    float duration);
+    static Tween To(const Object* target, Function<Vector2()> getter, Function<void(Vector2)> setter,
+                    Vector2 to, float duration);
+    static Tween To(const Object* target, Function<Vector3()> getter, Function<void(Vector3)> setter,
+                    Vector3 to, float duration);
+    static Tween To(const Object* target, Function<Color()> getter, Function<void(Color)> setter, Color to,
+                    float duration);
+    static Tween Number(int from, int to, float duration, Function<void(int)> onUpdate);
+    static Tween Number(float from, float to, float duration, Function<void(float)> onUpdate);
     /// `callback` is the call's OnComplete; kill the handle to call it off.
-    static Tween DelayedCall(float seconds, std::function<void()> callback, bool unscaled = false);
+    static Tween DelayedCall(float seconds, Function<void()> callback, bool unscaled = false);
     static Sequence CreateSequence();
 
     /// Kills the tweens whose target is `target` (for a transform: its object); returns how many.

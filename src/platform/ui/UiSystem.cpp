@@ -46,9 +46,11 @@ Button* NearestButton(const GameObject& object) {
 
 /// The scene's first UiSystem that is active and enabled: the one that routes presses.
 const UiSystem* Router(const Scene& scene) {
-    for (const UiSystem* u : scene.FindObjectsOfType<UiSystem>())
-        if (u->IsActiveAndEnabled()) return u;
-    return nullptr;
+    const UiSystem* router = nullptr;
+    scene.ForEachOfType<UiSystem>([&router](const UiSystem& u) {
+        if (!router && u.IsActiveAndEnabled()) router = &u;
+    });
+    return router;
 }
 
 Rect ScreenBounds() {
