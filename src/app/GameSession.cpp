@@ -117,6 +117,7 @@ void GameSession::OnFrameEnded() {
     if (second > m_lastSavedSecond) {
         m_lastSavedSecond = second;
         Save();
+        Log::Flush();  // the log reaches the disk with the save, not line by line
     }
     if (m_scene->GetClock().UnscaledTime >= m_nextBackup) {
         m_nextBackup += BACKUP_INTERVAL_SECONDS;

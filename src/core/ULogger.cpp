@@ -10,16 +10,24 @@ ULogger::ULogger(std::string prefix, bool isEnabled)
     : _prefix(std::move(prefix)),
       _isEnabled(RemoteConfig::GetInstance().GetBool("is_ulogger_" + _prefix, isEnabled)) {}
 
-std::string ULogger::Tagged(std::string_view colour, std::string_view message) const {
-    std::string text = "<color=";
+const std::string& ULogger::Tagged(std::string_view colour, std::string_view message) const {
+    static std::string text = [] {
+        std::string room;
+        room.reserve(512);
+        return room;
+    }();
+    text.clear();
+    text += "<color=";
     text += colour;
-    text += ">";
-    text += GetPrefix();
-    text += "</color> ";
+    text += ">[";
+    text += _prefix;
+    text += "]</color> ";
     text += message;
     return text;
 }
 
+// Log::Write has written the shared buffer and taken its own copy for the stream before it tells a
+// subscriber, so a subscriber that logs with another logger may refill it.
 void ULogger::Log(std::string_view message) const {
     if (_isEnabled) heave::Log::Info(Tagged("green", message));
 }

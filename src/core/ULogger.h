@@ -5,6 +5,11 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/base/Log.h"
 
 namespace heave {
 
@@ -20,11 +25,17 @@ public:
     void Log(std::string_view message) const;
     void LogWarning(std::string_view message) const;
     void LogError(std::string_view message) const;
+    /// A routine line (see Log::DetailEnabled), formatted only when detail lines are on.
+    template <class... A>
+    void LogDetail(fmt::format_string<A...> format, A&&... args) const {
+        if (_isEnabled && heave::Log::DetailEnabled()) Log(fmt::format(format, std::forward<A>(args)...));
+    }
     /// The exception's message as an error line, then the exception itself.
     void LogException(const std::exception& exception) const;
 
 private:
-    std::string Tagged(std::string_view colour, std::string_view message) const;
+    /// The line with its tags, in a buffer reused from line to line.
+    const std::string& Tagged(std::string_view colour, std::string_view message) const;
 
     std::string _prefix;
     bool _isEnabled;

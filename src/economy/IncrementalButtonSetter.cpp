@@ -242,11 +242,17 @@ void IncrementalButtonSetter::RewardedVisibility(bool value) {
 void IncrementalButtonSetter::ReplaceClickListener() {
     Button* button = _button.Get();
     if (!button) return;
+    // Every refresh leaves the button with this one listener; when it already has just that, there is
+    // nothing to replace (refreshes follow every payment of income).
+    if (m_listenedButton.Get() == button && button->onClick.Count() == 1 &&
+        button->onClick.Contains(m_clickListener))
+        return;
     button->onClick.Clear();
     Ref<IncrementalButtonSetter> self(this);
-    button->onClick.Add([self] {
+    m_clickListener = button->onClick.Add([self] {
         if (IncrementalButtonSetter* setter = self.Get()) OnClick(setter);
     });
+    m_listenedButton = button;
 }
 
 // --- Clicks ---

@@ -170,6 +170,8 @@ private:
     Ref<GameObject> m_discountGroup;
     Ref<Text> m_levelText;
     Ref<Button> _button;
+    Ref<Button> m_listenedButton;  // the button m_clickListener was added to
+    Connection m_clickListener;
 
     std::string m_passiveViewName = "Passive";
     std::string m_rewardedViewName = "Rewarded";

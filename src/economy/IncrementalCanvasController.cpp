@@ -124,11 +124,10 @@ void IncrementalCanvasController::UnsubscribePlayerSpawn() {
 
 void IncrementalCanvasController::RefreshAll() {
     CollectButtons();
-    // A refresh may hide or show a button (and so change subscriptions), never the list itself; the copy
-    // keeps the walk safe all the same.
-    const std::vector<Ref<IncrementalButtonSetter>> buttons = _buttonSetters;
-    for (const Ref<IncrementalButtonSetter>& button : buttons)
-        if (IncrementalButtonSetter* setter = button.Get()) setter->Refresh();
+    // A refresh may hide or show a button (and so change subscriptions), never the list itself; walking
+    // by index keeps the walk safe all the same, without copying the list at every payment.
+    for (std::size_t i = 0; i < _buttonSetters.size(); ++i)
+        if (IncrementalButtonSetter* setter = _buttonSetters[i].Get()) setter->Refresh();
 }
 
 void IncrementalCanvasController::TestButton() {

@@ -197,7 +197,7 @@ float IncrementalManager::GetValue(DataType type, int level) const {
     if (!data) return 1.0f;
     if (level <= data->times) return data->startValue + data->GetSlope() * static_cast<float>(level);
     const float value = data->GetLimitlessValue(level);
-    m_logger.Log(fmt::format("Limitless Value{0}", value));
+    m_logger.LogDetail("Limitless Value{0}", value);
     return value;
 }
 
@@ -207,7 +207,7 @@ float IncrementalManager::GetOptimizedPowerValue(int level) const {
     const std::int64_t optimizedLevel =
         static_cast<std::int64_t>(level) - PlayerPrefs::GetInt(LAST_POWER_LEVEL_PREF, 0);
     const float value = data->startValue + data->GetSlope() * static_cast<float>(optimizedLevel);
-    m_logger.Log(fmt::format("OptimizedLevel: {0} | Value: {1}", optimizedLevel, value));
+    m_logger.LogDetail("OptimizedLevel: {0} | Value: {1}", optimizedLevel, value);
     return value;
 }
 

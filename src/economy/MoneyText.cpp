@@ -65,6 +65,7 @@ void MoneyText::Stop() {
 
 void MoneyText::Animate(double amount, Vector2 screenPosition, Completion onComplete, Color colour) {
     Stop();
+    m_onComplete = std::move(onComplete);
     if (Text* text = m_textField.Get()) text->SetColor(colour);
     Place(screenPosition);
     std::string label = "$";
@@ -75,31 +76,38 @@ void MoneyText::Animate(double amount, Vector2 screenPosition, Completion onComp
                      .SetRelative()
                      .SetEase(m_offsetEase)
                      .SetUpdate(true);
-    m_fade = StartFade().OnComplete([this, onComplete] {
-        if (onComplete) onComplete(this);
-    });
+    m_fade = StartFade().OnComplete([this] { Finish(); });
 }
 
 void MoneyText::Animate(const std::string& text, Vector2 screenPosition, Completion onComplete, float delay,
                         Color colour) {
     Stop();
+    m_onComplete = std::move(onComplete);
+    m_pendingText = text;
+    m_pendingPosition = screenPosition;
     if (Text* field = m_textField.Get()) field->SetColor(colour);
-    const auto rise = [this, text, screenPosition, onComplete] { Rise(text, screenPosition, onComplete); };
-    m_delay = Tweens::DelayedCall(std::max(0.0f, delay), rise, true).SetTarget(this);
+    m_delay = Tweens::DelayedCall(
+                  std::max(0.0f, delay), [this] { Rise(); }, true)
+                  .SetTarget(this);
 }
 
-void MoneyText::Rise(const std::string& text, Vector2 screenPosition, const Completion& onComplete) {
-    Place(screenPosition);
-    Show(text);
+void MoneyText::Rise() {
+    Place(m_pendingPosition);
+    Show(m_pendingText);
     if (RectTransform* rect = m_rect.Get())
         m_rise = UiTweens::AnchoredPosition(*rect, {0, m_yOffset}, m_duration)
                      .SetRelative()
                      .SetEase(m_offsetEase)
                      .SetUpdate(true)
-                     .OnComplete([this, onComplete] {
-                         if (onComplete) onComplete(this);
-                     });
+                     .OnComplete([this] { Finish(); });
     m_fade = StartFade();
+}
+
+// Taken out first: the completion may start the next animation of this text, which sets a new one.
+void MoneyText::Finish() {
+    Completion done = std::move(m_onComplete);
+    m_onComplete = nullptr;
+    if (done) done(this);
 }
 
 void MoneyText::Place(Vector2 screenPosition) {

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/base/Function.h"
 #include "platform/base/Math.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Component.h"
@@ -25,7 +26,7 @@ class Text;
 
 class MoneyText : public Component {
 public:
-    using Completion = std::function<void(MoneyText*)>;
+    using Completion = Function<void(MoneyText*)>;
 
     /// "$" and the amount in the K/M/B/T format, at `screenPosition` + `m_offset`; rises half of
     /// `m_yOffset` in half of `m_duration`, fades out from `m_alphaDelay` to `m_duration`, then calls
@@ -51,7 +52,9 @@ protected:
 
 private:
     /// The delayed part of the text animation: show, rise the whole offset, fade.
-    void Rise(const std::string& text, Vector2 screenPosition, const Completion& onComplete);
+    void Rise();
+    /// Calls the animation's completion once.
+    void Finish();
     void Place(Vector2 screenPosition);
     void Show(const std::string& text);
     Tween StartFade();
@@ -67,6 +70,11 @@ private:
     float m_duration = 1.2f;
     Vector2 m_offset{0, 0};
     Color m_textColor = Color::White();  // scene data only: callers pass the colour they want
+    // The running animation's completion and, for a delayed text, what it will show and where. Kept here
+    // so that its tweens' callbacks hold only this object.
+    Completion m_onComplete;
+    std::string m_pendingText;
+    Vector2 m_pendingPosition;
 
     std::string m_canvasGroupName;
     std::string m_textFieldName;

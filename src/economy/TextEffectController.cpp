@@ -121,14 +121,14 @@ MoneyText* TextEffectController::Take(Pool& pool) {
     MoneyText* text = nullptr;
     while (!text && !pool.Idle.empty()) {
         text = pool.Idle.front().Get();
-        pool.Idle.pop_front();
+        pool.Idle.erase(pool.Idle.begin());
     }
     if (!text) {
         std::erase_if(pool.Busy, [](const Ref<MoneyText>& t) { return !t.Get(); });
         if (pool.Busy.size() >= MAX_TEXTS_PER_POOL) {
             // Texts that never finish (tweens stopped) must not make the pool grow without end.
             text = pool.Busy.front().Get();
-            pool.Busy.pop_front();
+            pool.Busy.erase(pool.Busy.begin());
             text->Stop();
         }
     }

@@ -5,7 +5,6 @@
 // once, the oldest is taken over instead of a new one being made.
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,8 +56,10 @@ private:
         nlohmann::json Source;                   // as configured: a resource name or the template itself
         std::optional<nlohmann::json> Template;  // read on first need
         bool TemplateRead = false;
-        std::deque<Ref<MoneyText>> Idle;
-        std::deque<Ref<MoneyText>> Busy;  // oldest first
+        // Vectors held at their largest (a queue of blocks would allocate as it moves): both stay
+        // within MAX_TEXTS_PER_POOL + 1 and are walked from the front.
+        std::vector<Ref<MoneyText>> Idle;
+        std::vector<Ref<MoneyText>> Busy;  // oldest first
         std::size_t Created = 0;
     };
 

@@ -197,7 +197,7 @@ void LevelManager::UpdateKessaSolvers() {
     RopeUpdater* updater = GetRopeUpdater();
     if (!updater) return;
     updater->ClearSolvers();
-    for (RopeSolver* solver : GetScene().FindObjectsOfType<RopeSolver>()) updater->AddSolver(solver);
+    GetScene().ForEachOfType<RopeSolver>([updater](RopeSolver& solver) { updater->AddSolver(&solver); });
 }
 
 // ---- state and wiring ----------------------------------------------------------------------------------

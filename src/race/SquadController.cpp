@@ -180,9 +180,9 @@ void SquadController::UpdateAnimSpeed() {
     container->UpdatePlayerSpeeds(AnimSpeedFor(movement->BaseSpeed(), cap));
 }
 
-std::vector<PlayerController*> SquadController::ActiveWorkers() const {
-    const PlayerContainer* container = m_playerContainer.Get();
-    return container ? container->GetActivePlayers() : std::vector<PlayerController*>{};
+template <class F>
+void SquadController::ForEachActiveWorker(F&& visit) const {
+    if (const PlayerContainer* container = m_playerContainer.Get()) container->ForEachActivePlayer(visit);
 }
 
 void SquadController::OnRushModeEnable() {
@@ -194,15 +194,13 @@ void SquadController::OnRushModeEnable() {
         return;
     }
     // A squad that is not running has no next frame to wait for.
-    for (PlayerController* worker : ActiveWorkers())
-        if (worker) worker->OnRushMode();
+    ForEachActiveWorker([](PlayerController& worker) { worker.OnRushMode(); });
 }
 
 Routine SquadController::SwitchWorkersToRush() {
     co_await NextFrame();
     _rushSwitch = {};
-    for (PlayerController* worker : ActiveWorkers())
-        if (worker) worker->OnRushMode();
+    ForEachActiveWorker([](PlayerController& worker) { worker.OnRushMode(); });
 }
 
 void SquadController::OnCalmModeEnable() {
@@ -210,8 +208,7 @@ void SquadController::OnCalmModeEnable() {
     // A rush switch still waiting for its frame would leave the workers pulling hard in calm mode.
     StopCoroutine(_rushSwitch);
     _rushSwitch = {};
-    for (PlayerController* worker : ActiveWorkers())
-        if (worker) worker->OnCalm();
+    ForEachActiveWorker([](PlayerController& worker) { worker.OnCalm(); });
 }
 
 void SquadController::OnProgress(float progress) {

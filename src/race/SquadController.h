@@ -139,7 +139,8 @@ protected:
     void OnDestroy() override;
 
     /// The workers of the roster, in roster order; empty without one.
-    std::vector<PlayerController*> ActiveWorkers() const;
+    template <class F>
+    void ForEachActiveWorker(F&& visit) const;
 
 private:
     Routine SwitchWorkersToRush();

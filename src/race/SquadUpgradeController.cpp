@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "core/GameConstants.h"
 #include "economy/IncrementalManager.h"
 #include "workers/PlayerContainer.h"
 #include "workers/PlayerController.h"
@@ -27,9 +28,9 @@ UpgradeSquad UpgradeSquad::ForRoster(Component* owner, PlayerContainer& roster,
     squad.SetIncrementalPower = [handle](float power) {
         if (PlayerContainer* container = handle.Get()) container->SetIncrementalPower(power);
     };
-    squad.GetActivePlayers = [handle] {
-        const PlayerContainer* container = handle.Get();
-        return container ? container->GetActivePlayers() : std::vector<PlayerController*>{};
+    squad.GetActivePlayers = [handle](std::vector<PlayerController*>& out) {
+        out.clear();
+        if (const PlayerContainer* container = handle.Get()) container->CollectActivePlayers(out);
     };
     squad.SpawnCharacter = [handle] {
         if (PlayerContainer* container = handle.Get()) container->SpawnCharacter();
@@ -72,15 +73,21 @@ void SquadUpgradeController::AddBonusIncome(float val) {
     TriggerIncomeAnim(val > 0);
 }
 
+SquadUpgradeController::SquadUpgradeController() {
+    m_workers.reserve(GameConstants::TotalPlayerCount);
+}
+
 void SquadUpgradeController::TriggerPowerUpAnim(bool isRepeatable) {
     if (!_container.GetActivePlayers) return;
-    for (PlayerController* worker : _container.GetActivePlayers())
+    _container.GetActivePlayers(m_workers);
+    for (PlayerController* worker : m_workers)
         if (worker) worker->PlayPowerParticle(isRepeatable);
 }
 
 void SquadUpgradeController::TriggerIncomeAnim(bool isRepeatable) {
     if (!_container.GetActivePlayers) return;
-    for (PlayerController* worker : _container.GetActivePlayers())
+    _container.GetActivePlayers(m_workers);
+    for (PlayerController* worker : m_workers)
         if (worker) worker->PlayIncomeParticle(isRepeatable);
 }
 

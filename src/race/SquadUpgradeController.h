@@ -27,7 +27,8 @@ struct UpgradeSquad {
     /// PlayerContainer::SetIncrementalPower. Empty: nothing.
     std::function<void(float power)> SetIncrementalPower;
     /// PlayerContainer::GetActivePlayers: the workers whose effects play. Empty: none.
-    std::function<std::vector<PlayerController*>()> GetActivePlayers;
+    /// Fills the list given with the active workers.
+    std::function<void(std::vector<PlayerController*>&)> GetActivePlayers;
     /// PlayerContainer::SpawnCharacter(): the new-worker upgrade. Empty: nothing.
     std::function<void()> SpawnCharacter;
     /// PlayerContainer::Merge. Empty: nothing.
@@ -47,7 +48,7 @@ struct UpgradeSquad {
 
 class SquadUpgradeController {
 public:
-    SquadUpgradeController() = default;
+    SquadUpgradeController();
     SquadUpgradeController(const SquadUpgradeController&) = delete;
     SquadUpgradeController& operator=(const SquadUpgradeController&) = delete;
     virtual ~SquadUpgradeController() = default;
@@ -87,6 +88,7 @@ public:
 
 protected:
     UpgradeSquad _container;
+    std::vector<PlayerController*> m_workers;  // reused by the particle triggers
 
 private:
     int _powerLevel = 0;

@@ -55,9 +55,9 @@ void SquadUserController::Initialize(int order) {
         squad.SetIncrementalPower = [roster](float power) {
             if (PlayerContainer* c = roster.Get()) c->SetIncrementalPower(power);
         };
-        squad.GetActivePlayers = [roster] {
-            PlayerContainer* c = roster.Get();
-            return c ? c->GetActivePlayers() : std::vector<PlayerController*>{};
+        squad.GetActivePlayers = [roster](std::vector<PlayerController*>& out) {
+            out.clear();
+            if (const PlayerContainer* c = roster.Get()) c->CollectActivePlayers(out);
         };
         squad.SpawnCharacter = [roster] {
             if (PlayerContainer* c = roster.Get()) c->SpawnCharacter();

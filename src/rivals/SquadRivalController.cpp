@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameConstants.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
 #include "platform/base/Log.h"
@@ -20,7 +21,10 @@
 
 namespace heave {
 
-SquadRivalController::SquadRivalController() = default;
+SquadRivalController::SquadRivalController() {
+    m_released.reserve(GameConstants::TotalPlayerCount);
+    _rivalDebugValues.Moves.reserve(MOVES_RESERVED);  // refilled at every upgrade
+}
 
 SquadRivalController::~SquadRivalController() {
     ReleaseControllers();
@@ -251,7 +255,10 @@ void SquadRivalController::OnSegmentUpgrade(int carSegment) {
 }
 
 void SquadRivalController::ReleaseActivePlayers() {
-    if (PlayerContainer* roster = Container()) roster->SetFreeRivalPlayers(roster->GetActivePlayers());
+    if (PlayerContainer* roster = Container()) {
+        roster->CollectActivePlayers(m_released);
+        roster->SetFreeRivalPlayers(m_released);
+    }
 }
 
 bool SquadRivalController::PlayerSpawnEnable() const {
@@ -266,8 +273,12 @@ bool SquadRivalController::IsMergeExist() const {
 
 void SquadRivalController::UpdateDebugCanvas() {
     _rivalDebugValues.AiLevel = _aiSerializable.aILevel;
-    _rivalDebugValues.Moves =
-        BehaviourController ? BehaviourController->Decider.MoveList() : std::vector<RivalMoveSerializable>{};
+    // Copied into the list's own room: it is refilled at every upgrade.
+    if (BehaviourController)
+        _rivalDebugValues.Moves.assign(BehaviourController->Decider.MoveList().begin(),
+                                       BehaviourController->Decider.MoveList().end());
+    else
+        _rivalDebugValues.Moves.clear();
     _rivalDebugValues.SquadNormalizer = _aiSerializable.squadNormalizer;
     FillRivalDebugCanvas(_rivalDebugValues);
     SquadController::UpdateDebugCanvas();

@@ -116,6 +116,8 @@ protected:
     void Update() override;
 
 private:
+    std::vector<PlayerController*> m_released;  // reused when the squad goes back to the pool
+    static constexpr std::size_t MOVES_RESERVED = 16;
     void ReleaseControllers();
     void SubscribeBehaviour();
     void UnsubscribeBehaviour();

@@ -45,6 +45,8 @@ void MergeController::Configure(const nlohmann::json& data) {
 }
 
 void MergeController::Awake() {
+    _accepted.reserve(GameConstants::TotalPlayerCount);
+    _gathering.reserve(GameConstants::TotalPlayerCount);
     ReadMaxLevel();
     ResolveContainer(true);
 }
@@ -118,32 +120,38 @@ void MergeController::OnDestroy() {
 // Starting a merge
 
 void MergeController::MergeCharacters(const std::vector<PlayerController*>& workers) {
-    std::vector<PlayerController*> accepted = AcceptedWorkers(workers);
-    if (accepted.empty()) return;
-    StartMerge(std::move(accepted));
+    std::vector<PlayerController*> accepted = std::move(_accepted);
+    AcceptWorkers(workers, accepted);
+    if (!accepted.empty()) StartMerge(accepted);
+    _accepted = std::move(accepted);
 }
 
-std::vector<PlayerController*> MergeController::AcceptedWorkers(
-    const std::vector<PlayerController*>& workers) {
+void MergeController::AcceptWorkers(const std::vector<PlayerController*>& workers,
+                                    std::vector<PlayerController*>& accepted) {
+    accepted.clear();
+    const auto refuse = [&accepted] { accepted.clear(); };
     if (_merging) {
         m_logger.LogWarning(
             fmt::format("A merge of level {} is running; the merge of {} more worker(s) is refused",
                         _mergeLevel, workers.size()));
-        return {};
+        return refuse();
     }
     ReadMaxLevel();
     PlayerContainer* container = ResolveContainer(true);
-    if (!container) return {};
+    if (!container) return refuse();
 
-    const std::vector<PlayerController*> roster = container->GetActivePlayers();
-    std::vector<PlayerController*> accepted;
+    const auto inRoster = [container](const PlayerController* worker) {
+        bool found = false;
+        container->ForEachActivePlayer([&](const PlayerController& w) { found = found || &w == worker; });
+        return found;
+    };
     for (PlayerController* worker : workers) {
         if (!worker) {
             m_logger.LogWarning("A merge was handed no worker in one place; that place is skipped");
         } else if (std::find(accepted.begin(), accepted.end(), worker) != accepted.end()) {
             m_logger.LogWarning(
                 fmt::format("Worker '{}' was handed twice; it merges once", WorkerName(*worker)));
-        } else if (std::find(roster.begin(), roster.end(), worker) == roster.end()) {
+        } else if (!inRoster(worker)) {
             m_logger.LogWarning(
                 fmt::format("Worker '{}' is not in this squad; it does not merge", WorkerName(*worker)));
         } else if (worker->IsMercenary()) {
@@ -161,25 +169,24 @@ std::vector<PlayerController*> MergeController::AcceptedWorkers(
     if (accepted.size() < 2) {
         m_logger.LogWarning(
             fmt::format("A merge needs two or three workers, not {}; it is refused", accepted.size()));
-        return {};
+        return refuse();
     }
     const int level = accepted.front()->GetLevel();
     for (const PlayerController* worker : accepted)
         if (worker->GetLevel() != level) {
             m_logger.LogWarning(fmt::format("Workers of levels {} and {} cannot merge; the merge is refused",
                                             level, worker->GetLevel()));
-            return {};
+            return refuse();
         }
     if (level >= GameConstants::MaxLevel) {
         m_logger.LogWarning(
             fmt::format("Workers of level {} are at the top level; the merge is refused", level));
-        return {};
+        return refuse();
     }
-    return accepted;
 }
 
 // A controller that cannot host a sequence (its squad hidden) still merges, only without the gathering.
-void MergeController::StartMerge(std::vector<PlayerController*> workers) {
+void MergeController::StartMerge(const std::vector<PlayerController*>& workers) {
     if (!IsActiveAndEnabled()) {
         m_logger.LogWarning(fmt::format("The merge controller on '{}' is not active; the merge ends at once",
                                         GetGameObject().Name()));
@@ -187,13 +194,13 @@ void MergeController::StartMerge(std::vector<PlayerController*> workers) {
         FinishMerge(false);
         return;
     }
-    _sequence = StartCoroutine(AnimateMerge(std::move(workers)));
+    _sequence = StartCoroutine(AnimateMerge(workers));
 }
 
 // ---------------------------------------------------------------------------------------------------
 // The sequence
 
-Routine MergeController::AnimateMerge(std::vector<PlayerController*> workers) {
+Routine MergeController::AnimateMerge(const std::vector<PlayerController*>& workers) {
     BeginGathering(workers);
     while (_merging && _elapsed < MERGE_DURATION) {
         GatherStep();
@@ -285,12 +292,7 @@ void MergeController::FinishMerge(bool interrupted) {
     _newCharLevel = _mergeLevel + 1;
 
     // The target may have been taken meanwhile (a re-seat of the squad); the roster then picks another.
-    if (target)
-        for (const PlayerController* worker : container->Players())
-            if (worker->GetStandingArea() == target) {
-                target = nullptr;
-                break;
-            }
+    if (target && container->IsHeld(target)) target = nullptr;
     if (!container->SpawnCharacter(_newCharLevel, target, true, false)) {
         RestoreWorkers(*container, takenOut);
         return;

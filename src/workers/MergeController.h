@@ -72,15 +72,17 @@ protected:
     void OnDestroy() override;
 
     /// The gathering sequence: set-up, one step per frame until 0.2 s have passed, then the spawn.
-    virtual Routine AnimateMerge(std::vector<PlayerController*> workers);
+    /// Reads the accepted workers before its first wait only.
+    virtual Routine AnimateMerge(const std::vector<PlayerController*>& workers);
     /// After the merged worker of `newLevel` was spawned. `interrupted`: the merge was cut short by the
     /// controller being disabled or destroyed.
     virtual void OnMergeSpawned(int newLevel, bool interrupted);
 
-    /// The workers that may merge, or none (with the reason logged).
-    std::vector<PlayerController*> AcceptedWorkers(const std::vector<PlayerController*>& workers);
+    /// Fills `accepted` with the workers that may merge, or leaves it empty (with the reason logged).
+    void AcceptWorkers(const std::vector<PlayerController*>& workers,
+                       std::vector<PlayerController*>& accepted);
     /// Runs AnimateMerge on accepted workers; at once when the controller cannot host a sequence.
-    void StartMerge(std::vector<PlayerController*> workers);
+    void StartMerge(const std::vector<PlayerController*>& workers);
 
     /// Reads "MaxLevel" once (clamped to 0–29).
     void ReadMaxLevel();
@@ -116,6 +118,7 @@ private:
     float _elapsed = 0;
     int _mergeLevel = 0;
     std::vector<Gathering> _gathering;
+    std::vector<PlayerController*> _accepted;  // reused from merge to merge
     Ref<StandingArea> _targetArea;
     Vector3 _targetPoint;
 };

@@ -74,7 +74,18 @@ void PlayerContainer::Configure(const nlohmann::json& data) {
 }
 
 void PlayerContainer::Awake() {
+    // The squad's buffers, sized with the squad so that its first spawn, pay and re-seat find them made.
+    for (auto* buffer : {&m_payees, &m_reseated}) buffer->reserve(GameConstants::TotalPlayerCount);
+    for (auto* buffer : {&m_seatsInUse, &m_seatsOff}) buffer->reserve(GameConstants::TotalPlayerCount);
+    m_byLevel.reserve(GameConstants::TotalPlayerCount);
+    m_merging.reserve(GameConstants::TotalPlayerCount);
     ResolveParts();
+    // A worker stands under its area's standing point (one, and a merge's newcomer beside it).
+    if (const SpawningAreaController* areas = GetSpawnArea())
+        for (int i = 0; i < areas->AreaCount(); ++i)
+            if (const StandingArea* area = areas->GetStandingArea(i))
+                if (Transform* standing = area->GetStandingTransform())
+                    standing->GetGameObject().ReserveChildren(2);
     ResetPlayers();
 }
 
@@ -239,7 +250,7 @@ void PlayerContainer::ReleaseReservedArea(StandingArea* area) {
     if (area && !IsHeld(area)) area->SetFreeStandingPosition(true);
 }
 
-std::function<void()> PlayerContainer::ResetAnimsCallback() {
+Function<void()> PlayerContainer::ResetAnimsCallback() {
     return [self = Ref<PlayerContainer>(this)] {
         if (PlayerContainer* container = self.Get()) container->ResetAnims();
     };
@@ -342,7 +353,8 @@ PlayerController* PlayerContainer::NewWorkerSkill() {
 
 int PlayerContainer::GetSpawnedNewLevel() const {
     int highest = 0;
-    for (const PlayerController* worker : GetActivePlayers()) highest = std::max(highest, worker->GetLevel());
+    ForEachActivePlayer(
+        [&highest](const PlayerController& worker) { highest = std::max(highest, worker.GetLevel()); });
     return std::clamp(highest + 1, 0, GameConstants::MaxLevel);
 }
 
@@ -367,25 +379,28 @@ void PlayerContainer::AddValueToDict(int level, PlayerController* worker, bool s
         entry->Workers.emplace_back(worker);
     } else {
         m_logger.LogWarning(fmt::format("Not Contains {0}", level));
-        AddKeyToDict(level, {Ref<PlayerController>(worker)});
+        AddKeyToDict(level, worker);
     }
     if (save) SaveDict();
 }
 
-void PlayerContainer::AddKeyToDict(int level, std::vector<Ref<PlayerController>> workers) {
-    LevelEntry entry{level, std::move(workers), true};
-    if (!_freeEntries.empty()) {
-        _activePlayers[_freeEntries.back()] = std::move(entry);
-        _freeEntries.pop_back();
-    } else {
-        _activePlayers.push_back(std::move(entry));
-    }
+// A free entry keeps its list's storage for the next level that takes it.
+void PlayerContainer::AddKeyToDict(int level, PlayerController* worker) {
+    if (_freeEntries.empty()) _activePlayers.emplace_back();
+    LevelEntry& entry = _freeEntries.empty() ? _activePlayers.back() : _activePlayers[_freeEntries.back()];
+    if (!_freeEntries.empty()) _freeEntries.pop_back();
+    entry.Level = level;
+    entry.Workers.clear();
+    entry.Workers.reserve(GameConstants::TotalPlayerCount);
+    entry.Workers.emplace_back(worker);
+    entry.Used = true;
 }
 
 void PlayerContainer::RemoveEntry(int level) {
     for (std::size_t i = 0; i < _activePlayers.size(); ++i)
         if (_activePlayers[i].Used && _activePlayers[i].Level == level) {
-            _activePlayers[i] = LevelEntry{};
+            _activePlayers[i].Used = false;
+            _activePlayers[i].Workers.clear();
             _freeEntries.push_back(i);
             return;
         }
@@ -393,12 +408,27 @@ void PlayerContainer::RemoveEntry(int level) {
 
 std::vector<PlayerController*> PlayerContainer::GetActivePlayers() const {
     std::vector<PlayerController*> active;
+    CollectActivePlayers(active);
+    return active;
+}
+
+void PlayerContainer::CollectActivePlayers(std::vector<PlayerController*>& out) const {
+    out.clear();
     for (const LevelEntry& entry : _activePlayers) {
         if (!entry.Used) continue;
         for (const Ref<PlayerController>& worker : entry.Workers)
-            if (PlayerController* w = worker.Get()) active.push_back(w);
+            if (PlayerController* w = worker.Get()) out.push_back(w);
     }
-    return active;
+}
+
+int PlayerContainer::ActivePlayerCount() const {
+    int count = 0;
+    for (const LevelEntry& entry : _activePlayers) {
+        if (!entry.Used) continue;
+        for (const Ref<PlayerController>& worker : entry.Workers)
+            if (worker.Get()) ++count;
+    }
+    return count;
 }
 
 std::vector<std::pair<int, std::vector<PlayerController*>>> PlayerContainer::PlayerDic() const {
@@ -424,7 +454,13 @@ std::vector<PlayerController*> PlayerContainer::Players() const {
 // Merging and promotion
 
 void PlayerContainer::CheckIfHasMergeableCharacters() {
-    std::vector<const LevelEntry*> byLevel;
+    std::vector<const LevelEntry*> byLevel = std::move(m_byLevel);
+    CheckIfHasMergeableCharacters(byLevel);
+    m_byLevel = std::move(byLevel);
+}
+
+void PlayerContainer::CheckIfHasMergeableCharacters(std::vector<const LevelEntry*>& byLevel) {
+    byLevel.clear();
     for (const LevelEntry& entry : _activePlayers)
         if (entry.Used) byLevel.push_back(&entry);
     std::sort(byLevel.begin(), byLevel.end(),
@@ -457,7 +493,13 @@ void PlayerContainer::CheckIfHasMergeableCharacters() {
 void PlayerContainer::Merge() {
     while (!FindEntry(_mergableLevel) && _mergableLevel <= GameConstants::MaxLevel) ++_mergableLevel;
     const LevelEntry* entry = FindEntry(_mergableLevel);
-    std::vector<PlayerController*> workers;
+    std::vector<PlayerController*> workers = std::move(m_merging);
+    workers.clear();
+    Merge(workers, entry);
+    m_merging = std::move(workers);
+}
+
+void PlayerContainer::Merge(std::vector<PlayerController*>& workers, const LevelEntry* entry) {
     if (entry)
         for (const Ref<PlayerController>& worker : entry->Workers)
             if (PlayerController* w = worker.Get(); w && !w->IsMercenary()) workers.push_back(w);
@@ -571,21 +613,24 @@ float PlayerContainer::SaturatedPower(double sum, const char* what) const {
 float PlayerContainer::GetSquadPower() const {
     const float multiplier = PowerMultiplier();
     double sum = 0;
-    for (const PlayerController* worker : GetActivePlayers()) sum += Term(worker->GetPower(), multiplier);
+    ForEachActivePlayer(
+        [&sum, multiplier](const PlayerController& worker) { sum += Term(worker.GetPower(), multiplier); });
     return SaturatedPower(sum, "upgraded");
 }
 
 float PlayerContainer::GetJustSquadPower() const {
     double sum = 0;
-    for (const PlayerController* worker : GetActivePlayers())
-        if (!worker->IsMercenary()) sum += Term(worker->GetPower(), 1.0f);
+    ForEachActivePlayer([&sum](const PlayerController& worker) {
+        if (!worker.IsMercenary()) sum += Term(worker.GetPower(), 1.0f);
+    });
     return SaturatedPower(sum, "plain");
 }
 
 float PlayerContainer::GetBaseSquadPower() const {
     float sum = 0;
-    for (const PlayerController* worker : GetActivePlayers())
-        if (!worker->IsMercenary()) sum += Term(_incrementalPower, worker->GetPower());
+    ForEachActivePlayer([this, &sum](const PlayerController& worker) {
+        if (!worker.IsMercenary()) sum += Term(_incrementalPower, worker.GetPower());
+    });
     return SaturatedPower(sum, "base");
 }
 
@@ -608,7 +653,7 @@ void PlayerContainer::SetSquadPower() {
 // Queries
 
 bool PlayerContainer::PlayerSpawnEnable() const {
-    if (static_cast<int>(GetActivePlayers().size()) >= GameConstants::TotalPlayerCount) return false;
+    if (ActivePlayerCount() >= GameConstants::TotalPlayerCount) return false;
     const SpawningAreaController* areas = GetSpawnArea();
     return !areas || areas->IsFreeAnyStandingArea();
 }
@@ -619,9 +664,9 @@ bool PlayerContainer::IsMergeExist() const {
 }
 
 int PlayerContainer::GetBaseSquadCount() const {
-    const std::vector<PlayerController*> active = GetActivePlayers();
-    return static_cast<int>(std::count_if(active.begin(), active.end(),
-                                          [](const PlayerController* w) { return !w->IsMercenary(); }));
+    int count = 0;
+    ForEachActivePlayer([&count](const PlayerController& worker) { count += worker.IsMercenary() ? 0 : 1; });
+    return count;
 }
 
 int PlayerContainer::GetCurrentStartLevel() {
@@ -681,15 +726,27 @@ int PlayerContainer::ClampLevel(int level, const char* what) const {
 // in use, and only then a seat on a rope that is off, so that no visible worker is left without a place.
 // A seat still taken once every worker has stood up is reserved (a merge's target) and is passed over.
 void PlayerContainer::ReorderPlayers() {
-    std::vector<PlayerController*> workers = GetActivePlayers();
+    std::vector<PlayerController*> workers = std::move(m_reseated);
+    std::vector<StandingArea*> onRopesInUse = std::move(m_seatsInUse);
+    std::vector<StandingArea*> onRopesOff = std::move(m_seatsOff);
+    ReorderPlayers(workers, onRopesInUse, onRopesOff);
+    m_reseated = std::move(workers);
+    m_seatsInUse = std::move(onRopesInUse);
+    m_seatsOff = std::move(onRopesOff);
+}
+
+void PlayerContainer::ReorderPlayers(std::vector<PlayerController*>& workers,
+                                     std::vector<StandingArea*>& onRopesInUse,
+                                     std::vector<StandingArea*>& onRopesOff) {
+    CollectActivePlayers(workers);
     std::reverse(workers.begin(), workers.end());
     for (PlayerController* worker : workers)
         if (worker->GetStandingArea()) worker->FreeSeats();
     SpawningAreaController* areas = GetSpawnArea();
     if (!areas) return;
 
-    std::vector<StandingArea*> onRopesInUse;
-    std::vector<StandingArea*> onRopesOff;
+    onRopesInUse.clear();
+    onRopesOff.clear();
     for (const int index : SpawningAreaController::SEAT_ORDER) {
         StandingArea* area = areas->GetStandingArea(index);
         if (!area || !area->IsFree) continue;
@@ -709,8 +766,9 @@ void PlayerContainer::ReorderPlayers() {
 }
 
 void PlayerContainer::ResetAnims() {
-    for (PlayerController* worker : GetActivePlayers())
-        if (PlayerAnimationController* animation = worker->AnimationController()) animation->ResetAnim();
+    ForEachActivePlayer([](PlayerController& worker) {
+        if (PlayerAnimationController* animation = worker.AnimationController()) animation->ResetAnim();
+    });
 }
 
 void PlayerContainer::StartAnimations() {
@@ -722,10 +780,11 @@ void PlayerContainer::StopAnimations() {
 }
 
 void PlayerContainer::UpdatePlayerSpeeds(float ratio) {
-    for (PlayerController* worker : GetActivePlayers())
-        if (worker->Enabled())
-            if (PlayerAnimationController* animation = worker->AnimationController())
+    ForEachActivePlayer([ratio](PlayerController& worker) {
+        if (worker.Enabled())
+            if (PlayerAnimationController* animation = worker.AnimationController())
                 animation->ChangeSpeed(ratio);
+    });
 }
 
 void PlayerContainer::LockSpawn(bool /*isLock*/) {
@@ -769,8 +828,9 @@ Routine PlayerContainer::IncomeSequence() {
 }
 
 void PlayerContainer::PayIncome() {
-    const std::vector<PlayerController*> workers = GetActivePlayers();
-    for (std::size_t i = 0; i < workers.size(); ++i) workers[i]->OnHitAction(static_cast<int>(i));
+    // Into a kept buffer: this runs every second. A copy is walked, since a payment may change the roster.
+    CollectActivePlayers(m_payees);
+    for (std::size_t i = 0; i < m_payees.size(); ++i) m_payees[i]->OnHitAction(static_cast<int>(i));
 }
 
 std::vector<float> PlayerContainer::GetActiveIncomes() const {

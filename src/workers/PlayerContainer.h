@@ -24,6 +24,7 @@
 #include "core/GameConstants.h"
 #include "core/ULogger.h"
 #include "platform/base/Event.h"
+#include "platform/base/Function.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Coroutine.h"
@@ -163,6 +164,19 @@ public:
     /// The active workers: the level lists concatenated in map order.
     std::vector<PlayerController*> GetActivePlayers() const;
     std::vector<PlayerController*> ActivePlayers() const { return GetActivePlayers(); }
+    /// GetActivePlayers into a buffer the caller keeps.
+    void CollectActivePlayers(std::vector<PlayerController*>& out) const;
+    int ActivePlayerCount() const;
+    /// A worker of the pool (active or not) stands on `area`.
+    bool IsHeld(const StandingArea* area) const;
+    /// Calls `visit` for each active worker without building a list; `visit` must not change the roster.
+    template <class F>
+    void ForEachActivePlayer(F&& visit) const {
+        for (const LevelEntry& entry : _activePlayers)
+            if (entry.Used)
+                for (const Ref<PlayerController>& worker : entry.Workers)
+                    if (PlayerController* w = worker.Get()) visit(*w);
+    }
     /// The pool, in scene order.
     std::vector<PlayerController*> Players() const;
     std::vector<PlayerController*> GetSquadLevels() const { return Players(); }
@@ -208,18 +222,21 @@ private:
 
     PlayerController* FirstFreeWorker() const;
     bool IsRecorded(const PlayerController* worker) const;
-    bool IsHeld(const StandingArea* area) const;
     void ReleaseReservedArea(StandingArea* area);
     void PlaceWorker(PlayerController& worker, StandingArea& area, int level, bool isMerge, bool isMercenary);
     void AddValueToDict(int level, PlayerController* worker, bool save);
-    void AddKeyToDict(int level, std::vector<Ref<PlayerController>> workers);
+    void AddKeyToDict(int level, PlayerController* worker);
     void RemoveEntry(int level);
     void TakeOutOfRoster(PlayerController& worker);
     LevelEntry* FindEntry(int level);
     const LevelEntry* FindEntry(int level) const;
     void CheckIfHasMergeableCharacters();
+    void CheckIfHasMergeableCharacters(std::vector<const LevelEntry*>& byLevel);
+    void Merge(std::vector<PlayerController*>& workers, const LevelEntry* entry);
+    void ReorderPlayers(std::vector<PlayerController*>& workers, std::vector<StandingArea*>& onRopesInUse,
+                        std::vector<StandingArea*>& onRopesOff);
     void UpgradeLowerLevels(int level);
-    std::function<void()> ResetAnimsCallback();
+    Function<void()> ResetAnimsCallback();
     int ClampLevel(int level, const char* what) const;
     float SaturatedPower(double sum, const char* what) const;
 
@@ -231,6 +248,14 @@ private:
     bool IsRush() const;
 
     std::vector<Ref<PlayerController>> m_playerControllers;
+    std::vector<PlayerController*> m_payees;  // PayIncome's buffer
+    // Buffers reused by the re-seating and the merge check (taken out while in use, so a nested call
+    // only allocates its own).
+    std::vector<PlayerController*> m_reseated;
+    std::vector<StandingArea*> m_seatsInUse;
+    std::vector<StandingArea*> m_seatsOff;
+    std::vector<const LevelEntry*> m_byLevel;
+    std::vector<PlayerController*> m_merging;
     std::vector<LevelEntry> _activePlayers;
     std::vector<std::size_t> _freeEntries;
     bool m_savePref = false;

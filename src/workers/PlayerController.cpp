@@ -50,6 +50,7 @@ void PlayerController::Configure(const nlohmann::json& data) {
         _vehicles.clear();
         for (const nlohmann::json& name : *it)
             if (name.is_string()) m_vehicleNames.push_back(name.get<std::string>());
+        _vehicles.resize(m_vehicleNames.size());  // found on need; sized now, with the object
     }
 }
 
@@ -84,7 +85,7 @@ void PlayerController::OnDisable() {
     _spinTween.Kill();
 }
 
-void PlayerController::Initialize(bool isMerge, std::function<void()> onComplete, bool isPlayer) {
+void PlayerController::Initialize(bool isMerge, Function<void()> onComplete, bool isPlayer) {
     FetchParts();
     _isPlayer = isPlayer;
     PlaceOnStandingArea();
@@ -138,7 +139,7 @@ void PlayerController::FinishMergeAnim() {
     _spinTween.Kill(true);
 }
 
-void PlayerController::MergeAnim(std::function<void()> onComplete) {
+void PlayerController::MergeAnim(Function<void()> onComplete) {
     FinishMergeAnim();
     Transform& t = GetTransform();
     _jumpTween = Tweens::CreateSequence()
@@ -156,7 +157,7 @@ void PlayerController::MergeAnim(std::function<void()> onComplete) {
                      });
 }
 
-void PlayerController::StartAnim(const std::function<void()>& onComplete) {
+void PlayerController::StartAnim(const Function<void()>& onComplete) {
     if (onComplete) onComplete();
     if (PlayerAnimationController* animation = AnimationController()) animation->ResetAnim();
     EnableKessaTarget(true);

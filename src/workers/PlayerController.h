@@ -40,7 +40,7 @@ public:
     /// Places the worker on its standing area, shows it, ties the rope, closes any vehicle, plays the
     /// merge pop (isMerge, then `onComplete`) or restarts its animation, and refreshes the rope solvers.
     /// Only a worker of the player's squad (`isPlayer`) pays income.
-    void Initialize(bool isMerge, std::function<void()> onComplete, bool isPlayer);
+    void Initialize(bool isMerge, Function<void()> onComplete, bool isPlayer);
     /// Gives the worker its level record (shared with every worker of that level) and swells the model.
     void SetSerializable(std::shared_ptr<PlayerSerializable> record);
     const std::shared_ptr<PlayerSerializable>& GetSerializable() const { return _playerSerializable; }
@@ -48,9 +48,9 @@ public:
 
     /// The merge pop: a jump to local y 2 and back (0.2 s each) and four half turns about the world up
     /// axis (0.1 s each); then the standing position's rotation, StartAnim and `onComplete`.
-    void MergeAnim(std::function<void()> onComplete);
+    void MergeAnim(Function<void()> onComplete);
     /// Runs `onComplete` if given, resets the animation, shows the grip point.
-    void StartAnim(const std::function<void()>& onComplete);
+    void StartAnim(const Function<void()>& onComplete);
     void StopAnim() {}
 
     /// Pays the worker's income (player's squad only); the index is not used.

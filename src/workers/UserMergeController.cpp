@@ -1,7 +1,5 @@
 #include "workers/UserMergeController.h"
 
-#include <utility>
-
 #include <fmt/format.h>
 
 #include "core/VornEvent.h"
@@ -12,10 +10,11 @@ namespace heave {
 
 // Reported only once the merge is sure to start, so a refused request sends nothing.
 void UserMergeController::MergeCharacters(const std::vector<PlayerController*>& workers) {
-    std::vector<PlayerController*> accepted = AcceptedWorkers(workers);
+    std::vector<PlayerController*> accepted;
+    AcceptWorkers(workers, accepted);
     if (accepted.empty()) return;
     VornEvent::Upgraded(accepted.front()->GetLevel() + 1);
-    StartMerge(std::move(accepted));
+    StartMerge(accepted);
 }
 
 void UserMergeController::OnMergeSpawned(int newLevel, bool interrupted) {

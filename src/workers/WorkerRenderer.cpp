@@ -20,6 +20,7 @@ void WorkerRenderer::SetBlendShapeWeight(int index, float weight) {
 }
 
 void WorkerRenderer::Configure(const nlohmann::json& data) {
+    m_blendShapeWeights.reserve(BLEND_SHAPES_RESERVED);  // the muscles set theirs at every spawn
     if (const auto it = data.find("mesh"); it != data.end()) {
         if (it->is_string())
             m_sharedMesh = it->get<std::string>();

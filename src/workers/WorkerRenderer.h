@@ -14,9 +14,10 @@ namespace heave {
 class WorkerRenderer : public Component {
 public:
     const std::string& SharedMesh() const { return m_sharedMesh; }
-    void SetSharedMesh(std::string mesh) { m_sharedMesh = std::move(mesh); }
+    void SetSharedMesh(const std::string& mesh) { m_sharedMesh = mesh; }
     const std::vector<std::string>& SharedMaterials() const { return m_sharedMaterials; }
-    void SetSharedMaterials(std::vector<std::string> materials) { m_sharedMaterials = std::move(materials); }
+    // Assigned in place: a pooled worker re-dressed at every spawn reuses its strings.
+    void SetSharedMaterials(const std::vector<std::string>& materials) { m_sharedMaterials = materials; }
 
     /// 0 for a blend shape never set.
     float GetBlendShapeWeight(int index) const;
@@ -29,6 +30,7 @@ public:
 private:
     std::string m_sharedMesh;
     std::vector<std::string> m_sharedMaterials;
+    static constexpr std::size_t BLEND_SHAPES_RESERVED = 4;
     std::vector<float> m_blendShapeWeights;
 };
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "core/GameManager.h"
 #include "economy/IncrementalData.h"
@@ -174,9 +174,13 @@ TEST_F(IncrementalManagerTest, ValueRunsLinearlyToTheEndAndCreepsOnBeyondIt) {
         EXPECT_NEAR(model->GetValue(DataType::Income, c.Level), c.Value, 1e-5f) << c.Level;
 
     LogCapture log;
+    model->GetValue(DataType::Income, 110);
+    EXPECT_FALSE(log.Contains("Limitless Value")) << "a detail line, written only when asked for";
+    Log::SetDetail(true);
     model->GetValue(DataType::Income, 100);
     EXPECT_FALSE(log.Contains("Limitless Value")) << "the end level is still on the line";
     model->GetValue(DataType::Income, 110);
+    Log::SetDetail(false);
     EXPECT_TRUE(log.Contains("Limitless Value2.00"));
 
     model->SetLevel(50, DataType::Income);
@@ -206,7 +210,9 @@ TEST_F(IncrementalManagerTest, PowerValueRestartsAtTheLastSegmentChangeWithoutCa
         EXPECT_NEAR(model->GetValue(DataType::Power, c.Level), c.Value, 1e-5f) << c.Level;
 
     LogCapture log;
+    Log::SetDetail(true);
     model->GetValue(DataType::Power, 90);
+    Log::SetDetail(false);
     EXPECT_TRUE(log.Contains("OptimizedLevel: 50 | Value: 2"));
 
     // A segment change at level 70 restarts the multiplier there; the price keeps counting all levels.

@@ -72,10 +72,9 @@ protected:
         squad.SetIncrementalPower = [this](float power) {
             m_calls.push_back(fmt::format("incremental:{}", power));
         };
-        squad.GetActivePlayers = [this] {
-            std::vector<PlayerController*> active = m_workers;
+        squad.GetActivePlayers = [this](std::vector<PlayerController*>& active) {
+            active = m_workers;
             active.push_back(nullptr);
-            return active;
         };
         squad.SpawnCharacter = [this] { m_calls.push_back("spawn"); };
         squad.Merge = [this] { m_calls.push_back("merge"); };
