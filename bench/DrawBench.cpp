@@ -5,8 +5,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "BenchGame.h"
 #include "platform/draw/DrawListBuilder.h"
+#include "support/BusyGame.h"
 #include "view/RaceView.h"
 #include "view/sdl/SdlBackend.h"
 
@@ -14,7 +14,7 @@ namespace heave {
 namespace {
 
 struct PictureBench {
-    bench::BusyGame game;
+    support::BusyGame game;
     DrawListBuilder builder;
     PictureStyles styles;
     TextCache texts{nullptr};

@@ -1,6 +1,7 @@
 #pragma once
-// The game as it plays at its busiest, for benchmarks: a headless session with the player's full squad
-// of twelve rushing and a rival on the road, saving into a temporary folder removed with it.
+// The game as it plays at its busiest, for benchmarks and the allocation tests: a headless session with the
+// player's full squad of twelve rushing and a rival on the road, saving into a temporary folder removed with
+// it.
 
 #include <filesystem>
 #include <memory>
@@ -12,12 +13,12 @@
 #include "economy/IncrementalData.h"
 #include "platform/base/Log.h"
 
-namespace heave::bench {
+namespace heave::support {
 
 class BusyGame {
 public:
     BusyGame()
-        : m_saveDir(std::filesystem::temp_directory_path() / ("heave-bench-" + std::to_string(getpid()))) {
+        : m_saveDir(std::filesystem::temp_directory_path() / ("heave-busy-" + std::to_string(getpid()))) {
         std::filesystem::remove_all(m_saveDir);
         Log::SetConsoleEnabled(false);
         Options options;
@@ -53,4 +54,4 @@ private:
     std::unique_ptr<GameSession> m_session;
 };
 
-}  // namespace heave::bench
+}  // namespace heave::support
