@@ -1,6 +1,7 @@
 #include "race/SquadMovement.h"
 
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -103,17 +104,18 @@ float SquadMovement::Weight() const {
 float SquadMovement::BaseSpeed() const {
     const float power = Power();
     const float weight = Weight();
-    if (weight > 0 && std::isfinite(weight)) return power / weight;
-    // Dividing by such a weight gives an infinite or undefined speed (0 ÷ 0); the band's top is what an
-    // infinite speed would be clamped to anyway.
+    if (weight > 0) return power / weight;
+    // The level table refuses such a weight, so it comes only from a squad without a usable table. The
+    // division stands as it would: a negative weight gives a negative speed (the band's minimum); a zero
+    // weight an endless one for a positive power (the band's maximum) and none for no power.
     if (!_warnedWeight) {
         _warnedWeight = true;
-        Log::Warning(
-            "SquadMovement on '{}': the vehicle weight {} is not positive; the squad pulls at its "
-            "top speed",
-            GetGameObject().Name(), weight);
+        Log::Warning("SquadMovement on '{}': the vehicle weight {} is not positive", GetGameObject().Name(),
+                     weight);
     }
-    return power > 0 ? _speedCap.MaxSpeed : 0.0f;
+    if (weight < 0) return power / weight;
+    constexpr float ENDLESS = std::numeric_limits<float>::infinity();
+    return power > 0 ? ENDLESS : power < 0 ? -ENDLESS : 0.0f;
 }
 
 float SquadMovement::GetSpeed() const {

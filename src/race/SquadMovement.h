@@ -30,8 +30,9 @@ public:
     /// Raised after every movement step.
     Event<> OnMoved;
 
-    /// Power with bonus ÷ the vehicle's weight, before the band. A weight that is not positive (or no
-    /// vehicle) logs one warning and gives the band's maximum for a positive power, 0 otherwise.
+    /// Power with bonus ÷ the vehicle's weight, before the band. A weight that is not positive (no
+    /// vehicle, no usable level table) logs one warning; a zero weight gives an endless speed for a
+    /// positive power and 0 for none, a negative one a negative speed.
     float BaseSpeed() const;
     /// The rush or calm bonus × the base speed clamped to the band (the minimum is tested first, so an
     /// inverted band gives MinSpeed; a base speed that is not a number counts as below the band).
