@@ -85,6 +85,26 @@ TEST_F(ShippedGameTest, TheUpgradePanelFollowsTheSquadBetweenPayments) {
     EXPECT_EQ(Look(DataType::NewWorker), "unaffordable") << "a full squad takes no worker";
 }
 
+// A merge that leaves another group to merge shows the Merge button as it ends: a full squad of twelve
+// level-0 workers merges three and still holds nine.
+TEST_F(ShippedGameTest, AMergeThatLeavesAnotherMergeShowsTheMergeButtonAsItEnds) {
+    Session().AddMoney(1e9);
+    Session().RunFrames(2);
+    while (Roster()->PlayerSpawnEnable() && Session().Buy(DataType::NewWorker)) Session().RunFrames(1);
+    ASSERT_EQ(Roster()->GetActivePlayers().size(), 12u);
+    Session().RunSeconds(0.5);
+    UntilJustPaid();
+    ASSERT_TRUE(Session().Buy(DataType::Merge));
+    const std::uint64_t money = Money();
+    Session().RunFrames(1);
+    EXPECT_EQ(Look(DataType::Merge), "hidden") << "no second merge while the first gathers";
+    Session().RunSeconds(0.3);
+    ASSERT_FALSE(Roster()->GetMergeController()->IsMerging());
+    ASSERT_EQ(Money(), money) << "a payment in between would refresh the panel anyway";
+    ASSERT_TRUE(Roster()->IsMergeExist());
+    EXPECT_EQ(Look(DataType::Merge), "affordable");
+}
+
 // Every squad of the game has a merge controller of its own, the rivals' too.
 TEST_F(ShippedGameTest, EverySquadMergesItsOwnWorkers) {
     Session().RunSeconds(1);
