@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,10 @@ struct ShippedDocument {
     std::string name;
     std::function<void()> read;  // reads the document as its record
 };
+
+void PrintTo(const ShippedDocument& document, std::ostream* out) {
+    *out << document.name;
+}
 
 template <class T>
 ShippedDocument Document(std::string name) {
