@@ -30,6 +30,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/MeshBox.h"
+#include "platform/scene/Renderers.h"
 #include "platform/ui/UiSystem.h"
 #include "race/DistanceController.h"
 #include "race/RopeController.h"
@@ -66,6 +67,7 @@ void RegisterComponentTypes() {
     RegisterPhysicsComponentTypes();
     RegisterCameraComponentTypes();
     RegisterMeshComponentTypes();
+    RegisterRendererComponentTypes();
     ComponentRegistry::Register<App>("App");
     ComponentRegistry::Register<ZentarLogger>("ZentarLogger");
     ComponentRegistry::Register<GameManager>("GameManager");
