@@ -55,6 +55,7 @@
 #include "workers/PlayerController.h"
 #include "workers/PlayerMuscleController.h"
 #include "workers/PlayerSetter.h"
+#include "workers/Ragdoll.h"
 #include "workers/SpawningAreaController.h"
 #include "workers/TrailController.h"
 #include "workers/UserMergeController.h"
@@ -90,6 +91,7 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<CharacterManager>("CharacterManager");
     ComponentRegistry::Register<CharacterController>("CharacterController");
     ComponentRegistry::Register<CharacterAnimation>("CharacterAnimation");
+    ComponentRegistry::Register<Ragdoll>("Ragdoll");
     ComponentRegistry::Register<PlayerContainer>("PlayerContainer");
     ComponentRegistry::Register<LevelTableManager>("LevelTableManager");
     ComponentRegistry::Register<DistanceController>("DistanceController");
