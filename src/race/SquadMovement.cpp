@@ -12,6 +12,7 @@
 #include "platform/scene/Time.h"
 #include "race/SquadController.h"
 #include "race/SquadVehicleController.h"
+#include "workers/CharacterAnimation.h"
 
 namespace heave {
 namespace {
@@ -68,6 +69,7 @@ void SquadMovement::Configure(const nlohmann::json& data) {
     }
     TemplateJson::Read(data, "squad", m_squadName, *this);
     TemplateJson::Read(data, "vehicle", m_vehicleName, *this);
+    TemplateJson::Read(data, "characterAnimation", m_characterAnimationName, *this);
 }
 
 void SquadMovement::Awake() {
@@ -81,6 +83,9 @@ void SquadMovement::FindParts() {
     GameObject& self = GetGameObject();
     if (!m_squadController) m_squadController = FindNearby<SquadController>(self, m_squadName);
     if (!m_vehicleController) m_vehicleController = FindNearby<SquadVehicleController>(self, m_vehicleName);
+    // A scene reference only: a squad without a figure moves the same.
+    if (!m_characterAnimation)
+        m_characterAnimation = FindNearby<CharacterAnimation>(self, m_characterAnimationName);
     if (!m_squadController)
         Log::Warning("SquadMovement on '{}': no squad controller; the squad has no power", self.Name());
     if (!m_vehicleController) Log::Warning("SquadMovement on '{}': no vehicle", self.Name());
