@@ -30,6 +30,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/MeshBox.h"
+#include "platform/scene/Renderers.h"
 #include "platform/ui/UiSystem.h"
 #include "race/DistanceController.h"
 #include "race/RopeController.h"
@@ -54,6 +55,7 @@
 #include "workers/PlayerController.h"
 #include "workers/PlayerMuscleController.h"
 #include "workers/PlayerSetter.h"
+#include "workers/Ragdoll.h"
 #include "workers/SpawningAreaController.h"
 #include "workers/TrailController.h"
 #include "workers/UserMergeController.h"
@@ -66,6 +68,7 @@ void RegisterComponentTypes() {
     RegisterPhysicsComponentTypes();
     RegisterCameraComponentTypes();
     RegisterMeshComponentTypes();
+    RegisterRendererComponentTypes();
     ComponentRegistry::Register<App>("App");
     ComponentRegistry::Register<ZentarLogger>("ZentarLogger");
     ComponentRegistry::Register<GameManager>("GameManager");
@@ -88,6 +91,7 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<CharacterManager>("CharacterManager");
     ComponentRegistry::Register<CharacterController>("CharacterController");
     ComponentRegistry::Register<CharacterAnimation>("CharacterAnimation");
+    ComponentRegistry::Register<Ragdoll>("Ragdoll");
     ComponentRegistry::Register<PlayerContainer>("PlayerContainer");
     ComponentRegistry::Register<LevelTableManager>("LevelTableManager");
     ComponentRegistry::Register<DistanceController>("DistanceController");

@@ -30,7 +30,11 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
 #include "platform/store/SqlitePrefStore.h"
+#include "race/SquadMovement.h"
+#include "race/SquadUserController.h"
 #include "ui/UiManager.h"
+#include "workers/CharacterAnimation.h"
+#include "workers/CharacterManager.h"
 
 namespace heave {
 
@@ -183,6 +187,16 @@ void GameSession::AddMoney(double amount) {
 
 void GameSession::SetAutoTap(bool on) {
     if (TapManager* tap = TapManager::TryInstance()) tap->OnTest(on);
+}
+
+bool GameSession::Fall() {
+    CharacterManager* characters = CharacterManager::TryInstance();
+    SquadUserController* squad = characters ? characters->CurrentCharacterAs<SquadUserController>() : nullptr;
+    SquadMovement* movement = squad ? squad->GetSquadMovement() : nullptr;
+    CharacterAnimation* figure = movement ? movement->GetCharacterAnimation() : nullptr;
+    if (!figure) return false;
+    figure->SetDeath();
+    return true;
 }
 
 void GameSession::SetPref(const std::string& key, const std::string& value) {

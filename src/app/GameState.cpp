@@ -11,20 +11,24 @@
 #include "input/TapManager.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiSystem.h"
 #include "race/DistanceController.h"
+#include "race/SquadMovement.h"
 #include "race/SquadUserController.h"
 #include "race/SquadUserRaceController.h"
 #include "rivals/RivalManager.h"
 #include "ui/CanvasController.h"
 #include "ui/UiManager.h"
+#include "workers/CharacterAnimation.h"
 #include "workers/CharacterManager.h"
 #include "workers/MergeController.h"
 #include "workers/PlayerContainer.h"
+#include "workers/Ragdoll.h"
 
 namespace heave {
 namespace {
@@ -62,6 +66,19 @@ nlohmann::json Upgrades(const Scene& scene) {
     return out;
 }
 
+// The squad's foreman: whether its ragdoll has let go, and where its body is.
+nlohmann::json Figure(const SquadUserController* player) {
+    const SquadMovement* movement = player ? player->GetSquadMovement() : nullptr;
+    const CharacterAnimation* figure = movement ? movement->GetCharacterAnimation() : nullptr;
+    if (!figure) return nullptr;
+    const Ragdoll* ragdoll = figure->GetRagdoll();
+    const std::vector<Rigidbody*> bodies = ragdoll ? ragdoll->Bodies() : std::vector<Rigidbody*>{};
+    const Vector3 body =
+        bodies.empty() ? figure->GetTransform().Position() : bodies.front()->WorldCenterOfMass();
+    const auto round = [](float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; };
+    return {{"ragdoll", ragdoll && ragdoll->IsRagdoll()}, {"y", round(body.y)}, {"z", round(body.z)}};
+}
+
 }  // namespace
 
 nlohmann::json BuildGameState(Scene& scene) {
@@ -94,6 +111,7 @@ nlohmann::json BuildGameState(Scene& scene) {
     SquadUserController* player =
         characters ? characters->CurrentCharacterAs<SquadUserController>() : nullptr;
     state["squad"] = player ? player->GetStateJson() : nlohmann::json(nullptr);
+    state["character"] = Figure(player);
     const DistanceController* distance = scene.FindObjectOfType<DistanceController>();
     state["distance"] = distance ? nlohmann::json(distance->GetPref()) : nlohmann::json(nullptr);
     const LevelTableManager* table = scene.FindObjectOfType<LevelTableManager>();

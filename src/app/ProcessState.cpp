@@ -6,6 +6,7 @@
 #include "core/SpriteStoreSO.h"
 #include "platform/base/Application.h"
 #include "platform/base/Random.h"
+#include "platform/draw/Texture.h"
 #include "platform/scene/Templates.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Attribution.h"
@@ -38,6 +39,7 @@ void ProcessState::Reset(std::uint64_t seed, const std::filesystem::path& resour
     Templates::ClearCache();
     SpriteStoreSO::ResetInstance();
     PlayerDataListSo::ResetShared();
+    RenderTexture::SetActive(nullptr);
 }
 
 }  // namespace heave

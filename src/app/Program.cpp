@@ -79,6 +79,10 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
         case ScriptCommand::Kind::Remote:
             out << session.RemoteReads().dump() << '\n';
             break;
+        case ScriptCommand::Kind::Fall:
+            if (!session.Fall())
+                err << "heave: line " << command.Line << ": the squad has no foreman to fall\n";
+            break;
         case ScriptCommand::Kind::Help:
             out << ScriptHelp() << '\n';
             break;

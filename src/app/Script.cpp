@@ -33,6 +33,7 @@ constexpr CommandSpec COMMANDS[] = {
     {"autotap", ScriptCommand::Kind::AutoTap, Argument::Switch, false},
     {"set", ScriptCommand::Kind::Set, Argument::KeyValue, false},
     {"remote", ScriptCommand::Kind::Remote, Argument::None, false},
+    {"fall", ScriptCommand::Kind::Fall, Argument::None, false},
     {"help", ScriptCommand::Kind::Help, Argument::None, true},
     {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
 };
@@ -210,7 +211,7 @@ Script ParseScript(std::istream& in) {
 
 const char* ScriptHelp() {
     return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | "
-           "set KEY VALUE | state | ui | prefs | remote | help | quit";
+           "set KEY VALUE | fall | state | ui | prefs | remote | help | quit";
 }
 
 }  // namespace heave

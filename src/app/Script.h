@@ -39,6 +39,7 @@ struct ScriptCommand {
         AutoTap,
         Set,
         Remote,
+        Fall,
         Help,
         Quit
     };

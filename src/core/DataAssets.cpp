@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/Log.h"
+
 namespace heave {
+
+void MeshVar::Init(MeshFilter& filter, MeshRenderer& renderer) const {
+    filter.SharedMesh = Value;
+    if (Mat)
+        Mat->Init(renderer);
+    else
+        Log::Warning("MeshVar {}: no material to draw it with; '{}' keeps its own", Value,
+                     renderer.GetGameObject().Name());
+}
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
     for (const Keyframe& key : keys) AddKey(key);

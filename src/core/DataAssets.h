@@ -3,12 +3,15 @@
 // hands it to every object that should see the same value.
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/base/Event.h"
 #include "platform/base/Math.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Renderers.h"
 
 namespace heave {
 
@@ -35,6 +38,33 @@ struct Vector3Var {
 /// A scene object; reads as null once it is destroyed.
 struct SceneObjectVar {
     Ref<GameObject> Value;
+};
+
+/// A sprite (picture key) shared by the sprite renderers of the scene.
+struct SpriteVar {
+    std::string Value;
+
+    /// The renderer draws this sprite.
+    void Init(SpriteRenderer& renderer) const { renderer.Sprite = Value; }
+};
+
+/// A material (asset key) shared by lines and meshes.
+struct MaterialVar {
+    std::string Value;
+
+    /// The renderer draws with this material (a mesh renderer's first).
+    void Init(LineRenderer& renderer) const { renderer.SharedMaterial = Value; }
+    void Init(MeshRenderer& renderer) const { renderer.SetSharedMaterial(Value); }
+};
+
+/// A mesh (asset key) and the material it is drawn with.
+struct MeshVar {
+    std::string Value;
+    std::shared_ptr<const MaterialVar> Mat;
+
+    /// The filter holds this mesh and the renderer draws it with `Mat`. Without `Mat` (a set-up mistake)
+    /// the renderer keeps its material, with a warning.
+    void Init(MeshFilter& filter, MeshRenderer& renderer) const;
 };
 
 /// One point of an AnimationCurve.

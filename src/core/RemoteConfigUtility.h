@@ -41,8 +41,8 @@ public:
         return GetRemoteWithKey(remoteKey, static_cast<float>(defaultValue), isVersioned);
     }
 
-    /// The text under the key parsed as the record T; `defaultValue` when the service holds nothing
-    /// (silently) or the document is not a T (with one error line).
+    /// The text under the key parsed as the record T; `defaultValue` when the service holds nothing or a
+    /// document of nothing ("null"), silently, or when the document is not a T (with one error line).
     template <class T>
     T GetRemoteJsonWithKey(RemoteKey remoteKey, T defaultValue, bool isVersioned);
 
@@ -91,7 +91,7 @@ T RemoteConfigUtility::GetRemoteJsonWithKey(RemoteKey remoteKey, T defaultValue,
     const std::string key = GetZentarKey(remoteKey, isVersioned);
     try {
         const std::string text = GetRemoteWithKey(remoteKey, std::string(), isVersioned);
-        if (text.empty()) return defaultValue;
+        if (text.empty() || Json::IsNull(text)) return defaultValue;
         std::string reason;
         std::optional<T> parsed = Json::FromJson<T>(text, &reason);
         if (!parsed) {

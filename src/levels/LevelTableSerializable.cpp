@@ -44,8 +44,10 @@ std::optional<std::string> LevelTableSerializable::Problem() const {
             if (row.playerLine[k].playerLevel <= row.playerLine[k - 1].playerLevel)
                 return fmt::format("the player line of row {} is not in ascending level order", i + 1);
         if (row.aiLevels.empty()) return fmt::format("row {} has no AI levels", i + 1);
-        // A negative weight, threshold speed or power would run the squads backwards.
+        // A weight that is not positive would let the squads pull at any power (the speed divides by it);
+        // a negative threshold speed or power would run them backwards.
         if (row.carWeight < 0) return fmt::format("row {} has a negative car weight", i + 1);
+        if (!(row.carWeight > 0)) return fmt::format("row {} has a car weight of 0", i + 1);
         if (row.nextCarTableSerializable.speed < 0)
             return fmt::format("row {} has a negative next-car speed", i + 1);
         for (const PlayerLineSerializable& player : row.playerLine)

@@ -63,8 +63,9 @@ struct LevelTableSerializable {
     /// Row index 0 is segment 1.
     std::vector<LevelTableRowSerializable> rows;
 
-    /// Why the table cannot drive the game (no rows; a row with an empty or unordered player line or no
-    /// AI levels), or nullopt when it can.
+    /// Why the table cannot drive the game (no rows; a row with an empty or unordered player line, no AI
+    /// levels, a car weight not above 0, a negative next-car speed or worker power), or nullopt when it
+    /// can.
     std::optional<std::string> Problem() const;
 };
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LevelTableSerializable, UIDelay, SkillOfferFrequencies, rows)

@@ -1,6 +1,7 @@
 #include "race/SquadMovement.h"
 
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,7 @@
 #include "platform/scene/Time.h"
 #include "race/SquadController.h"
 #include "race/SquadVehicleController.h"
+#include "workers/CharacterAnimation.h"
 
 namespace heave {
 namespace {
@@ -67,6 +69,7 @@ void SquadMovement::Configure(const nlohmann::json& data) {
     }
     TemplateJson::Read(data, "squad", m_squadName, *this);
     TemplateJson::Read(data, "vehicle", m_vehicleName, *this);
+    TemplateJson::Read(data, "characterAnimation", m_characterAnimationName, *this);
 }
 
 void SquadMovement::Awake() {
@@ -80,6 +83,9 @@ void SquadMovement::FindParts() {
     GameObject& self = GetGameObject();
     if (!m_squadController) m_squadController = FindNearby<SquadController>(self, m_squadName);
     if (!m_vehicleController) m_vehicleController = FindNearby<SquadVehicleController>(self, m_vehicleName);
+    // A scene reference only: a squad without a figure moves the same.
+    if (!m_characterAnimation)
+        m_characterAnimation = FindNearby<CharacterAnimation>(self, m_characterAnimationName);
     if (!m_squadController)
         Log::Warning("SquadMovement on '{}': no squad controller; the squad has no power", self.Name());
     if (!m_vehicleController) Log::Warning("SquadMovement on '{}': no vehicle", self.Name());
@@ -103,17 +109,18 @@ float SquadMovement::Weight() const {
 float SquadMovement::BaseSpeed() const {
     const float power = Power();
     const float weight = Weight();
-    if (weight > 0 && std::isfinite(weight)) return power / weight;
-    // Dividing by such a weight gives an infinite or undefined speed (0 ÷ 0); the band's top is what an
-    // infinite speed would be clamped to anyway.
+    if (weight > 0) return power / weight;
+    // The level table refuses such a weight, so it comes only from a squad without a usable table. The
+    // division stands as it would: a negative weight gives a negative speed (the band's minimum); a zero
+    // weight an endless one for a positive power (the band's maximum) and none for no power.
     if (!_warnedWeight) {
         _warnedWeight = true;
-        Log::Warning(
-            "SquadMovement on '{}': the vehicle weight {} is not positive; the squad pulls at its "
-            "top speed",
-            GetGameObject().Name(), weight);
+        Log::Warning("SquadMovement on '{}': the vehicle weight {} is not positive", GetGameObject().Name(),
+                     weight);
     }
-    return power > 0 ? _speedCap.MaxSpeed : 0.0f;
+    if (weight < 0) return power / weight;
+    constexpr float ENDLESS = std::numeric_limits<float>::infinity();
+    return power > 0 ? ENDLESS : power < 0 ? -ENDLESS : 0.0f;
 }
 
 float SquadMovement::GetSpeed() const {

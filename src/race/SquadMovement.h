@@ -20,6 +20,7 @@
 
 namespace heave {
 
+class CharacterAnimation;
 class SquadController;
 class SquadVehicleController;
 
@@ -30,8 +31,9 @@ public:
     /// Raised after every movement step.
     Event<> OnMoved;
 
-    /// Power with bonus ÷ the vehicle's weight, before the band. A weight that is not positive (or no
-    /// vehicle) logs one warning and gives the band's maximum for a positive power, 0 otherwise.
+    /// Power with bonus ÷ the vehicle's weight, before the band. A weight that is not positive (no
+    /// vehicle, no usable level table) logs one warning; a zero weight gives an endless speed for a
+    /// positive power and 0 for none, a negative one a negative speed.
     float BaseSpeed() const;
     /// The rush or calm bonus × the base speed clamped to the band (the minimum is tested first, so an
     /// inverted band gives MinSpeed; a base speed that is not a number counts as below the band).
@@ -62,11 +64,14 @@ public:
     void ClearMovementBuffer() { _movementBuffer = Vector3::Zero(); }
 
     SquadController* GetSquadController() const { return m_squadController.Get(); }
+    /// The squad's character figure (its foreman); the movement does not use it. Null without one.
+    CharacterAnimation* GetCharacterAnimation() const { return m_characterAnimation.Get(); }
     SquadVehicleController* GetVehicleController() const { return m_vehicleController.Get(); }
     void SetParts(SquadController* squad, SquadVehicleController* vehicle);
 
-    /// "bufferSpeed" (0 … 1, default 0.05); "squad", "vehicle": names of the objects holding the squad
-    /// controller and the vehicle (default: found on this object and below, then above).
+    /// "bufferSpeed" (0 … 1, default 0.05); "squad", "vehicle", "characterAnimation": names of the objects
+    /// holding the squad controller, the vehicle and the figure (default: found on this object and below,
+    /// then above).
     void Configure(const nlohmann::json& data) override;
 
 protected:
@@ -78,6 +83,7 @@ private:
     void OnRushMode();
     void FindParts();
 
+    Ref<CharacterAnimation> m_characterAnimation;
     Ref<SquadVehicleController> m_vehicleController;
     Ref<SquadController> m_squadController;
     Vector3 _movementBuffer;
@@ -90,6 +96,7 @@ private:
 
     std::string m_squadName;
     std::string m_vehicleName;
+    std::string m_characterAnimationName;
     mutable bool _warnedWeight = false;
 };
 

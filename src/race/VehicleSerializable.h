@@ -26,7 +26,8 @@ struct ConnectionSerializable {
 void to_json(nlohmann::json& j, const ConnectionSerializable& c);
 void from_json(const nlohmann::json& j, ConnectionSerializable& c);
 
-/// The DYNAMIC_WEIGHT_DATAS record. Carried for the remote configuration; nothing reads it.
+/// The DYNAMIC_WEIGHT_DATAS record, with its default document among the resources. Carried for the remote
+/// configuration; nothing reads it.
 struct DynamicWeightSerializable {
     bool IsEnabled = false;
     float BaseSpeedThreshold = 0;

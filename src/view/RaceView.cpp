@@ -6,6 +6,8 @@
 
 #include "core/Rotator.h"
 #include "input/TapManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Time.h"
@@ -14,8 +16,10 @@
 #include "race/SquadMovement.h"
 #include "race/SquadUserController.h"
 #include "race/VehicleModel.h"
+#include "workers/CharacterAnimation.h"
 #include "workers/PlayerController.h"
 #include "workers/PlayerMuscleController.h"
+#include "workers/Ragdoll.h"
 
 namespace heave::RaceView {
 
@@ -28,6 +32,11 @@ constexpr Color RUSH_BADGE{1.0f, 0.45f, 0.15f, 1};
 constexpr Color TRAIL{1.0f, 0.6f, 0.2f, 0.45f};
 constexpr Color SKIN{0.96f, 0.78f, 0.62f, 1};
 constexpr Color TYRE{0.16f, 0.16f, 0.18f, 1};
+constexpr Color VEST{1.0f, 0.5f, 0.08f, 1};
+constexpr Color TROUSERS{0.18f, 0.22f, 0.34f, 1};
+constexpr Color HELMET{1.0f, 0.86f, 0.15f, 1};
+// A figure without a body of its own to follow stands this tall on its place.
+constexpr Vector3 FIGURE_SIZE{0.7f, 1.75f, 0.45f};
 
 // The nearest squad on the object or above it.
 const SquadController* SquadOf(const GameObject& object) {
@@ -39,6 +48,40 @@ const SquadController* SquadOf(const GameObject& object) {
 bool Rushing(const SquadController* squad) {
     const SquadMovement* movement = squad ? squad->GetSquadMovement() : nullptr;
     return movement && movement->IsRushEnabled();
+}
+
+// A figure in a hi-vis vest and a helmet, drawn on its ragdoll's body (standing, then falling and lying
+// where it came to rest), else standing on its own place.
+void CollectFigure(const CharacterAnimation& figure, std::vector<SceneMark>& marks) {
+    const Transform* frame = &figure.GetTransform();
+    Vector3 size = FIGURE_SIZE;
+    Vector3 bottom;  // the feet, in the frame's space
+    const Ragdoll* ragdoll = figure.GetRagdoll();
+    const std::vector<Rigidbody*> bodies = ragdoll ? ragdoll->Bodies() : std::vector<Rigidbody*>{};
+    if (!bodies.empty()) {
+        frame = &bodies.front()->GetTransform();
+        if (const auto* box = bodies.front()->GetGameObject().GetComponent<BoxCollider>()) {
+            size = Vector3::Scale(box->Size, frame->LossyScale());
+            bottom = Vector3::Scale(box->Center, frame->LossyScale()) - Vector3{0, size.y * 0.5f, 0};
+        } else {
+            bottom = {0, -size.y * 0.5f, 0};
+        }
+    }
+    const Quaternion pose = frame->Rotation();
+    float height = 0;
+    const auto part = [&](float share, Vector3 widths, Color color) {
+        SceneMark mark;
+        mark.position = frame->Position() + pose * (bottom + Vector3{0, height, 0});
+        mark.rotation = pose;
+        mark.size = {size.x * widths.x, size.y * share, size.z * widths.z};
+        mark.color = color;
+        marks.push_back(mark);
+        height += size.y * share;
+    };
+    part(0.42f, {0.8f, 0, 0.9f}, TROUSERS);
+    part(0.34f, {1.0f, 0, 1.0f}, VEST);
+    part(0.17f, {0.55f, 0, 0.9f}, SKIN);
+    part(0.07f, {0.65f, 0, 1.1f}, HELMET);
 }
 
 }  // namespace
@@ -180,6 +223,9 @@ void Collect(const Scene& scene, std::vector<SceneMark>& marks) {
             marks.push_back(mark);
         }
     }
+
+    for (const CharacterAnimation* figure : scene.FindObjectsOfType<CharacterAnimation>())
+        CollectFigure(*figure, marks);
 
     for (const SquadController* squad : scene.FindObjectsOfType<SquadController>()) {
         const Text* levelText = squad->LevelText();

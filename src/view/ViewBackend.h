@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/draw/DrawList.h"
+#include "platform/draw/Texture.h"
 
 namespace heave {
 
@@ -82,6 +83,9 @@ public:
     /// Paints `list` off screen (no display needed) and writes it as a PNG. False with the reason in
     /// `error` for a bad size, a failed call or an unwritable path.
     virtual bool SavePng(const DrawList& list, const std::string& path, std::string& error) = 0;
+    /// Paints `list` off screen into `target`, pixel for pixel what SavePng writes. False with the reason
+    /// in `error` when the list is not of the target's size.
+    virtual bool Render(const DrawList& list, RenderTexture& target, std::string& error) = 0;
     /// Opens a window; null with the reason in `error` when there is no display or no way to paint.
     virtual std::unique_ptr<ViewWindow> OpenWindow(const WindowSpec& spec, std::string& error) = 0;
     /// Text sizes as this backend's font paints them.
@@ -94,6 +98,6 @@ enum class BackendLog { Info, Warning, Error };
 using LogFunction = void (*)(BackendLog type, const char* message);
 using CreateViewBackendFunction = ViewBackend* (*)(int version, LogFunction log);
 inline constexpr const char* VIEW_MODULE_ENTRY = "HeaveCreateViewBackend";
-inline constexpr int VIEW_MODULE_VERSION = 1;
+inline constexpr int VIEW_MODULE_VERSION = 2;
 
 }  // namespace heave

@@ -293,11 +293,12 @@ void MergeController::FinishMerge(bool interrupted) {
 
     // The target may have been taken meanwhile (a re-seat of the squad); the roster then picks another.
     if (target && container->IsHeld(target)) target = nullptr;
-    if (!container->SpawnCharacter(_newCharLevel, target, true, false)) {
-        RestoreWorkers(*container, takenOut);
-        return;
-    }
-    OnMergeSpawned(_newCharLevel, interrupted);
+    const bool spawned = container->SpawnCharacter(_newCharLevel, target, true, false) != nullptr;
+    if (!spawned) RestoreWorkers(*container, takenOut);
+    // The refresh above came before the roster had its new worker: one that leaves another group to merge
+    // shows the Merge button now, not at the next payment.
+    container->LockSpawn(false);
+    if (spawned) OnMergeSpawned(_newCharLevel, interrupted);
 }
 
 // Without a merged worker the squad gets its workers back, so the merge costs no worker.

@@ -147,19 +147,31 @@ void PlayerContainer::Init(const SquadSerializable& record) {
 }
 
 SquadSerializable PlayerContainer::LoadDictionary() {
-    const std::string text = PlayerPrefs::GetString(PLAYERS_PREF, "");
-    SquadSerializable record = DataManager::GetPref<SquadSerializable>(PLAYERS_PREF);
-    _storedRecordUnreadable = !text.empty() && !Json::FromJson<SquadSerializable>(text);
-    if (_storedRecordUnreadable)
-        m_logger.LogError("The saved squad cannot be read; it stays stored until the squad changes");
-    return record;
+    std::optional<SquadSerializable> record = ReadStoredRecord();
+    _storedRecordUnreadable = !record && !PlayerPrefs::GetString(PLAYERS_PREF, "").empty();
+    return record ? std::move(*record) : SquadSerializable{};
 }
 
 void PlayerContainer::SaveDictionary(const std::vector<int>& levels) {
-    SquadSerializable record = DataManager::GetPref<SquadSerializable>(PLAYERS_PREF);
+    SquadSerializable record = ReadStoredRecord().value_or(SquadSerializable{});
     bool repaired = false;
     record.Characters = SanitizedLevels(levels, repaired);
     PlayerPrefs::SetString(PLAYERS_PREF, DataManager::ToJson(record));
+}
+
+// The squad is read more than once while the game starts (the returning-user check, then the level's
+// record), so a stored text that cannot be read is told once, not once per read.
+std::optional<SquadSerializable> PlayerContainer::ReadStoredRecord() {
+    const std::string text = PlayerPrefs::GetString(PLAYERS_PREF, "");
+    if (text.empty()) return std::nullopt;
+    std::string reason;
+    std::optional<SquadSerializable> record = Json::FromJson<SquadSerializable>(text, &reason);
+    if (!record && text != _reportedUnreadableText) {
+        _reportedUnreadableText = text;
+        m_logger.LogError(fmt::format(
+            "The saved squad cannot be read ({}); it stays stored until the squad changes", reason));
+    }
+    return record;
 }
 
 void PlayerContainer::SaveDict() {

@@ -71,6 +71,7 @@ public:
     /// when it lists none. The record is not changed.
     void Init(const SquadSerializable& record);
     /// The record stored under "player_pref"; a new record when nothing (or nothing readable) is stored.
+    /// An unreadable text logs one error, once however often it is read.
     SquadSerializable LoadDictionary();
     /// Stores the record under "player_pref" with its Characters replaced by `levels`.
     void SaveDictionary(const std::vector<int>& levels);
@@ -219,6 +220,8 @@ private:
     void ResetPlayers();
     void LoadPlayers(const SquadSerializable& record);
     std::vector<int> SanitizedLevels(const std::vector<int>& levels, bool& repaired) const;
+    /// The record stored under "player_pref"; nullopt when nothing, or nothing readable, is stored.
+    std::optional<SquadSerializable> ReadStoredRecord();
 
     PlayerController* FirstFreeWorker() const;
     bool IsRecorded(const PlayerController* worker) const;
@@ -271,6 +274,7 @@ private:
 
     // Load state: a stored text that could not be read (or was repaired) is not rewritten by the load.
     bool _storedRecordUnreadable = false;
+    std::string _reportedUnreadableText;
     bool _loading = false;
     bool _keepStoredRecord = false;
     bool _initted = false;

@@ -89,17 +89,12 @@ TEST(ScriptTest, ParsesCommandsAndComments) {
 
 TEST(ScriptTest, NamesTheLineThatDoesNotParse) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"jump", "unknown command 'jump'"},
-        {"frames", "takes one number"},
-        {"frames 1 2", "takes one number"},
-        {"frames -3", "not a whole number"},
-        {"frames 2.5", "not a whole number"},
-        {"seconds nan", "not a number of seconds"},
-        {"tap now", "takes no argument"},
-        {"click", "takes one name"},
-        {"buy Speed", "no upgrade type"},
-        {"autotap maybe", "takes on or off"},
-        {"money -5", "not an amount of money"},
+        {"jump", "unknown command 'jump'"},   {"frames", "takes one number"},
+        {"frames 1 2", "takes one number"},   {"frames -3", "not a whole number"},
+        {"frames 2.5", "not a whole number"}, {"seconds nan", "not a number of seconds"},
+        {"tap now", "takes no argument"},     {"fall down", "takes no argument"},
+        {"click", "takes one name"},          {"buy Speed", "no upgrade type"},
+        {"autotap maybe", "takes on or off"}, {"money -5", "not an amount of money"},
         {"quit", "unknown command 'quit'"},  // only the terminal mode has quit
     };
     for (const auto& [line, reason] : cases) {
@@ -234,6 +229,22 @@ TEST_F(ProgramTest, SetStoresTypedPreferencesForTheNextRun) {
     EXPECT_EQ(state["workers"].size(), 2u);
 
     EXPECT_EQ(RunScript("set level\n").Code, 2) << "a key without a value is a bad line";
+}
+
+// `fall` lets the player squad's foreman go: its ragdoll tumbles and it lies on the road while the squad
+// pulls on.
+TEST_F(ProgramTest, FallLetsTheForemanGoWhileTheSquadPullsOn) {
+    RunResult result = RunScript("frames 10\nstate\nfall\nseconds 4\nstate\n");
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    std::vector<nlohmann::json> lines = result.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    const nlohmann::json& standing = lines[0]["character"];
+    EXPECT_EQ(standing["ragdoll"], false);
+    EXPECT_NEAR(standing["y"].get<double>(), 0.875, 1e-3);
+    const nlohmann::json& fallen = lines[1]["character"];
+    EXPECT_EQ(fallen["ragdoll"], true);
+    EXPECT_LT(fallen["y"].get<double>(), 0.45) << "lying on the road";
+    EXPECT_GT(lines[1]["squad"]["z"].get<double>(), fallen["z"].get<double>() + 5) << "left behind";
 }
 
 // `remote` says which remote values the game read, under which service key, and what it got.

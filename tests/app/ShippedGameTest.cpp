@@ -16,6 +16,7 @@
 #include "economy/IncrementalManager.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Text.h"
@@ -25,9 +26,11 @@
 #include "rivals/RivalManager.h"
 #include "rivals/SquadRivalController.h"
 #include "support/GameTestSupport.h"
+#include "workers/CharacterAnimation.h"
 #include "workers/CharacterManager.h"
 #include "workers/MergeController.h"
 #include "workers/PlayerContainer.h"
+#include "workers/Ragdoll.h"
 
 namespace heave {
 namespace {
@@ -83,6 +86,49 @@ TEST_F(ShippedGameTest, TheUpgradePanelFollowsTheSquadBetweenPayments) {
     Session().RunSeconds(0.45);
     ASSERT_EQ(Money(), full);
     EXPECT_EQ(Look(DataType::NewWorker), "unaffordable") << "a full squad takes no worker";
+}
+
+// A merge that leaves another group to merge shows the Merge button as it ends: a full squad of twelve
+// level-0 workers merges three and still holds nine.
+TEST_F(ShippedGameTest, AMergeThatLeavesAnotherMergeShowsTheMergeButtonAsItEnds) {
+    Session().AddMoney(1e9);
+    Session().RunFrames(2);
+    while (Roster()->PlayerSpawnEnable() && Session().Buy(DataType::NewWorker)) Session().RunFrames(1);
+    ASSERT_EQ(Roster()->GetActivePlayers().size(), 12u);
+    Session().RunSeconds(0.5);
+    UntilJustPaid();
+    ASSERT_TRUE(Session().Buy(DataType::Merge));
+    const std::uint64_t money = Money();
+    Session().RunFrames(1);
+    EXPECT_EQ(Look(DataType::Merge), "hidden") << "no second merge while the first gathers";
+    Session().RunSeconds(0.3);
+    ASSERT_FALSE(Roster()->GetMergeController()->IsMerging());
+    ASSERT_EQ(Money(), money) << "a payment in between would refresh the panel anyway";
+    ASSERT_TRUE(Roster()->IsMergeExist());
+    EXPECT_EQ(Look(DataType::Merge), "affordable");
+}
+
+// Every squad carries its foreman, the figure its movement refers to, standing still with its ragdoll
+// held until it falls; the player's fall leaves the rival's standing.
+TEST_F(ShippedGameTest, EverySquadCarriesItsForemanAndOnlyTheOneTakenFalls) {
+    Session().RunSeconds(1);
+    auto* rival = dynamic_cast<SquadRivalController*>(Get<RivalManager>()->CurrentRival());
+    ASSERT_NE(rival, nullptr);
+    std::vector<Ragdoll*> ragdolls;
+    for (SquadController* squad :
+         {static_cast<SquadController*>(Player()), static_cast<SquadController*>(rival)}) {
+        CharacterAnimation* figure = squad->GetSquadMovement()->GetCharacterAnimation();
+        ASSERT_NE(figure, nullptr);
+        ASSERT_NE(figure->GetRagdoll(), nullptr);
+        ASSERT_EQ(figure->GetRagdoll()->Bodies().size(), 1u);
+        EXPECT_TRUE(figure->GetRagdoll()->Bodies().front()->IsKinematic());
+        ragdolls.push_back(figure->GetRagdoll());
+    }
+    ASSERT_TRUE(Session().Fall());
+    Session().RunSeconds(1);
+    EXPECT_TRUE(ragdolls[0]->IsRagdoll());
+    EXPECT_FALSE(ragdolls[1]->IsRagdoll());
+    EXPECT_EQ(log.Count(LogType::Error), 0);
 }
 
 // Every squad of the game has a merge controller of its own, the rivals' too.

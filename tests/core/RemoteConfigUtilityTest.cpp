@@ -225,12 +225,15 @@ TEST_F(RemoteConfigUtilityTest, JsonGetterParsesTheVersionedDocument) {
     EXPECT_TRUE(log.Of(LogType::Error).empty());
 }
 
-TEST_F(RemoteConfigUtilityTest, JsonGetterOnAnEmptyOrAbsentTextGivesTheDefaultWithoutALine) {
-    Hold({{"speed_cap_v1.3", ""}});
+TEST_F(RemoteConfigUtilityTest, JsonGetterOnAnEmptyAbsentOrNullTextGivesTheDefaultWithoutALine) {
+    Hold({{"speed_cap_v1.3", ""}, {"rush_bonus_v1.3", "null"}, {"default_level_v1.3", " \n null\t"}});
     LogCapture log;
     const SpeedCap fallback{2.0f, 1};
     EXPECT_EQ(Utility().GetRemoteJsonWithKey(CAP, fallback, true), fallback);
-    EXPECT_EQ(Utility().GetRemoteJsonWithKey(RemoteKey::RUSH_BONUS, fallback, true), fallback);
+    EXPECT_EQ(Utility().GetRemoteJsonWithKey(RemoteKey::RUSH_BONUS, fallback, true), fallback) << "null";
+    EXPECT_EQ(Utility().GetRemoteJsonWithKey(RemoteKey::DEFAULT_LEVEL, fallback, true), fallback)
+        << "null between blanks";
+    EXPECT_EQ(Utility().GetRemoteJsonWithKey(RemoteKey::SPEED_CAP, fallback, false), fallback) << "absent";
     EXPECT_TRUE(log.Of(LogType::Error).empty());
     EXPECT_TRUE(log.Of(LogType::Warning).empty());
 }
@@ -251,7 +254,8 @@ TEST_P(RemoteConfigUtilityBadJson, GivesTheDefaultWithOneErrorLine) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, RemoteConfigUtilityBadJson,
                          testing::Values("{\"Cap\": ", "not json", "[1, 2]", "\"text\"",
-                                         "{\"Cap\": \"fast\"}", "{\"Count\": 1.5}", "   "));
+                                         "{\"Cap\": \"fast\"}", "{\"Count\": 1.5}", "   ", "nulll",
+                                         "null null", "[null]"));
 
 TEST_F(RemoteConfigUtilityTest, ServiceFacts) {
     ASSERT_TRUE(

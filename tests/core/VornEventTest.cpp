@@ -235,6 +235,35 @@ TEST(DataAssetsTest, CurveInterpolatesBetweenKeysAndHoldsItsEnds) {
     EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(1), 0);
 }
 
+// One asset set on several renderers gives them all its sprite, material or mesh; a mesh without its
+// material still takes the mesh.
+TEST(DataAssetsTest, RenderAssetsGiveTheirValueToEveryRendererTheyAreSetOn) {
+    Scene scene;
+    GameObject* sign = scene.CreateObject("Sign");
+    GameObject* crate = scene.CreateObject("Crate");
+    GameObject* rope = scene.CreateObject("Rope");
+    auto* sprite = sign->AddComponent<SpriteRenderer>();
+    auto* filter = crate->AddComponent<MeshFilter>();
+    auto* mesh = crate->AddComponent<MeshRenderer>();
+    mesh->SharedMaterials = {"wood", "paint"};
+    auto* line = rope->AddComponent<LineRenderer>();
+
+    SpriteVar{"Car_3"}.Init(*sprite);
+    EXPECT_EQ(sprite->Sprite, "Car_3");
+    const auto hemp = std::make_shared<MaterialVar>(MaterialVar{"hemp"});
+    hemp->Init(*line);
+    EXPECT_EQ(line->SharedMaterial, "hemp");
+    MeshVar{"crate", hemp}.Init(*filter, *mesh);
+    EXPECT_EQ(filter->SharedMesh, "crate");
+    EXPECT_EQ(mesh->SharedMaterials, (std::vector<std::string>{"hemp", "paint"})) << "the first material";
+
+    support::LogCapture log;
+    MeshVar{"barrel", nullptr}.Init(*filter, *mesh);
+    EXPECT_EQ(filter->SharedMesh, "barrel");
+    EXPECT_EQ(mesh->SharedMaterial(), "hemp");
+    EXPECT_EQ(log.Count(LogType::Warning), 1);
+}
+
 TEST(DataAssetsTest, SceneObjectVarReadsNullOnceTheObjectIsGone) {
     Scene scene;
     SceneObjectVar shared{Ref<GameObject>(scene.CreateObject("Target"))};

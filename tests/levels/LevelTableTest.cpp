@@ -622,14 +622,16 @@ TEST_F(LevelTableDocumentTest, UnusableRemoteTableFallsBackToTheDefaultDocument)
     emptyLine.rows[0].playerLine.clear();
     LevelTableSerializable negativeWeight = ThreeLeagues();
     negativeWeight.rows[1].carWeight = -100;
+    LevelTableSerializable weightless = ThreeLeagues();
+    weightless.rows[2].carWeight = 0;
     LevelTableSerializable negativeSpeed = ThreeLeagues();
     negativeSpeed.rows[0].nextCarTableSerializable.speed = -1;
     LevelTableSerializable negativePower = ThreeLeagues();
     negativePower.rows[2].playerLine[0].playerPower = -5;
     const std::string documents[] = {
-        R"({"UIDelay": 2, "rows": []})", Json::ToJson(unordered),    Json::ToJson(noAi),
-        Json::ToJson(emptyLine),         R"({"rows": "none"})",      Json::ToJson(negativeWeight),
-        Json::ToJson(negativeSpeed),     Json::ToJson(negativePower)};
+        R"({"UIDelay": 2, "rows": []})", Json::ToJson(unordered),     Json::ToJson(noAi),
+        Json::ToJson(emptyLine),         R"({"rows": "none"})",       Json::ToJson(negativeWeight),
+        Json::ToJson(weightless),        Json::ToJson(negativeSpeed), Json::ToJson(negativePower)};
     for (const std::string& document : documents) {
         SetRemoteTable(document);
         LogCapture log;

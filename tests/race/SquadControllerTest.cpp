@@ -274,6 +274,24 @@ TEST_F(SquadControllerTest, AReturningUsersSquadIsCorrectedOnceBeforeLoading) {
     EXPECT_TRUE(PlayerPrefs::HasKey(IncrementalManager::LAST_POWER_LEVEL_PREF));
 }
 
+// The squad is read twice while it starts (the returning-user check, then the level's record): a saved
+// squad that cannot be read is one error line, and the squad starts fresh with the text left stored.
+TEST_F(SquadControllerTest, AnUnreadableSavedSquadIsOneErrorLine) {
+    for (const char* text : {"{Characters: [3", R"({"Characters": "3,4"})", "[1, 2]"}) {
+        SCOPED_TRACE(text);
+        errors.clear();
+        PlayerPrefs::SetString("player_pref", text);
+        BuildAndSpawn();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("The saved squad cannot be read"), std::string::npos) << errors[0];
+        ASSERT_EQ(container->GetActivePlayers().size(), 1u);
+        EXPECT_EQ(FirstWorker()->GetLevel(), 0);
+        EXPECT_EQ(PlayerPrefs::GetString("player_pref", ""), text);
+        wiring.reset();
+        scene.reset();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Ropes
 

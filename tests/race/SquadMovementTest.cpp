@@ -91,9 +91,10 @@ TEST_F(SquadMovementTest, SpeedIsPowerTimesBonusOverWeightClampedThenTimesTheCal
         {"no power in rush", 0, 1, 100, true, 0, 3},
         {"bonus power multiplies the power", 300, 2, 100, false, 6, 6},
         {"a lowered bonus power drops below the band", 300, 0.5f, 100, false, 1.5f, 2},
-        {"weight 0 pulls at the top of the band", 1000, 1, 0, false, 8, 8},
+        {"weight 0 pulls at the top of the band", 1000, 1, 0, false, inf, 8},
         {"weight 0 and no power is the minimum, not a NaN", 0, 1, 0, false, 0, 2},
-        {"a negative weight counts as none", 1000, 1, -5, false, 8, 8},
+        {"a negative weight gives a negative speed, clamped to the minimum", 1000, 1, -5, false, -200, 2},
+        {"a negative weight in rush", 1000, 1, -5, true, -200, 3},
         {"an overflowing power is clamped", FLT_MAX, 2, 100, true, inf, 12},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/VornExtensionsUtility.h"
 #include "platform/draw/DrawListBuilder.h"
+#include "platform/draw/Texture.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Camera.h"
@@ -233,6 +235,40 @@ TEST_F(RendererTest, RefusesBadSizesAndUnwritablePaths) {
     EXPECT_FALSE(renderer.SavePng(scene, 0, 960, m_path));
     EXPECT_FALSE(renderer.SavePng(scene, 540, -1, m_path));
     EXPECT_FALSE(renderer.SavePng(scene, 64, 64, "/nonexistent-dir/picture.png"));
+}
+
+// The view paints into a render texture what the screenshot saves, and the conversion keeps it as a
+// texture of the same size, leaving the render target that was active before.
+TEST_F(RendererTest, ARenderTextureReadsBackThePictureTheScreenshotSaves) {
+    Scene scene;
+    BuildScene(scene);
+    PictureView view;
+    ASSERT_TRUE(view.SavePng(scene, 540, 960, m_path));
+    const Picture saved = Picture::Load(m_path);
+    ASSERT_EQ(saved.width, 540);
+
+    DrawList list;
+    view.builder.Build(scene, 540, 960, list);
+    RenderTexture target(540, 960);
+    std::string error;
+    ASSERT_TRUE(view.backend->Render(list, target, error)) << error;
+    RenderTexture other(4, 4);
+    RenderTexture::SetActive(&other);
+    const Texture2D texture = VornExtensionsUtility::ConvertRenderTextureToTexture(target);
+    EXPECT_EQ(RenderTexture::Active(), &other);
+    RenderTexture::SetActive(nullptr);
+
+    ASSERT_EQ(texture.Width(), 540);
+    ASSERT_EQ(texture.Height(), 960);
+    EXPECT_EQ(texture.Format(), TextureFormat::ARGB32);
+    std::vector<Uint32> colours;
+    for (std::uint32_t pixel : texture.GetPixels32()) colours.push_back(pixel & 0xFFFFFF);
+    EXPECT_EQ(colours, saved.pixels);
+    EXPECT_EQ(texture.GetPixel(10, 10) >> 24, 0xFFu) << "painted pixels are opaque";
+
+    RenderTexture small(270, 480);
+    EXPECT_FALSE(view.backend->Render(list, small, error)) << "a list of another size";
+    EXPECT_NE(error.find("270 x 480"), std::string::npos) << error;
 }
 
 TEST_F(RendererTest, MarkSourcesAddTheGamesShapesAndLabels) {

@@ -123,6 +123,7 @@ public:
     void SetPictureLooks(const PictureLooks&) override {}
     void SetFontPath(const std::string&) override {}
     bool SavePng(const DrawList&, const std::string&, std::string&) override { return false; }
+    bool Render(const DrawList&, RenderTexture&, std::string&) override { return false; }
     std::unique_ptr<ViewWindow> OpenWindow(const WindowSpec&, std::string&) override {
         return std::make_unique<FakeWindow>(m_display);
     }

@@ -146,6 +146,13 @@ std::optional<json> ParseObject(std::string_view text, std::string* error) {
     return std::nullopt;
 }
 
+bool IsNull(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text == "null";
+}
+
 int Depth(const json& value) {
     // Iterative, so a deep value built in code cannot overflow the stack here.
     int deepest = 0;

@@ -35,6 +35,10 @@ constexpr int MaxDepth = 64;
 /// parsing, so a hostile document never builds its whole tree. Never throws.
 std::optional<nlohmann::json> ParseObject(std::string_view text, std::string* error = nullptr);
 
+/// Whether `text` is the JSON document `null` (blanks around it allowed): a document of nothing, which
+/// readers take as no value rather than as a malformed one.
+bool IsNull(std::string_view text);
+
 /// Nesting depth of `value`: 0 for a scalar, 1 for an object or array of scalars, and so on.
 int Depth(const nlohmann::json& value);
 

@@ -79,5 +79,12 @@ float Random::Value() {
 std::uint64_t Random::Next() {
     return g_game.Next();
 }
+Vector2 Random::InsideUnitCircle() {
+    // Drawn in the square around the circle until a point falls inside: uniform over the disc.
+    for (;;) {
+        const Vector2 point{g_game.Range(-1.0f, 1.0f), g_game.Range(-1.0f, 1.0f)};
+        if (point.x * point.x + point.y * point.y <= 1.0f) return point;
+    }
+}
 
 }  // namespace heave

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/base/Math.h"
+
 namespace heave {
 
 class Random {
@@ -53,6 +55,8 @@ public:
     static float Range(float minInclusive, float maxInclusive);
     static float Value();
     static std::uint64_t Next();
+    /// A point drawn uniformly inside the circle of radius 1 around the origin.
+    static Vector2 InsideUnitCircle();
 };
 
 }  // namespace heave

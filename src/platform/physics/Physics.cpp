@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/Rope.h"
 #include "platform/physics/RopeSolver.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -49,6 +50,7 @@ void RegisterPhysicsComponentTypes() {
     ComponentRegistry::Register<Rope>("Rope");
     ComponentRegistry::Register<RopeSolver>("RopeSolver");
     ComponentRegistry::Register<RopeUpdater>("RopeUpdater");
+    ComponentRegistry::Register<Rigidbody>("Rigidbody");
 }
 
 }  // namespace heave

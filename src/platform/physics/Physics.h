@@ -45,7 +45,7 @@ public:
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
 };
 
-/// Makes the collider and rope component types known to scene templates under their class names.
+/// Makes the collider, rigid body and rope component types known to scene templates under their class names.
 void RegisterPhysicsComponentTypes();
 
 }  // namespace heave

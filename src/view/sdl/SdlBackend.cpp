@@ -27,6 +27,18 @@ bool SdlBackend::SavePng(const DrawList& list, const std::string& path, std::str
     return saved;
 }
 
+// The screenshot's own painter, into memory the game holds (only the texture's inline accessors are used
+// here: the module links nothing of the game).
+bool SdlBackend::Render(const DrawList& list, RenderTexture& target, std::string& error) {
+    if (target.Width() == 0 || list.width != target.Width() || list.height != target.Height()) {
+        error = fmt::format("Cannot paint a picture of {} x {} pixels into a texture of {} x {}", list.width,
+                            list.height, target.Width(), target.Height());
+        return false;
+    }
+    m_software.Paint(list, target.Pixels(), target.Pitch());
+    return true;
+}
+
 std::unique_ptr<ViewWindow> SdlBackend::OpenWindow(const WindowSpec& spec, std::string& error) {
     return SdlWindow::Open(spec, *this, error);
 }

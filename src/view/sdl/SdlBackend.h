@@ -20,6 +20,7 @@ public:
     void SetPictureLooks(const PictureLooks& looks) override { m_styles.Add(looks); }
     void SetFontPath(const std::string& path) override { m_texts.SetFontPath(path); }
     bool SavePng(const DrawList& list, const std::string& path, std::string& error) override;
+    bool Render(const DrawList& list, RenderTexture& target, std::string& error) override;
     std::unique_ptr<ViewWindow> OpenWindow(const WindowSpec& spec, std::string& error) override;
     TextMeasure& Texts() override { return m_texts; }
 
