@@ -292,8 +292,8 @@ TEST_F(ProgramTest, FreshSquadEarnsAndComesBack) {
     EXPECT_GT(lines[2]["money"].get<int>(), 0) << "the first payment at two seconds";
     EXPECT_EQ(lines[3]["workers"].size(), 2u);
     EXPECT_GT(lines[3]["squad"]["z"].get<double>(), 0) << "the squad pulls its vehicle";
-    // The top bar shows what the wallet holds: nothing at 0, then the amount.
-    EXPECT_EQ(lines[0]["topBar"]["money"], "");
+    // The top bar shows what the wallet holds: a plain zero at 0, then the amount.
+    EXPECT_EQ(lines[0]["topBar"]["money"], "0");
     EXPECT_EQ(lines[2]["topBar"]["money"], std::to_string(lines[2]["money"].get<int>()));
     EXPECT_NE(lines[3]["topBar"]["income"].get<std::string>().find(" / SEC"), std::string::npos);
 
