@@ -135,6 +135,7 @@ struct GameView {
             return false;
         }
         builder.AddMarkSource(&RaceView::Collect);
+        builder.SetTextMeasure(&backend->Texts());
         if (const std::optional<std::string> text = Resources::LoadText("pictures"))
             if (const std::optional<PictureLooks> looks = ParsePictureLooks(*text))
                 backend->SetPictureLooks(*looks);
