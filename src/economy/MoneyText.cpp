@@ -80,6 +80,13 @@ void MoneyText::Animate(double amount, Vector2 screenPosition, Completion onComp
     });
 }
 
+void MoneyText::Retarget(double amount, Vector2 screenPosition) {
+    Place(screenPosition);
+    std::string label = "$";
+    label += NumberConverter::ConvertToKMB_Format(amount);
+    if (Text* field = m_textField.Get()) field->SetText(label);
+}
+
 void MoneyText::Animate(const std::string& text, Vector2 screenPosition, Completion onComplete, float delay,
                         Color colour) {
     Stop();
