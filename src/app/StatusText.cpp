@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/GameState.h"
+#include "core/GameConstants.h"
 #include "economy/IncrementalButtonSetter.h"
 #include "economy/NumberConverter.h"
 #include "levels/LevelTableManager.h"
@@ -80,6 +82,10 @@ std::string UpgradeLines(const nlohmann::json& state) {
                                ? Member(looks, name).get<std::string>()
                                : "";
         if (look == "unaffordable") look = "not affordable";
+        // A full squad locks the worker button whatever the money: say so rather than "not affordable".
+        if (std::string_view(name) == "NewWorker" &&
+            Member(state, "workers").size() >= static_cast<std::size_t>(GameConstants::TotalPlayerCount))
+            look = "the squad is full";
         if (!lines.empty()) lines += '\n';
         // Levels read as the buttons show them: a fresh upgrade is LVL 1.
         lines += fmt::format("  {:<10} LVL {:<4} {:>8}  {}", name, Number<int>(upgrade, "level") + 1,
@@ -95,7 +101,8 @@ std::string WorkerLine(const nlohmann::json& state) {
         ++byLevel[Number<int>(worker, "level")];
         if (worker.value("mercenary", false)) ++mercenaries;
     }
-    std::string line = fmt::format("workers {}/12", Member(state, "workers").size());
+    std::string line =
+        fmt::format("workers {}/{}", Member(state, "workers").size(), GameConstants::TotalPlayerCount);
     std::string levels;
     for (auto it = byLevel.rbegin(); it != byLevel.rend(); ++it)
         levels += fmt::format("{}{} \u00d7 level {}", levels.empty() ? "" : ", ", it->second, it->first);

@@ -522,16 +522,19 @@ TEST_F(ProgramTest, PurchasesThatDoNothingSayWhy) {
 // The terminal mode explains itself: help says what each command does and names the buttons, status
 // sums the game up for a person, and a refused purchase says why without a line number.
 TEST_F(ProgramTest, TheTerminalModeExplainsItself) {
-    const RunResult result =
-        Run({"--headless", "--save-dir", SaveDir()},
-            "frames 2\nhelp\nstatus\nbuy Power\nclick incomebutton\nmoney 1500\nstatus\nquit\n");
+    std::string input = "frames 2\nhelp\nstatus\nbuy Power\nclick incomebutton\nmoney 1500\nstatus\n";
+    input += "money 100000000\n";
+    for (int worker = 1; worker < 12; ++worker) input += "buy NewWorker\nframes 30\n";
+    input += "status\nquit\n";
+    const RunResult result = Run({"--headless", "--save-dir", SaveDir()}, input);
     ASSERT_EQ(result.Code, 0) << result.Err;
     for (const char* line : {"  buy TYPE ", "  status ", "  quit ", "buttons: IncomeButton, NewWorkerButton"})
         EXPECT_NE(result.Out.find(line), std::string::npos) << line << " in\n" << result.Out;
     EXPECT_NE(result.Out.find("MergeButton (hidden)"), std::string::npos) << result.Out;
-    for (const char* line : {"level 1, rank 1000th; rival 999th", "league 1 (Borrelly)", "money 0",
-                             "  Power      LVL 1           6  not affordable",
-                             "workers 1/12: 1 \u00d7 level 0", "tap meter 0/100, calm", "money 1.5K"})
+    for (const char* line :
+         {"level 1, rank 1000th; rival 999th", "league 1 (Borrelly)", "money 0",
+          "  Power      LVL 1           6  not affordable", "workers 1/12: 1 \u00d7 level 0",
+          "tap meter 0/100, calm", "money 1.5K", "workers 12/12", "the squad is full"})
         EXPECT_NE(result.Out.find(line), std::string::npos) << line << " in\n" << result.Out;
     EXPECT_NE(result.Err.find("Power costs 6, you have 0\nIncome costs 10, you have 0\n"), std::string::npos)
         << result.Err;
