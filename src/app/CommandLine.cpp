@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -46,6 +47,16 @@ bool IsSeed(const std::string& text) {
     std::uint64_t seed = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<TerminalLog> ParseTerminalLog(const std::string& text) {
+    static constexpr std::pair<const char*, TerminalLog> LEVELS[] = {{"none", TerminalLog::None},
+                                                                     {"error", TerminalLog::Errors},
+                                                                     {"warning", TerminalLog::Warnings},
+                                                                     {"info", TerminalLog::All}};
+    for (const auto& [name, level] : LEVELS)
+        if (text == name) return level;
+    return std::nullopt;
 }
 
 bool IsTimeScale(const std::string& text) {
@@ -119,6 +130,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         ->check(Accepting(&IsTimeScale,
                           fmt::format("0 or a scale from {:g} to {:g}", MIN_TIME_SCALE, MAX_TIME_SCALE)));
 
+    std::string logLevel;
+    app.add_option("--log-level", logLevel,
+                   "What the terminal shows of the log: none, error (the default), warning or info; "
+                   "heave.log in the save folder keeps every line")
+        ->check(Accepting([](const std::string& t) { return ParseTerminalLog(t).has_value(); },
+                          "none, error, warning or info"));
+    app.add_flag("--strict", options.Strict,
+                 "A script's buy or click that does nothing is an error (exit code 2), not only a line");
+
     // CLI11 wants the arguments last to first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -130,6 +150,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, 2, "heave: " + OneLine(e.what()) + " (see --help)\n", true};
     }
+    if (!logLevel.empty()) options.LogLevel = *ParseTerminalLog(logLevel);
     return {options, 0, {}, false};
 }
 

@@ -12,6 +12,9 @@ namespace heave {
 /// in any useful time) and at most this fast.
 inline constexpr double MIN_TIME_SCALE = 0.01, MAX_TIME_SCALE = 100;
 
+/// What the terminal shows of the log; heave.log in the save folder always has every line.
+enum class TerminalLog { None, Errors, Warnings, All };
+
 struct Options {
     bool Headless = false;
     bool Window = false;  // a window even for a timed or scripted run
@@ -27,6 +30,8 @@ struct Options {
     std::uint64_t Seed = 1;
     int Fps = 60;
     float TimeScale = 1.0f;
+    TerminalLog LogLevel = TerminalLog::Errors;  // --log-level none|error|warning|info
+    bool Strict = false;                         // a script's buy or click that does nothing fails the run
 };
 
 /// A window is opened when asked for, or unless the run is headless or driven by frames, seconds, a

@@ -23,6 +23,7 @@
 #include "levels/EnvironmentController.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
+#include "levels/NextCarBanner.h"
 #include "levels/Road.h"
 #include "levels/RoadManager.h"
 #include "levels/RoadSignController.h"
@@ -124,6 +125,7 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<ButtonAnimator>("ButtonAnimator");
     ComponentRegistry::Register<ResourceAnimationController>("ResourceAnimationController");
     ComponentRegistry::Register<EarningTextEffect>("EarningTextEffect");
+    ComponentRegistry::Register<NextCarBanner>("NextCarBanner");
     ComponentRegistry::Register<TypeText>("TypeText");
 }
 

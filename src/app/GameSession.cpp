@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -9,12 +11,14 @@
 #include "app/GameState.h"
 #include "app/GameWiring.h"
 #include "app/ProcessState.h"
+#include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "core/RemoteConfigUtility.h"
 #include "core/ZentarLogger.h"
 #include "economy/Cost.h"
 #include "economy/CurrencyManager.h"
 #include "economy/HoveringTextCanvasController.h"
+#include "economy/IncrementalButtonSetter.h"
 #include "economy/IncrementalManager.h"
 #include "input/TapManager.h"
 #include "platform/base/Application.h"
@@ -30,11 +34,14 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
 #include "platform/store/SqlitePrefStore.h"
+#include "platform/ui/Button.h"
 #include "race/SquadMovement.h"
 #include "race/SquadUserController.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterAnimation.h"
 #include "workers/CharacterManager.h"
+#include "workers/MergeController.h"
+#include "workers/PlayerContainer.h"
 
 namespace heave {
 
@@ -156,26 +163,106 @@ void GameSession::Tap() {
         Vector2(TAP_X * static_cast<float>(Screen::Width()), TAP_Y * static_cast<float>(Screen::Height())));
 }
 
-PressResult GameSession::Click(const std::string& name) {
-    UiSystem* ui = UiSystem::TryInstance();
-    return ui ? ui->PressButton(name) : PressResult::NotFound;
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
-bool GameSession::Buy(DataType type) {
+}  // namespace
+
+PressResult GameSession::Click(const std::string& name, std::string* whyNot) {
+    UiSystem* ui = UiSystem::TryInstance();
+    if (!ui) return PressResult::NotFound;
+    // The exact name first; otherwise the button whose name differs only in case.
+    std::string actual = name;
+    if (!ui->FindButton(name)) {
+        actual.clear();
+        m_scene->ForEachOfType<Button>(
+            [&](const Button& button) {
+                if (actual.empty() && SameIgnoringCase(button.GetGameObject().Name(), name))
+                    actual = button.GetGameObject().Name();
+            },
+            true);
+        if (actual.empty()) return PressResult::NotFound;
+    }
+    // An upgrade button says why it bought nothing as a purchase would; the reason is taken before the
+    // press changes anything.
+    const Button* button = ui->FindButton(actual);
+    const IncrementalButtonSetter* setter =
+        button ? button->GetGameObject().GetComponent<IncrementalButtonSetter>() : nullptr;
+    const IncrementalManager* upgrades = IncrementalManager::TryInstance();
+    std::string reason;
+    int before = 0;
+    if (setter && upgrades) {
+        reason = WhyNotBuyable(setter->GetDataType());
+        before = upgrades->GetLevel(setter->GetDataType());
+    }
+    const PressResult result = ui->PressButton(actual);
+    if (!whyNot) return result;
+    if (result == PressResult::Hidden)
+        *whyNot = reason.empty() ? actual + " is hidden" : reason;
+    else if (result == PressResult::NotInteractable)
+        *whyNot = reason.empty() ? actual + " is locked" : reason;
+    else if (result == PressResult::Clicked && setter && upgrades &&
+             upgrades->GetLevel(setter->GetDataType()) == before)
+        *whyNot = reason.empty() ? actual + " bought nothing" : reason;
+    return result;
+}
+
+std::string GameSession::WhyNotBuyable(DataType type) const {
+    const CurrencyManager* wallet = CurrencyManager::TryInstance();
+    const IncrementalManager* upgrades = IncrementalManager::TryInstance();
+    if (!wallet || !upgrades) return "there is nothing to buy in this game";
+    const std::string name(DataTypeName(type));
+    const CharacterManager* characters = CharacterManager::TryInstance();
+    const PlayerContainer* roster = characters ? characters->CurrentRoster() : nullptr;
+    if (type == DataType::Merge && roster) {
+        const MergeController* merge = roster->GetMergeController();
+        if (merge && merge->IsMerging()) return "a merge is running";
+    }
+    if (type == DataType::NewWorker && roster && !roster->PlayerSpawnEnable())
+        return static_cast<int>(roster->GetActivePlayers().size()) >= GameConstants::TotalPlayerCount
+                   ? "the squad is full"
+                   : "no place is free for a new worker";
+    if (const UiSystem* ui = UiSystem::TryInstance())
+        if (const Button* button = ui->FindButton(name + "Button")) {
+            const PressResult check = ui->Check(*button);
+            if (check == PressResult::Hidden)
+                return type == DataType::Merge && roster && !roster->IsMergeExist()
+                           ? name + " is hidden: nothing to merge"
+                           : name + " is hidden";
+            if (check == PressResult::NotInteractable) return name + " is locked";
+        }
+    const auto price = static_cast<std::int64_t>(upgrades->GetCurrentCost(type));
+    if (price > 0 && wallet->GetMoney() < static_cast<std::uint64_t>(price))
+        return fmt::format("{} costs {}, you have {}", name, price, wallet->GetMoney());
+    return {};
+}
+
+bool GameSession::Buy(DataType type, std::string* whyNot) {
     CurrencyManager* wallet = CurrencyManager::TryInstance();
     IncrementalManager* upgrades = IncrementalManager::TryInstance();
-    if (!wallet || !upgrades) return false;
+    const std::string reason = whyNot ? WhyNotBuyable(type) : std::string();
+    const auto fail = [&] {
+        if (whyNot) *whyNot = reason.empty() ? std::string(DataTypeName(type)) + " was not bought" : reason;
+        return false;
+    };
+    if (!wallet || !upgrades) return fail();
     const int before = upgrades->GetLevel(type);
     // The upgrade panel's button when there is one, with its looks and special cases, as a player would.
     UiSystem* ui = UiSystem::TryInstance();
     const std::string button = std::string(DataTypeName(type)) + "Button";
     if (ui && ui->FindButton(button)) {
         ui->PressButton(button);
-        return upgrades->GetLevel(type) > before;
+        return upgrades->GetLevel(type) > before || fail();
     }
     Cost price("currency_0");
     price.ChangeCost(upgrades->GetCurrentCost(type));
-    if (!wallet->TryBuy(price, DataTypeName(type))) return false;
+    if (!wallet->TryBuy(price, DataTypeName(type))) return fail();
     upgrades->IncreaseLevel(type);
     return true;
 }

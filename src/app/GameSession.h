@@ -46,12 +46,17 @@ public:
     /// Presses the primary pointer on the next frame.
     void Tap();
 
-    /// Presses the button with this object name, as a tap on it would (see UiSystem::PressButton).
-    PressResult Click(const std::string& name);
+    /// Presses the button with this object name (an exact match first, else one that differs only in
+    /// case), as a tap on it would (see UiSystem::PressButton). When the press does nothing (a hidden or
+    /// locked button, an upgrade button that bought nothing), `whyNot` gets the reason for the player.
+    PressResult Click(const std::string& name, std::string* whyNot = nullptr);
 
     /// The purchase an upgrade button makes: the price through TryBuy, then the level increase. False
-    /// when it was not bought (not affordable, or no economy in the scene).
-    bool Buy(DataType type);
+    /// when it was not bought, and then `whyNot` says why: "Power costs 6, you have 4", "the squad is
+    /// full", "Merge is hidden: nothing to merge", "a merge is running".
+    bool Buy(DataType type, std::string* whyNot = nullptr);
+    /// Why buying `type` would do nothing now; empty when it can be bought.
+    std::string WhyNotBuyable(DataType type) const;
     /// Adds money as the debug menu does.
     void AddMoney(double amount);
     /// The tap manager's test mode: the press window never closes.

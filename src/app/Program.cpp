@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/SaveTransfer.h"
 #include "app/Script.h"
+#include "app/StatusText.h"
 #include "app/StopSignals.h"
 #include "app/TerminalInput.h"
 #include "economy/IncrementalData.h"
@@ -28,10 +30,37 @@ namespace {
 
 constexpr int SCREENSHOT_WIDTH = 540, SCREENSHOT_HEIGHT = 960;
 
+void ApplyTerminalLog(TerminalLog level) {
+    Log::SetConsoleEnabled(level != TerminalLog::None);
+    Log::SetConsoleLevel(level == TerminalLog::All        ? LogType::Log
+                         : level == TerminalLog::Warnings ? LogType::Warning
+                                                          : LogType::Error);
+}
+
 enum class Outcome { Continue, Stop, Fail };
 
+/// Where a command comes from: a script (whose lines are named in messages, and which --strict holds to
+/// every purchase) or the terminal.
+struct CommandContext {
+    bool Terminal = false;
+    bool Strict = false;
+};
+
+/// A buy or a click that did nothing says why on one line; with --strict it also ends a script with exit
+/// code 2.
+Outcome Refused(const ScriptCommand& command, const std::string& reason, const CommandContext& context,
+                std::ostream& err) {
+    if (context.Terminal)
+        err << reason << '\n';
+    else
+        err << "heave: line " << command.Line << ": " << reason << '\n';
+    return context.Strict && !context.Terminal ? Outcome::Fail : Outcome::Continue;
+}
+
 /// Runs one command. Fail ends a script with exit code 2 (a button that does not exist).
-Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream& out, std::ostream& err) {
+Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream& out, std::ostream& err,
+                const CommandContext& context) {
+    Outcome outcome = Outcome::Continue;
     switch (command.Type) {
         case ScriptCommand::Kind::Frames:
             session.RunFrames(command.Count);
@@ -51,22 +80,31 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
         case ScriptCommand::Kind::Ui:
             out << session.Ui().dump() << '\n';
             break;
+        case ScriptCommand::Kind::Status:
+            out << StatusText(session.GetScene()) << '\n';
+            break;
         case ScriptCommand::Kind::Click: {
-            const PressResult result = session.Click(command.Name);
+            std::string whyNot;
+            const PressResult result = session.Click(command.Name, &whyNot);
             if (result == PressResult::NotFound) {
-                err << "heave: line " << command.Line << ": no button is named '" << command.Name << "'\n";
-                return Outcome::Fail;
+                if (context.Terminal)
+                    err << "no button is named '" << command.Name << "' (help lists them)\n";
+                else
+                    err << "heave: line " << command.Line << ": no button is named '" << command.Name
+                        << "'\n";
+                if (!context.Terminal) return Outcome::Fail;
+                break;
             }
             // As on screen: a hidden or locked button ignores the press, and the run goes on.
-            if (result != PressResult::Clicked)
-                err << "heave: line " << command.Line << ": button '" << command.Name
-                    << "' ignored the press (" << PressResultName(result) << ")\n";
+            if (!whyNot.empty()) outcome = Refused(command, whyNot, context, err);
             break;
         }
-        case ScriptCommand::Kind::Buy:
-            if (!session.Buy(*ParseDataType(command.Name)))
-                err << "heave: line " << command.Line << ": could not buy " << command.Name << '\n';
+        case ScriptCommand::Kind::Buy: {
+            std::string whyNot;
+            if (!session.Buy(*ParseDataType(command.Name), &whyNot))
+                outcome = Refused(command, whyNot, context, err);
             break;
+        }
         case ScriptCommand::Kind::Money:
             session.AddMoney(command.Seconds);
             break;
@@ -84,22 +122,27 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
                 err << "heave: line " << command.Line << ": the squad has no foreman to fall\n";
             break;
         case ScriptCommand::Kind::Help:
-            out << ScriptHelp() << '\n';
+            out << ScriptHelp() << '\n' << ButtonList(session.GetScene()) << '\n';
             break;
         case ScriptCommand::Kind::Quit:
             return Outcome::Stop;
     }
     out.flush();
+    if (outcome == Outcome::Fail) return outcome;
     return GameSession::StopSignal() == 0 ? Outcome::Continue : Outcome::Stop;
 }
+
+/// A long run at the terminal: what it brought, once it is over (a person waiting wants to know).
+constexpr double PROGRESS_AFTER_WALL_SECONDS = 1.0;
 
 /// The terminal mode: commands as they are typed; a bad line is reported and the run goes on. The real
 /// terminal is waited on so that a stop signal ends the wait at once; any other stream (a test's) is read
 /// line by line.
 void Converse(GameSession& session, std::istream& in, std::ostream& out, std::ostream& err, bool prompt) {
-    if (prompt) out << "Heave (terminal mode). " << ScriptHelp() << '\n';
+    if (prompt) out << "Heave (terminal mode). " << ScriptSummary() << " (help explains them)\n";
     std::optional<TerminalInput> terminal;
     if (&in == &std::cin) terminal.emplace(STDIN_FILENO, StopSignals::WakeDescriptor(), MAX_SCRIPT_LINE);
+    const CommandContext context{.Terminal = true};
     std::string text;
     for (int line = 1; GameSession::StopSignal() == 0; ++line) {
         if (prompt) out << "> " << std::flush;
@@ -118,7 +161,15 @@ void Converse(GameSession& session, std::istream& in, std::ostream& out, std::os
             err << "heave: " << parsed.Error << '\n';
             continue;
         }
-        if (parsed.Command && Execute(session, *parsed.Command, out, err) == Outcome::Stop) break;
+        if (!parsed.Command) continue;
+        const bool running = parsed.Command->Type == ScriptCommand::Kind::Frames ||
+                             parsed.Command->Type == ScriptCommand::Kind::Seconds;
+        const ProgressMark before = running && prompt ? MarkProgress(session.GetScene()) : ProgressMark{};
+        const auto started = std::chrono::steady_clock::now();
+        if (Execute(session, *parsed.Command, out, err, context) == Outcome::Stop) break;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (running && prompt && wall > PROGRESS_AFTER_WALL_SECONDS)
+            out << ProgressLine(before, MarkProgress(session.GetScene()), wall) << '\n';
     }
     if (prompt && GameSession::StopSignal() != 0) out << '\n';
 }
@@ -139,6 +190,7 @@ struct GameView {
             return false;
         }
         builder.AddMarkSource(&RaceView::Collect);
+        builder.SetTextMeasure(&backend->Texts());
         if (const std::optional<std::string> text = Resources::LoadText("pictures"))
             if (const std::optional<PictureLooks> looks = ParsePictureLooks(*text))
                 backend->SetPictureLooks(*looks);
@@ -150,9 +202,9 @@ struct GameView {
 /// script while the window steps the game, the others run at once, as they would headless.
 class ScriptPlayer {
 public:
-    ScriptPlayer(GameSession& session, std::vector<ScriptCommand> commands, std::ostream& out,
-                 std::ostream& err)
-        : m_session(session), m_commands(std::move(commands)), m_out(out), m_err(err) {}
+    ScriptPlayer(GameSession& session, std::vector<ScriptCommand> commands, CommandContext context,
+                 std::ostream& out, std::ostream& err)
+        : m_session(session), m_commands(std::move(commands)), m_context(context), m_out(out), m_err(err) {}
 
     /// Before each frame of the window: true while the script wants that frame.
     bool BeforeFrame() {
@@ -183,7 +235,7 @@ public:
                 m_until = clock.Time + command.Seconds;
                 return true;
             }
-            const Outcome outcome = Execute(m_session, command, m_out, m_err);
+            const Outcome outcome = Execute(m_session, command, m_out, m_err, m_context);
             if (outcome == Outcome::Fail) m_failed = true;
             if (outcome != Outcome::Continue) return false;
         }
@@ -195,6 +247,7 @@ public:
 private:
     GameSession& m_session;
     std::vector<ScriptCommand> m_commands;
+    CommandContext m_context;
     std::ostream& m_out;
     std::ostream& m_err;
     std::size_t m_next = 0;
@@ -231,6 +284,7 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
         return parsed.ExitCode;
     }
     const Options& options = *parsed.Run;
+    ApplyTerminalLog(options.LogLevel);
     // Moving the save out or in is all such a run does.
     const std::string saveDir = options.SaveDir.empty() ? DefaultSaveDir() : options.SaveDir;
     if (!options.ExportFile.empty()) return ExportSave(saveDir, options.ExportFile, out, err);
@@ -284,7 +338,7 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
             if (options.Seconds)
                 commands.push_back({.Type = ScriptCommand::Kind::Seconds, .Seconds = *options.Seconds});
             commands.insert(commands.end(), script.Commands.begin(), script.Commands.end());
-            player.emplace(session, std::move(commands), out, err);
+            player.emplace(session, std::move(commands), CommandContext{.Strict = options.Strict}, out, err);
         }
         const int code = PlayInWindow(session, player ? &*player : nullptr, options.Screenshot, err);
         if (code != 0) return code;
@@ -292,7 +346,8 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
         if (options.Frames) session.RunFrames(*options.Frames);
         if (options.Seconds) session.RunSeconds(*options.Seconds);
         for (const ScriptCommand& command : script.Commands) {
-            const Outcome outcome = Execute(session, command, out, err);
+            const Outcome outcome =
+                Execute(session, command, out, err, CommandContext{.Strict = options.Strict});
             if (outcome == Outcome::Fail) return 2;
             if (outcome == Outcome::Stop) break;
         }

@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -34,6 +36,7 @@ constexpr CommandSpec COMMANDS[] = {
     {"set", ScriptCommand::Kind::Set, Argument::KeyValue, false},
     {"remote", ScriptCommand::Kind::Remote, Argument::None, false},
     {"fall", ScriptCommand::Kind::Fall, Argument::None, false},
+    {"status", ScriptCommand::Kind::Status, Argument::None, false},
     {"help", ScriptCommand::Kind::Help, Argument::None, true},
     {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
 };
@@ -54,6 +57,20 @@ std::vector<std::string_view> Words(std::string_view text) {
 std::string Shortened(std::string_view word) {
     constexpr std::size_t MAX_SHOWN = 40;
     return word.size() <= MAX_SHOWN ? std::string(word) : std::string(word.substr(0, MAX_SHOWN)) + "...";
+}
+
+// The upgrade a word names, whatever its case ("income", "NEWWORKER").
+std::optional<DataType> UpgradeNamed(std::string_view word) {
+    for (DataType type : ALL_DATA_TYPES) {
+        const std::string_view name = DataTypeName(type);
+        if (name.size() == word.size() &&
+            std::equal(name.begin(), name.end(), word.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return type;
+    }
+    return std::nullopt;
 }
 
 template <class T>
@@ -125,11 +142,12 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
     }
     if (entry->Arg == Argument::Word) command.Name = std::string(words[1]);
     if (entry->Arg == Argument::Upgrade) {
-        if (!ParseDataType(words[1]))
+        const std::optional<DataType> type = UpgradeNamed(words[1]);
+        if (!type)
             return {std::nullopt,
                     fmt::format("line {}: '{}' is no upgrade type (Income, NewWorker, Power or Merge)",
-                                lineNumber, words[1])};
-        command.Name = std::string(words[1]);
+                                lineNumber, Shortened(words[1]))};
+        command.Name = std::string(DataTypeName(*type));
     }
     if (entry->Arg == Argument::Amount) {
         const std::optional<double> amount = ParseFiniteAtLeastZero(words[1]);
@@ -209,9 +227,30 @@ Script ParseScript(std::istream& in) {
     return script;
 }
 
-const char* ScriptHelp() {
+const char* ScriptSummary() {
     return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | "
-           "set KEY VALUE | fall | state | ui | prefs | remote | help | quit";
+           "set KEY VALUE | fall | status | state | ui | prefs | remote | help | quit";
+}
+
+const char* ScriptHelp() {
+    return "commands:\n"
+           "  tap             press the screen once, away from the buttons: the tap meter climbs for a "
+           "second\n"
+           "  frames N        run N frames (60 frames are one second of game time)\n"
+           "  seconds S       run S seconds of game time\n"
+           "  buy TYPE        buy one level of an upgrade: Income, NewWorker, Power or Merge (any case)\n"
+           "  click NAME      press a button by its name, as a tap on it would (any case; names below)\n"
+           "  money N         add N money, as the debug menu does\n"
+           "  autotap on|off  keep the tap meter full (on), or stop (off)\n"
+           "  set KEY VALUE   store a saved key; what the game reads at start-up counts from the next run\n"
+           "  fall            the squad's foreman falls (its ragdoll; the state's character member)\n"
+           "  status          a short summary of the game: rank, league, money, upgrades, workers, tap\n"
+           "  state           the whole game state as one JSON line (for scripts)\n"
+           "  ui              the screens and the shown buttons as one JSON line\n"
+           "  prefs           every saved key and value as one JSON line\n"
+           "  remote          the remote values the game read, with their service keys, as one JSON line\n"
+           "  help            this list\n"
+           "  quit            save and leave (so does the end of input, or Ctrl-C)";
 }
 
 }  // namespace heave

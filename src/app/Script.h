@@ -14,6 +14,9 @@
 //                   else (or a "quoted" JSON string) as a string; what the game reads at start-up
 //                   takes effect in the next run
 //   remote       print every remote value the game read (key, service key, value) as one JSON line
+//   status       print a short summary of the game for a person
+//
+// Upgrade names are taken in any case ("buy income"); so are button names at the run (`click`).
 
 #include <cstddef>
 #include <cstdint>
@@ -40,13 +43,14 @@ struct ScriptCommand {
         Set,
         Remote,
         Fall,
+        Status,
         Help,
         Quit
     };
     Kind Type = Kind::State;
     std::int64_t Count = 0;  // frames
     double Seconds = 0;      // seconds; money amount
-    std::string Name;        // click, buy; set: the key
+    std::string Name;        // click (as written), buy (the upgrade's own name); set: the key
     std::string Value;       // set: the value as written
     bool On = false;         // autotap
     int Line = 0;            // 1-based line of the script it came from
@@ -83,7 +87,9 @@ struct Script {
 /// a UTF-8 byte-order mark at the start is skipped.
 Script ParseScript(std::istream& in);
 
-/// The command summary printed by `help`.
+/// The commands in one line, for the terminal's greeting.
+const char* ScriptSummary();
+/// Every command with a line on what it does, for `help` (the button names come from the scene).
 const char* ScriptHelp();
 
 }  // namespace heave

@@ -29,8 +29,10 @@ GameObject* SelfOrDescendant(GameObject& object, const std::string& name) {
     return name.empty() ? nullptr : object.FindSelfOrChild(name);
 }
 
+// A price a discount took down to nothing reads as what it is, not as "0".
 std::string FormatPrice(double amount) {
-    return NumberConverter::ConvertToKMB_Format(amount);
+    return amount <= 0 ? IncrementalButtonSetter::FREE_PRICE_TEXT
+                       : NumberConverter::ConvertToKMB_Format(amount);
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ public:
     static constexpr const char* IS_FIRST_MERGE_PREF = "is_first_merge";
     /// Price text of the worker button while the squad is full.
     static constexpr const char* MERGE_CHARACTER_TEXT = "Merge Character";
+    /// Price text of a level that costs nothing (a full discount).
+    static constexpr const char* FREE_PRICE_TEXT = "FREE";
     /// Badge text of the rewarded look; {0} is the record's rewardedIncreaseLevelCount.
     static constexpr const char* REWARDED_TEXT_FORMAT = "+{0} Free";
     /// Label of the level text; {0} is the stored level + 1 (a fresh upgrade reads "LVL 1").

@@ -1,5 +1,6 @@
 #include "economy/IncrementalCanvasController.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "economy/IncrementalButtonSetter.h"
 #include "economy/IncrementalManager.h"
 #include "platform/base/Log.h"
+#include "platform/ui/RectTransform.h"
 
 namespace heave {
 
@@ -59,15 +61,58 @@ void IncrementalCanvasController::CollectButtons() {
     if (!m_buttonNamesGiven) {
         for (IncrementalButtonSetter* setter : self.GetComponentsInChildren<IncrementalButtonSetter>(true))
             _buttonSetters.emplace_back(setter);
+    } else {
+        for (const std::string& name : m_buttonNames) {
+            GameObject* object = self.FindChild(name);
+            IncrementalButtonSetter* setter =
+                object ? object->GetComponent<IncrementalButtonSetter>() : nullptr;
+            if (setter)
+                _buttonSetters.emplace_back(setter);
+            else
+                Log::Warning("IncrementalCanvasController on '{}': no upgrade button '{}'", self.Name(),
+                             name);
+        }
+    }
+    CollectSlots();
+}
+
+// The row as the template laid it out: its centre, and the spacing of its nearest two buttons.
+void IncrementalCanvasController::CollectSlots() {
+    for (const Ref<IncrementalButtonSetter>& button : _buttonSetters)
+        if (IncrementalButtonSetter* setter = button.Get())
+            if (const auto* rect = setter->GetComponent<RectTransform>())
+                m_slots.push_back({button, rect->AnchoredPosition().x});
+    std::stable_sort(m_slots.begin(), m_slots.end(), [](const Slot& a, const Slot& b) { return a.X < b.X; });
+    if (m_slots.empty() || m_slots.size() > 32) {
+        m_slots.clear();  // nothing to lay out (or more than the layout's mask holds: left as authored)
         return;
     }
-    for (const std::string& name : m_buttonNames) {
-        GameObject* object = self.FindChild(name);
-        IncrementalButtonSetter* setter = object ? object->GetComponent<IncrementalButtonSetter>() : nullptr;
-        if (setter)
-            _buttonSetters.emplace_back(setter);
-        else
-            Log::Warning("IncrementalCanvasController on '{}': no upgrade button '{}'", self.Name(), name);
+    m_rowCentre = (m_slots.front().X + m_slots.back().X) * 0.5f;
+    for (std::size_t i = 1; i < m_slots.size(); ++i) {
+        const float gap = m_slots[i].X - m_slots[i - 1].X;
+        if (gap > 0 && (m_rowPitch == 0 || gap < m_rowPitch)) m_rowPitch = gap;
+    }
+}
+
+void IncrementalCanvasController::LayOutButtons() {
+    unsigned shown = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const IncrementalButtonSetter* setter = m_slots[i].Button.Get();
+        if (setter && setter->GetGameObject().ActiveSelf()) {
+            shown |= 1u << i;
+            ++count;
+        }
+    }
+    if (shown == m_laidOut) return;
+    m_laidOut = shown;
+    int place = 0;
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (!(shown & (1u << i))) continue;
+        auto* rect = m_slots[i].Button.Get()->GetComponent<RectTransform>();
+        const float x =
+            m_rowCentre + (static_cast<float>(place++) - static_cast<float>(count - 1) * 0.5f) * m_rowPitch;
+        if (rect) rect->SetAnchoredPosition({x, rect->AnchoredPosition().y});
     }
 }
 
@@ -128,6 +173,7 @@ void IncrementalCanvasController::RefreshAll() {
     // by index keeps the walk safe all the same, without copying the list at every payment.
     for (std::size_t i = 0; i < _buttonSetters.size(); ++i)
         if (IncrementalButtonSetter* setter = _buttonSetters[i].Get()) setter->Refresh();
+    LayOutButtons();
 }
 
 void IncrementalCanvasController::TestButton() {

@@ -7,6 +7,9 @@
 // panel reaches their spawn events through the two hooks below, which the app's wiring table binds. Each
 // hook subscribes a handler and returns the action that removes it again.
 //
+// The shown buttons stand evenly in one row, centred where the template's row is centred, at the
+// template's spacing: a hidden button (Merge, while nothing can merge) leaves no gap.
+//
 // Button object names in resources/templates/upgrade_panel.json: "IncomeButton", "NewWorkerButton",
 // "PowerButton", "MergeButton" (the app's `buy TYPE` presses them by name).
 
@@ -47,8 +50,10 @@ public:
     void OnPlayerSpawn();
     /// A new player squad: follows its roster's OnPlayerSpawn (and no longer an earlier roster's).
     void OnCharacterSpawn();
-    /// Calls SetButton on every button, in array order.
+    /// Calls SetButton on every button, in array order, then lays the shown ones out.
     void RefreshAll();
+    /// Puts the shown buttons evenly in the row (nothing moves while the same ones show).
+    void LayOutButtons();
 
     /// The skill button's component of type T (SkillButtonController), on the object named by
     /// "skillButton"; null when there is none.
@@ -85,10 +90,19 @@ protected:
 
 private:
     void CollectButtons();
+    void CollectSlots();
     void UnsubscribePlayerSpawn();
     Routine TestSequence();
 
+    struct Slot {
+        Ref<IncrementalButtonSetter> Button;
+        float X = 0;  // where the template put it
+    };
+
     std::vector<Ref<IncrementalButtonSetter>> _buttonSetters;
+    std::vector<Slot> m_slots;  // the buttons with a rect, left to right
+    float m_rowCentre = 0, m_rowPitch = 0;
+    unsigned m_laidOut = ~0u;  // which slots showed at the last layout
     std::vector<std::string> m_buttonNames;
     bool m_buttonNamesGiven = false;
     bool m_buttonsCollected = false;

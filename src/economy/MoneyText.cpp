@@ -79,6 +79,13 @@ void MoneyText::Animate(double amount, Vector2 screenPosition, Completion onComp
     m_fade = StartFade().OnComplete([this] { Finish(); });
 }
 
+void MoneyText::Retarget(double amount, Vector2 screenPosition) {
+    Place(screenPosition);
+    std::string label = "$";
+    label += NumberConverter::ConvertToKMB_Format(amount);
+    if (Text* field = m_textField.Get()) field->SetText(label);
+}
+
 void MoneyText::Animate(const std::string& text, Vector2 screenPosition, Completion onComplete, float delay,
                         Color colour) {
     Stop();

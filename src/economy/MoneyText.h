@@ -36,6 +36,9 @@ public:
     /// rises the whole `m_yOffset` over `m_duration` (then calls `onComplete(this)`) and fades as above.
     void Animate(const std::string& text, Vector2 screenPosition, Completion onComplete, float delay,
                  Color colour);
+    /// The text just started by the amount Animate joins others: it now reads `amount` and starts at
+    /// `screenPosition` + `m_offset`. Only before its first frame, while its rise has not begun.
+    void Retarget(double amount, Vector2 screenPosition);
     /// Stops a running animation without calling back.
     void Stop();
 

@@ -15,11 +15,12 @@ struct Scale {
     const char* suffix;
 };
 
+// Smallest first.
 constexpr std::array<Scale, 4> SCALES{{
-    {1e12, "T"},
-    {1e9, "B"},
-    {1e6, "M"},
     {1e3, "K"},
+    {1e6, "M"},
+    {1e9, "B"},
+    {1e12, "T"},
 }};
 
 // Custom number patterns read a double as 15 significant decimal digits before rounding, so 1.005
@@ -76,25 +77,35 @@ std::string FormatOptionalDigits(double value, int decimals) {
     return integerPart + "." + fraction;
 }
 
+// The number a shortened text starts with ("1000" of "1000K").
+double LeadingNumber(const std::string& text) {
+    double number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
 /// `value` shortened: from 1000 up scaled with a suffix and `decimals` optional digits, below that
-/// `small` of its size; a negative value gets a minus sign unless its text is empty or "0".
+/// `small` of its size; a negative value gets a minus sign unless its text is "0".
 template <typename Small>
 std::string Shorten(double value, int decimals, Small small) {
     if (!std::isfinite(value)) value = 0;
     const bool negative = value < 0;
     const double size = std::fabs(value);
-    std::string text;
-    bool scaled = false;
-    for (const Scale& scale : SCALES) {
-        if (size >= scale.divisor) {
-            text = FormatOptionalDigits(size / scale.divisor, decimals) + scale.suffix;
-            scaled = true;
-            break;
-        }
-    }
-    if (!scaled) text = small(size);
-    // A size that rounds to nothing reads as nothing, not as a lone minus.
-    if (negative && !text.empty() && text != "0") text.insert(0, 1, '-');
+    const auto inUnit = [&](int unit) {
+        if (unit < 0) return small(size);
+        const Scale& scale = SCALES[static_cast<std::size_t>(unit)];
+        return FormatOptionalDigits(size / scale.divisor, decimals) + scale.suffix;
+    };
+    int unit = -1;  // the largest unit the amount reaches; none below a thousand
+    for (std::size_t i = 0; i < SCALES.size(); ++i)
+        if (size >= SCALES[i].divisor) unit = static_cast<int>(i);
+    std::string text = inUnit(unit);
+    // An amount that rounds up to a thousand of its unit is one of the next: 999,995 reads "1M", not
+    // "1000K" (the largest unit has no next and counts on).
+    if (unit + 1 < static_cast<int>(SCALES.size()) && LeadingNumber(text) >= 1000) text = inUnit(unit + 1);
+    // A size that rounds to nothing reads as a plain zero, never as nothing or a lone minus.
+    if (text.empty()) text = "0";
+    if (negative && text != "0") text.insert(0, 1, '-');
     return text;
 }
 

@@ -12,10 +12,11 @@ namespace heave {
 class NumberConverter {
 public:
     /// At most two decimals, rounded half away from zero, trailing zeros and a leading zero before the
-    /// point dropped: 0 → "", 0.5 → ".5", 1500 → "1.5K", 2345678 → "2.35M", 999999 → "1000K".
+    /// point dropped: 0.5 → ".5", 1500 → "1.5K", 2345678 → "2.35M". An amount that rounds to a thousand of
+    /// a unit reads as one of the next (999999 → "1M"), and one that rounds to nothing as "0".
     static std::string ConvertToKMB_Format(double value);
-    /// The same thresholds as a whole number (1500 → "2K"); below 1000 the shortest plain text of the
-    /// number (999 → "999", 12.5 → "12.5", 0 → "0").
+    /// The same thresholds as a whole number (1500 → "2K", 999999 → "1M"); below 1000 the shortest plain
+    /// text of the number (999 → "999", 12.5 → "12.5", 0 → "0").
     static std::string ConvertToKMB_Format_Integer(double value);
 };
 

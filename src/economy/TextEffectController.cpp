@@ -1,11 +1,13 @@
 #include "economy/TextEffectController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "economy/MoneyText.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -49,9 +51,18 @@ void TextEffectController::Configure(const nlohmann::json& data) {
 void TextEffectController::Display(double amount, Vector3 worldPosition, float bonusIncome) {
     const std::optional<Vector2> screen = ScreenPoint(worldPosition);
     if (!screen) return;
+    const bool green = bonusIncome > BONUS_INCOME_THRESHOLD;
+    if (Landing* landing = JoiningText(*screen, green)) {
+        landing->Amount += amount;
+        landing->PointSum = landing->PointSum + *screen;
+        ++landing->Count;
+        if (MoneyText* text = landing->Text.Get())
+            text->Retarget(landing->Amount, landing->PointSum * (1.0f / static_cast<float>(landing->Count)));
+        return;
+    }
     MoneyText* text = Take(_textPool);
     if (!text) return;
-    const Color colour = bonusIncome > BONUS_INCOME_THRESHOLD ? GREEN : Color::White();
+    const Color colour = green ? GREEN : Color::White();
     Ref<TextEffectController> self(this);
     text->Animate(
         amount, *screen,
@@ -59,6 +70,26 @@ void TextEffectController::Display(double amount, Vector3 worldPosition, float b
             if (TextEffectController* owner = self.Get()) owner->Return(owner->_textPool, done);
         },
         colour);
+    if (m_landing.size() < MAX_LANDING)
+        m_landing.push_back(
+            {.Text = text, .PointSum = *screen, .Count = 1, .Amount = amount, .Green = green});
+}
+
+TextEffectController::Landing* TextEffectController::JoiningText(Vector2 point, bool green) {
+    const std::int64_t frame = GetScene().GetClock().FrameCount;
+    if (frame != m_landingFrame) {
+        m_landing.clear();
+        m_landingFrame = frame;
+    }
+    if (m_landing.capacity() < MAX_LANDING) m_landing.reserve(MAX_LANDING);  // once: no allocation later
+    const float across = JOIN_WIDTH_SHARE * static_cast<float>(Screen::Width());
+    const float upDown = JOIN_HEIGHT_SHARE * static_cast<float>(Screen::Height());
+    for (Landing& landing : m_landing) {
+        if (landing.Green != green || !landing.Text.Get()) continue;
+        const Vector2 middle = landing.PointSum * (1.0f / static_cast<float>(landing.Count));
+        if (std::abs(point.x - middle.x) <= across && std::abs(point.y - middle.y) <= upDown) return &landing;
+    }
+    return nullptr;
 }
 
 void TextEffectController::GroundDisplay(double amount, Vector3 worldPosition) {

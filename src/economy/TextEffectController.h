@@ -3,8 +3,14 @@
 // from two pools that live as long as the scene; a finished text hides and goes back to its pool, so
 // a long run reuses the same few texts. Each pool is also capped: when that many texts are in the air at
 // once, the oldest is taken over instead of a new one being made.
+//
+// Money texts that land together join: a payment of a whole squad would otherwise print a dozen texts
+// over each other. A text that lands in the same frame near one already landing (within JOIN_WIDTH_SHARE
+// of the screen's width across and JOIN_HEIGHT_SHARE of its height up or down, in the same colour) adds
+// its amount to that text, which moves to the middle of the workers it now speaks for.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +34,10 @@ public:
     static constexpr std::size_t MAX_TEXTS_PER_POOL = 64;
     /// Emoji start at a random delay up to this many seconds, so a burst does not rise as one block.
     static constexpr float MAX_EMOJI_DELAY = 0.5f;
+    /// How near (as shares of the screen's size) texts landing in one frame must be to join.
+    static constexpr float JOIN_WIDTH_SHARE = 0.2f, JOIN_HEIGHT_SHARE = 0.1f;
+    /// Texts that can take others in, per frame; past it texts land on their own.
+    static constexpr std::size_t MAX_LANDING = 16;
 
     /// A rising money text above a paying worker; green when `bonusIncome` > 1.05, else white.
     void Display(double amount, Vector3 worldPosition, float bonusIncome);
@@ -63,6 +73,17 @@ private:
         std::size_t Created = 0;
     };
 
+    /// A money text started this frame, with the amounts and points it speaks for.
+    struct Landing {
+        Ref<MoneyText> Text;
+        Vector2 PointSum;
+        int Count = 0;
+        double Amount = 0;
+        bool Green = false;
+    };
+    /// The text landing this frame near `point` in that colour; null when none (or a new frame began).
+    Landing* JoiningText(Vector2 point, bool green);
+
     /// The main camera's screen point of `worldPosition`; nothing while hidden, without a camera or for a
     /// point behind the camera.
     std::optional<Vector2> ScreenPoint(Vector3 worldPosition) const;
@@ -73,6 +94,8 @@ private:
 
     Pool _textPool;
     Pool _upgradePool;
+    std::vector<Landing> m_landing;
+    std::int64_t m_landingFrame = -1;
     std::vector<std::string> m_emoji;
     std::string m_parentName;
     Ref<GameObject> m_parent;

@@ -138,6 +138,7 @@ void LevelTableManager::SetCharacter(IUserSquad* character) {
     _countDownStarted = false;
     _segmentUpgraded = false;
     _countDown = 0;
+    OnCountDownChanged.Invoke();
     _currentCharacter = dynamic_cast<Component*>(character);
     if (character && !dynamic_cast<ISegmentSquad*>(character))
         Log::Warning("LevelTableManager: the player's squad cannot take part in segment upgrades");
@@ -207,6 +208,7 @@ void LevelTableManager::StartCountDown() {
     _subscription.Race = race;
     _subscription.BeforeRaceOver = squad->GetBeforeRaceOver().Add([this] { BeforeRaceOver(); });
     _subscription.EnemyPassed = race->EnemyPassed.Add([this](bool flag) { CountDown(flag); });
+    OnCountDownChanged.Invoke();
 }
 
 void LevelTableManager::BeforeRaceOver() {
@@ -215,10 +217,12 @@ void LevelTableManager::BeforeRaceOver() {
     m_logger.Log(fmt::format("CountDown segment:{0} count:{1}", segment, _countDown));
     const LevelTableRowSerializable* row = GetColumn(segment);
     const SquadUserRaceController* race = RaceController();
-    if (!row || !race) return;
     // Widened: a saturated pass count + 1 must not wrap.
-    const long long passed = static_cast<long long>(race->GetCurrentSegmentPassedEnemies()) + 1;
-    if (passed >= row->checkpoint && _countDown <= 1) BeforeSegmentUpgrade();
+    if (row && race &&
+        static_cast<long long>(race->GetCurrentSegmentPassedEnemies()) + 1 >= row->checkpoint &&
+        _countDown <= 1)
+        BeforeSegmentUpgrade();
+    OnCountDownChanged.Invoke();
 }
 
 void LevelTableManager::BeforeSegmentUpgrade() {
@@ -236,6 +240,7 @@ void LevelTableManager::OnCountDownEnd() {
     m_logger.Log("OnCountDownEnd");
     OnSegmentUpgrade();
     _segmentUpgraded = false;
+    OnCountDownChanged.Invoke();
 }
 
 void LevelTableManager::OnSegmentUpgrade() {

@@ -38,6 +38,9 @@ public:
 
     /// Raised after a segment upgrade with the new segment number.
     Event<int> OnSegmentChanged;
+    /// Raised whenever the countdown starts, counts a race, is armed, ends or is dropped: what shows it
+    /// follows this instead of reading it every frame.
+    Event<> OnCountDownChanged;
 
     /// RivalManager.OnSegmentUpgrade(segment): the rivals' AI-level cycle restarts for the new league.
     Hook<void(int segment)> RivalManagerOnSegmentUpgrade{this, "RivalManagerOnSegmentUpgrade"};

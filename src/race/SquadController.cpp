@@ -131,7 +131,15 @@ void SquadController::Init(const heave::GroupSerializable& serializable, int ord
 }
 
 std::string SquadController::RankText(int order) {
-    return fmt::format("{}th", order);
+    // English ordinals: 1st, 2nd, 3rd, but 11th, 12th, 13th (and 111th…) like every other number.
+    const int lastTwo = order % 100, last = order % 10;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        if (last == 1) suffix = "st";
+        if (last == 2) suffix = "nd";
+        if (last == 3) suffix = "rd";
+    }
+    return fmt::format("{}{}", order, suffix);
 }
 
 void SquadController::SetText(int order) {

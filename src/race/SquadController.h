@@ -65,13 +65,14 @@ public:
     virtual void OnSegmentUpgrade(int /*carSegment*/) {}
 
     // ---- rank -----------------------------------------------------------------------------------------
-    /// `order` raised to at least 1 becomes the rank; the label reads "{order}th" (always "th").
+    /// `order` raised to at least 1 becomes the rank; the label reads it as an English ordinal.
     void SetText(int order);
     /// One place down / up in the ranking (rank number + 1 / − 1); the number saturates.
     void IncreaseOrder();
     void DecreaseOrder();
     int CurrentOrder() const { return _currentOrder; }
-    /// "{order}th".
+    /// `order` as an English ordinal: "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", "862nd".
+    /// Only labels show it: no save or analytics value holds the text.
     static std::string RankText(int order);
 
     // ---- power and speed ------------------------------------------------------------------------------

@@ -87,6 +87,36 @@ TEST(ScriptTest, ParsesCommandsAndComments) {
     EXPECT_EQ(script.Commands[4].Type, ScriptCommand::Kind::Prefs);
 }
 
+TEST(ScriptTest, UpgradeNamesAreTakenInAnyCase) {
+    const std::pair<const char*, const char*> cases[] = {{"buy income", "Income"},
+                                                         {"buy NEWWORKER", "NewWorker"},
+                                                         {"buy pOwEr", "Power"},
+                                                         {"buy Merge", "Merge"}};
+    for (const auto& [line, name] : cases) {
+        const ScriptLine parsed = ParseScriptLine(line, 1);
+        ASSERT_TRUE(parsed.Command) << line << ": " << parsed.Error;
+        EXPECT_EQ(parsed.Command->Name, name) << "the upgrade's own name, whatever was typed";
+    }
+    EXPECT_FALSE(ParseScriptLine("buy incomes", 1).Command);
+}
+
+TEST(CommandLineTest, TheTerminalShowsErrorsOnlyUnlessTheLogLevelSaysOtherwise) {
+    EXPECT_EQ(ParseCommandLine({"--headless"}).Run->LogLevel, TerminalLog::Errors);
+    const std::pair<const char*, TerminalLog> cases[] = {{"none", TerminalLog::None},
+                                                         {"error", TerminalLog::Errors},
+                                                         {"warning", TerminalLog::Warnings},
+                                                         {"info", TerminalLog::All}};
+    for (const auto& [name, level] : cases) {
+        const CommandLineResult result = ParseCommandLine({"--headless", "--log-level", name});
+        ASSERT_TRUE(result.Run) << name << ": " << result.Output;
+        EXPECT_EQ(result.Run->LogLevel, level) << name;
+    }
+    const CommandLineResult loud = ParseCommandLine({"--log-level", "loud"});
+    EXPECT_EQ(loud.ExitCode, 2);
+    EXPECT_NE(loud.Output.find("none, error, warning or info"), std::string::npos) << loud.Output;
+    EXPECT_TRUE(ParseCommandLine({"--strict"}).Run->Strict);
+}
+
 TEST(ScriptTest, NamesTheLineThatDoesNotParse) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"jump", "unknown command 'jump'"},   {"frames", "takes one number"},
@@ -279,8 +309,8 @@ TEST_F(ProgramTest, MoneyAndPurchasesSurviveTheNextRun) {
     const nlohmann::json again = broke.Lines().at(0);
     EXPECT_EQ(again["money"], before["money"]);
     EXPECT_EQ(again["upgrades"], before["upgrades"]);
-    EXPECT_NE(broke.Err.find("could not buy Income"), std::string::npos)
-        << "money runs out, the script goes on";
+    EXPECT_NE(broke.Err.find(": Income costs "), std::string::npos)
+        << "money runs out, the script goes on: " << broke.Err;
     const nlohmann::json after = broke.Lines().at(1);
     EXPECT_LT(after["money"].get<int>(), after["upgrades"]["Income"]["price"].get<int>())
         << "bought while affordable";
@@ -303,8 +333,8 @@ TEST_F(ProgramTest, FreshSquadEarnsAndComesBack) {
     EXPECT_GT(lines[2]["money"].get<int>(), 0) << "the first payment at two seconds";
     EXPECT_EQ(lines[3]["workers"].size(), 2u);
     EXPECT_GT(lines[3]["squad"]["z"].get<double>(), 0) << "the squad pulls its vehicle";
-    // The top bar shows what the wallet holds: nothing at 0, then the amount.
-    EXPECT_EQ(lines[0]["topBar"]["money"], "");
+    // The top bar shows what the wallet holds: a plain zero at 0, then the amount.
+    EXPECT_EQ(lines[0]["topBar"]["money"], "0");
     EXPECT_EQ(lines[2]["topBar"]["money"], std::to_string(lines[2]["money"].get<int>()));
     EXPECT_NE(lines[3]["topBar"]["income"].get<std::string>().find(" / SEC"), std::string::npos);
 
@@ -465,13 +495,63 @@ TEST_F(ProgramTest, ClickPressesButtonsByName) {
     EXPECT_EQ(shop["text"], "Shop");
     EXPECT_EQ(locked["interactable"], false);
     EXPECT_EQ(result.Err.find("'Shop'"), std::string::npos) << "a working button takes the press quietly";
-    EXPECT_NE(result.Err.find("line 3: button 'Locked' ignored the press"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("heave: line 3: Locked is locked\n"), std::string::npos) << result.Err;
     EXPECT_EQ(lines[1]["frame"], 1) << "the script went on after the locked button";
 
     RunResult missing = RunScript("click Nowhere\nstate\n", {"--resources", resources});
     EXPECT_EQ(missing.Code, 2);
     EXPECT_NE(missing.Err.find("no button is named 'Nowhere'"), std::string::npos) << missing.Err;
     EXPECT_EQ(missing.Out, "") << "nothing after the failing line runs";
+}
+
+// A purchase or a press that does nothing says why on one line; a script goes on (exit code 0) unless it
+// is run with --strict.
+TEST_F(ProgramTest, PurchasesThatDoNothingSayWhy) {
+    std::string script = "frames 1\nbuy power\nclick mergebutton\nmoney 100000000\nframes 5\n";
+    for (int worker = 1; worker < 12; ++worker) script += "buy NewWorker\nframes 30\n";
+    script += "buy newworker\nbuy merge\nbuy merge\nstate\n";
+    const RunResult result = RunScript(script);
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    const auto said = [&](const std::string& line) {
+        return result.Err.find(line + "\n") != std::string::npos;
+    };
+    EXPECT_TRUE(said("heave: line 2: Power costs 6, you have 0")) << result.Err;
+    EXPECT_TRUE(said("heave: line 3: Merge is hidden: nothing to merge")) << result.Err;
+    EXPECT_TRUE(said("heave: line 28: the squad is full")) << result.Err;
+    EXPECT_TRUE(said("heave: line 30: a merge is running")) << result.Err;
+    ASSERT_EQ(result.Lines().size(), 1u);
+    EXPECT_EQ(result.Lines()[0]["upgrades"]["NewWorker"]["level"], 11) << "the twelfth worker was refused";
+    EXPECT_EQ(result.Lines()[0]["upgrades"]["Merge"]["level"], 1) << "the second merge was refused";
+
+    fs::remove_all(SaveDir());
+    const RunResult strict = RunScript("frames 1\nbuy Power\nstate\n", {"--strict"});
+    EXPECT_EQ(strict.Code, 2);
+    EXPECT_NE(strict.Err.find("heave: line 2: Power costs 6, you have 0"), std::string::npos) << strict.Err;
+    EXPECT_EQ(strict.Out, "") << "a strict script stops at the purchase that did nothing";
+}
+
+// The terminal mode explains itself: help says what each command does and names the buttons, status
+// sums the game up for a person, and a refused purchase says why without a line number.
+TEST_F(ProgramTest, TheTerminalModeExplainsItself) {
+    std::string input = "frames 2\nhelp\nstatus\nbuy Power\nclick incomebutton\nmoney 1500\nstatus\n";
+    input += "money 100000000\n";
+    for (int worker = 1; worker < 12; ++worker) input += "buy NewWorker\nframes 30\n";
+    input += "status\nquit\n";
+    const RunResult result = Run({"--headless", "--save-dir", SaveDir()}, input);
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    for (const char* line : {"  buy TYPE ", "  status ", "  quit ", "buttons: IncomeButton, NewWorkerButton"})
+        EXPECT_NE(result.Out.find(line), std::string::npos) << line << " in\n" << result.Out;
+    EXPECT_NE(result.Out.find("MergeButton (hidden)"), std::string::npos) << result.Out;
+    for (const char* line :
+         {"level 1, rank 1000th; rival 999th", "league 1 (Borrelly)", "money 0",
+          "  Power      LVL 1           6  not affordable", "workers 1/12: 1 \u00d7 level 0",
+          "tap meter 0/100, calm", "money 1.5K", "workers 12/12", "the squad is full"})
+        EXPECT_NE(result.Out.find(line), std::string::npos) << line << " in\n" << result.Out;
+    EXPECT_NE(result.Err.find("Power costs 6, you have 0\nIncome costs 10, you have 0\n"), std::string::npos)
+        << result.Err;
+    EXPECT_EQ(result.Err.find("line"), std::string::npos)
+        << "no line numbers at the terminal: " << result.Err;
+    EXPECT_EQ(result.Out.find('{'), std::string::npos) << "no JSON unless asked for";
 }
 
 // A hard kill in the middle of a run leaves a save the next run opens with everything saved so far.

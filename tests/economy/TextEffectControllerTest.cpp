@@ -89,9 +89,14 @@ private:
     int m_width = 0, m_height = 0;
 };
 
+// Twelve workers far apart (a grid across the screen), so that no text joins another.
+Vector3 Apart(int i) {
+    return {static_cast<float>(i % 4) * 4 - 6, static_cast<float>(i / 4) * 3 - 3, 10};
+}
+
 TEST_F(TextEffectControllerTest, TwelveWorkersPaidAtOnceFillThePoolOnceAndReuseIt) {
     Build();
-    for (int i = 0; i < 12; ++i) controller->Display(10, {static_cast<float>(i) - 6, 0, 10}, 1);
+    for (int i = 0; i < 12; ++i) controller->Display(10, Apart(i), 1);
     EXPECT_EQ(controller->CreatedTextCount(), 12u);
     EXPECT_EQ(Showing().size(), 12u);
     EXPECT_EQ(controller->IdleTextCount(), 0u);
@@ -100,9 +105,33 @@ TEST_F(TextEffectControllerTest, TwelveWorkersPaidAtOnceFillThePoolOnceAndReuseI
     EXPECT_EQ(controller->IdleTextCount(), 12u) << "every finished text goes back to the pool";
     EXPECT_TRUE(Showing().empty()) << "idle texts are hidden";
 
-    for (int i = 0; i < 12; ++i) controller->Display(10, {static_cast<float>(i) - 6, 0, 10}, 1);
+    for (int i = 0; i < 12; ++i) controller->Display(10, Apart(i), 1);
     EXPECT_EQ(controller->CreatedTextCount(), 12u) << "the next payment makes no new text";
     EXPECT_EQ(Showing().size(), 12u);
+}
+
+// A squad paid at once: the texts that land together read as one sum over the middle of the workers;
+// one far away, one of another colour or one of the next frame stands on its own.
+TEST_F(TextEffectControllerTest, TextsLandingTogetherJoinIntoTheirSum) {
+    Build();
+    for (int i = 0; i < 12; ++i)
+        controller->Display(
+            250, {static_cast<float>(i % 3) * 0.5f - 0.5f, static_cast<float>(i / 3) * 0.1f, 10}, 1);
+    controller->Display(7, {-6, 3, 10}, 1);  // far to the upper left
+    controller->Display(9, {0, 0, 10}, 2);   // an income boost: green
+    ASSERT_EQ(Showing().size(), 3u);
+    const std::vector<MoneyText*> texts = Showing();
+    EXPECT_EQ(texts[0]->TextField()->GetText(), "$3K") << "12 x 250";
+    EXPECT_EQ(texts[1]->TextField()->GetText(), "$7");
+    EXPECT_EQ(texts[2]->TextField()->GetText(), "$9");
+    // Over the middle of the twelve (x 0, y 0.15 at depth 10), with the template's offset of 20 up.
+    const Vector3 middle = camera->WorldToScreenPoint({0, 0.15f, 10});
+    scene.Step();
+    EXPECT_NEAR(Centre(*texts[0]).x, middle.x, 2);
+    EXPECT_NEAR(Centre(*texts[0]).y, middle.y + 20 * 0.5f, 4) << "before it has risen far";
+
+    controller->Display(250, {0, 0, 10}, 1);
+    EXPECT_EQ(Showing().size(), 4u) << "the next frame's payment is a text of its own";
 }
 
 TEST_F(TextEffectControllerTest, PaymentsForHoursKeepThePoolSmall) {
@@ -137,6 +166,7 @@ TEST_F(TextEffectControllerTest, TextIsGreenOnlyWhileAnIncomeBoostRuns) {
     } cases[] = {
         {1.0f, Color::White()}, {1.05f, Color::White()}, {1.06f, {0, 1, 0, 1}}, {2.0f, {0, 1, 0, 1}}};
     for (const auto& c : cases) {
+        scene.Step();  // each in a frame of its own: none joins the one before
         controller->Display(1500, {0, 0, 10}, c.bonusIncome);
         MoneyText* text = Showing().back();
         EXPECT_EQ(text->TextField()->GetText(), "$1.5K");

@@ -123,12 +123,8 @@ TEST_F(TopBarCanvasControllerTest, ShowsTheStoredMoneyAtStartAndFollowsEveryChan
         const char* Text;
     };
     const Step steps[] = {
-        {0, ""},
-        {999, "999"},
-        {1000000, "1M"},
-        {2345678, "2.35M"},
-        {1250000000, "1.25B"},
-        {3000000000000, "3T"},
+        {0, "0"},  // a plain zero, not an empty bar
+        {999, "999"}, {1000000, "1M"}, {2345678, "2.35M"}, {1250000000, "1.25B"}, {3000000000000, "3T"},
     };
     for (const Step& s : steps) {
         SetMoney(s.Money);

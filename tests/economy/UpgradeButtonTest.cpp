@@ -392,6 +392,19 @@ TEST_F(UpgradeButtonTest, DiscountShowsOldAndNewPriceAndChargesTheNewOne) {
     EXPECT_EQ(PriceText(*button), "28");
 }
 
+// A discount of 100 % makes the next level cost nothing: the price reads FREE, not "0", and it is free.
+TEST_F(UpgradeButtonTest, AFullDiscountReadsFree) {
+    Build();
+    IncrementalButtonSetter* button = AddButton("IncomeButton", DataType::Income);
+    model->AddBonusDiscount(100);
+    SetMoney(0);
+    button->Refresh();
+    EXPECT_EQ(PriceText(*button), "FREE");
+    ASSERT_EQ(Press("IncomeButton"), PressResult::Clicked);
+    EXPECT_EQ(model->GetLevel(DataType::Income), 1);
+    EXPECT_EQ(wallet->GetMoney(), 0u);
+}
+
 TEST_F(UpgradeButtonTest, AffordingAnUpgradeArmsItsOwnRewardedFlag) {
     struct Case {
         DataType Type;

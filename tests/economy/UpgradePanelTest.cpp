@@ -114,7 +114,34 @@ protected:
     IncrementalCanvasController* panel = nullptr;
 };
 
+// A hidden button leaves no gap: the shown ones stand evenly, centred where the row is, and take their
+// places back when it shows again.
+TEST_F(UpgradePanelTest, TheShownButtonsStandEvenlyWithoutAGap) {
+    mergeExists = true;
+    Build();
+    const auto centres = [&] {
+        std::vector<float> xs;
+        for (IncrementalButtonSetter* button : panel->GetButtonSetters())
+            if (button->GetGameObject().ActiveInHierarchy())
+                xs.push_back(RectTransform::ScreenRectOf(button->GetGameObject()).Center().x);
+        return xs;
+    };
+    const std::vector<float> four = centres();
+    ASSERT_EQ(four.size(), 4u);
+    mergeExists = false;
+    panel->RefreshAll();
+    const std::vector<float> three = centres();
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_FLOAT_EQ(three[1] - three[0], four[1] - four[0]) << "the template's spacing";
+    EXPECT_FLOAT_EQ(three[2] - three[1], four[1] - four[0]);
+    EXPECT_FLOAT_EQ((three[0] + three[2]) * 0.5f, (four[0] + four[3]) * 0.5f) << "centred as the row is";
+    mergeExists = true;
+    panel->RefreshAll();
+    EXPECT_EQ(centres(), four);
+}
+
 TEST_F(UpgradePanelTest, TemplateLaysOutTheFourNamedButtonsSideBySideAtTheBottom) {
+    mergeExists = true;  // all four shown
     Build();
     const std::vector<IncrementalButtonSetter*> buttons = panel->GetButtonSetters();
     ASSERT_EQ(buttons.size(), 4u);
@@ -135,10 +162,11 @@ TEST_F(UpgradePanelTest, TemplateLaysOutTheFourNamedButtonsSideBySideAtTheBottom
     EXPECT_EQ(panel->GetSkillButton<RectTransform>(),
               panel->GetSkillButtonObject()->GetComponent<RectTransform>());
 
+    mergeExists = false;
     wallet->AddMoney(100, "Debug");
     for (const char* name : {"IncomeButton", "NewWorkerButton", "PowerButton"})
         EXPECT_EQ(Press(name), PressResult::Clicked) << name;
-    EXPECT_EQ(Press("MergeButton"), PressResult::Hidden) << "nothing to merge without a roster";
+    EXPECT_EQ(Press("MergeButton"), PressResult::Hidden) << "nothing to merge";
     EXPECT_EQ(model->GetLevel(DataType::Income), 1);
     EXPECT_EQ(model->GetLevel(DataType::NewWorker), 1);
     EXPECT_EQ(model->GetLevel(DataType::Power), 1);

@@ -16,11 +16,15 @@
 #include "levels/LevelTableDataStore.h"
 #include "levels/LevelTableManager.h"
 #include "levels/LevelTableSerializable.h"
+#include "levels/NextCarBanner.h"
 #include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "race/SquadUserRaceController.h"
 #include "support/GameTestSupport.h"
 #include "workers/CharacterManager.h"
@@ -682,6 +686,76 @@ TEST_F(LevelTableDocumentTest, ShippedTableHoldsEveryLeague) {
     }
     // A fresh squad (one level-0 worker) starts below the first car's threshold.
     EXPECT_LT(table.rows[0].playerLine.front().playerPower, table.rows[0].GetNextCarThreshold());
+}
+
+// The way to the next car on screen: the countdown line follows every step of the countdown, and the
+// change of car puts up a banner with the new car for a few seconds.
+class NextCarBannerTest : public LevelTableTest {
+protected:
+    NextCarBanner* AddBanner() {
+        GameObject* root = m_scene->CreateObject("NextCar");
+        root->SetActive(false);
+        const auto text = [&](const char* name, GameObject* parent) {
+            m_scene->CreateObject(name, parent)->AddComponent<Text>();
+        };
+        text("Countdown", root);
+        GameObject* banner = m_scene->CreateObject("NewCarBanner", root);
+        banner->AddComponent<CanvasGroup>();
+        text("NewCarTitle", banner);
+        text("NewCarName", banner);
+        auto* component = root->AddComponent<NextCarBanner>();
+        component->Configure({{"countdownText", "Countdown"},
+                              {"banner", "NewCarBanner"},
+                              {"bannerTitle", "NewCarTitle"},
+                              {"bannerSubtitle", "NewCarName"}});
+        root->SetActive(true);
+        m_scene->Step();
+        return component;
+    }
+    std::string Reads(const char* name) const { return m_scene->Find(name)->GetComponent<Text>()->GetText(); }
+};
+
+TEST_F(NextCarBannerTest, TheCountdownShowsEveryStepAndTheNewCarGetsABanner) {
+    NextCarBanner* banner = AddBanner();
+    EXPECT_EQ(banner->ShownCountdown(), "") << "no countdown yet";
+    EXPECT_FALSE(banner->IsBannerShown());
+
+    ReachThreshold();
+    EXPECT_EQ(banner->ShownCountdown(), "NEXT CAR IN 3 RACES");
+    PlayRace();
+    EXPECT_EQ(banner->ShownCountdown(), "NEXT CAR IN 2 RACES");
+    PlayRace();
+    EXPECT_EQ(banner->ShownCountdown(), "NEXT CAR AT THE NEXT PASS")
+        << "armed: the next lead change brings it";
+    FinishRace();
+    SquadPasses();
+    ASSERT_EQ(m_table->GetCarSegmentPref(), 2);
+    EXPECT_EQ(banner->ShownCountdown(), "");
+    EXPECT_TRUE(banner->IsBannerShown());
+    EXPECT_EQ(Reads("NewCarTitle"), "NEW CAR!");
+    EXPECT_EQ(Reads("NewCarName"), "PLUTON \u00b7 LEAGUE 2");
+
+    m_scene->RunSeconds(NextCarBanner::BANNER_SECONDS - 0.2);
+    EXPECT_TRUE(banner->IsBannerShown());
+    m_scene->RunSeconds(NextCarBanner::BANNER_FADE_SECONDS + 0.5);
+    EXPECT_FALSE(banner->IsBannerShown()) << "it fades away by itself";
+}
+
+// A league whose checkpoint is not met yet counts on past its last race: the line says the next car
+// comes after this race rather than a count below one.
+TEST_F(NextCarBannerTest, PastTheLastRaceTheLineWaitsForTheCheckpoint) {
+    LevelTableSerializable table = ThreeLeagues();
+    table.rows[0].nextCarTableSerializable.carChangeCount = 2;
+    table.rows[0].checkpoint = 5;
+    m_table->SetTable(table);
+    NextCarBanner* banner = AddBanner();
+    ReachThreshold();
+    EXPECT_EQ(banner->ShownCountdown(), "NEXT CAR IN 2 RACES");
+    for (int race = 0; race < 3; ++race) {
+        PlayRace();
+        EXPECT_EQ(banner->ShownCountdown(), "NEXT CAR AFTER THIS RACE") << race;
+    }
+    EXPECT_LT(m_table->GetCountDown(), 1);
 }
 
 }  // namespace

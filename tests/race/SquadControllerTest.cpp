@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -193,8 +194,8 @@ protected:
 // Start-up
 
 TEST_F(SquadControllerTest, TheSquadStartsWithTheRankOfItsLevelAndTheCurrentSegmentsVehicle) {
-    const std::pair<int, int> cases[] = {{0, 1000}, {7, 993}};
-    for (const auto& [levelIndex, rank] : cases) {
+    const std::tuple<int, int, const char*> cases[] = {{0, 1000, "1000th"}, {7, 993, "993rd"}};
+    for (const auto& [levelIndex, rank, label] : cases) {
         SCOPED_TRACE(levelIndex);
         store = std::make_shared<MemoryPrefStore>();
         PlayerPrefs::Use(store);
@@ -202,7 +203,7 @@ TEST_F(SquadControllerTest, TheSquadStartsWithTheRankOfItsLevelAndTheCurrentSegm
         BuildAndSpawn();
         EXPECT_EQ(squad->CurrentOrder(), rank);
         ASSERT_NE(squad->LevelText(), nullptr);
-        EXPECT_EQ(squad->LevelText()->GetText(), std::to_string(rank) + "th");
+        EXPECT_EQ(squad->LevelText()->GetText(), label);
 
         ASSERT_EQ(container->GetActivePlayers().size(), 1u) << "a fresh install starts with one worker";
         EXPECT_EQ(FirstWorker()->GetLevel(), 0);
@@ -238,10 +239,12 @@ TEST_F(SquadControllerTest, TheSquadStartsWithTheRankOfItsLevelAndTheCurrentSegm
     }
 }
 
-TEST_F(SquadControllerTest, TheRankIsAtLeastOneAndAlwaysSaysTh) {
+TEST_F(SquadControllerTest, TheRankIsAtLeastOneAndReadsAsAnOrdinal) {
     BuildAndSpawn();
     const std::pair<int, std::string> cases[] = {
-        {0, "1th"}, {-4, "1th"}, {1, "1th"}, {2, "2th"}, {1000, "1000th"}};
+        {0, "1st"},     {-4, "1st"},    {1, "1st"},     {2, "2nd"},     {3, "3rd"},      {4, "4th"},
+        {11, "11th"},   {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},    {111, "111th"},
+        {112, "112th"}, {862, "862nd"}, {990, "990th"}, {991, "991st"}, {1000, "1000th"}};
     for (const auto& [order, label] : cases) {
         squad->SetText(order);
         EXPECT_EQ(squad->LevelText()->GetText(), label) << order;

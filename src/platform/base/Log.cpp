@@ -45,7 +45,9 @@ const char* AnsiColour(std::string_view name) {
 }
 
 struct LogSinks {
-    int ConsoleMinimum = 1;  // warnings and errors by default: headless runs print JSON on stdout
+    // Errors only by default: routine warnings of a long run ("Contains N", thousands of them) would bury
+    // what a player at the terminal needs; the log file keeps every line.
+    int ConsoleMinimum = 2;
     bool ConsoleEnabled = true;
     bool ConsoleColour = ConsoleWantsColour();
     std::FILE* File = nullptr;

@@ -47,8 +47,8 @@ public:
         Error(fmt::format(f, std::forward<A>(a)...));
     }
 
-    /// Messages below this level are not printed to the console (they still reach the file and the stream).
-    /// Order of severity: Log < Warning < Error/Assert/Exception.
+    /// Messages below this level are not printed to the console (they still reach the file and the stream);
+    /// errors only until set. Order of severity: Log < Warning < Error/Assert/Exception.
     static void SetConsoleLevel(LogType minimum);
     static void SetConsoleEnabled(bool enabled);
 

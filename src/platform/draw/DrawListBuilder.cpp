@@ -124,6 +124,7 @@ void DrawListBuilder::Build(const Scene& scene, int width, int height, DrawList&
 
     if (camera) BuildWorld(scene, *camera, list);
     BuildUi(scene, list);
+    m_fitter.EndPicture();
 }
 
 bool DrawListBuilder::AddPolygon(const Projector& projector, const Vector3* corners, std::size_t count,
@@ -412,31 +413,51 @@ void DrawListBuilder::BuildWorld(const Scene& scene, const Camera& camera, DrawL
     BuildLabels(projector, list);
 }
 
-void DrawListBuilder::AddLabel(const std::string& text, float size, float x, float y, Color color,
-                               DrawList& list) {
-    // A shadow a little below and to the right keeps the label readable on any ground.
-    const float w = size * 8;
-    list.items.push_back(ScreenText{.text = text,
-                                    .box = {x - w * 0.5f + 2, y + 2, w, size * 1.4f},
-                                    .size = size,
-                                    .color = {0, 0, 0, 0.6f * color.a}});
-    list.items.push_back(
-        ScreenText{.text = text, .box = {x - w * 0.5f, y, w, size * 1.4f}, .size = size, .color = color});
+// A label's width as drawn: measured when the backend's measure is known, else a fair guess for the
+// font's average glyph.
+float DrawListBuilder::LabelWidth(const std::string& text, float size) const {
+    if (TextMeasure* measure = m_fitter.Measure()) {
+        const float measured = measure->Measure(text, size, 0).x;
+        if (measured > 0) return measured;
+    }
+    return size * 0.62f * static_cast<float>(text.size());
 }
 
-// Labels float above their marks, over everything in the world.
+void DrawListBuilder::AddLabel(const std::string& text, float size, float x, float y, Color color,
+                               DrawList& list) {
+    // The box is the text's own width and stays inside the picture: a label over a squad at the edge is
+    // pushed in rather than cut ("990th" at the left edge).
+    const float margin = size * 0.25f;
+    const float w = std::min(LabelWidth(text, size) + 2 * margin, static_cast<float>(list.width));
+    const float left = std::clamp(x - w * 0.5f, 0.0f, std::max(0.0f, static_cast<float>(list.width) - w));
+    // A shadow a little below and to the right keeps the label readable on any ground.
+    list.items.push_back(ScreenText{.text = text,
+                                    .box = {left + 2, y + 2, w, size * 1.4f},
+                                    .size = size,
+                                    .color = {0, 0, 0, 0.6f * color.a},
+                                    .wrap = false});
+    list.items.push_back(ScreenText{
+        .text = text, .box = {left, y, w, size * 1.4f}, .size = size, .color = color, .wrap = false});
+}
+
+// Labels float above their marks, over everything in the world. A mark whose foot is off the picture to
+// the side takes its label with it; one partly in view keeps its label on the picture.
 void DrawListBuilder::BuildLabels(const Projector& projector, DrawList& list) {
     const float labelSize = projector.height / 36.0f;
     for (const SceneMark& mark : m_marks) {
         if (mark.label.empty() && mark.badge.empty() && mark.meter < 0) continue;
-        Vector2 p;
-        float depth = 0;
+        Vector2 p, foot;
+        float depth = 0, footDepth = 0;
         if (!projector.Project(mark.position + Vector3{0, mark.size.y + 0.6f, 0}, p, depth)) continue;
+        if (projector.Project(mark.position, foot, footDepth) && (foot.x < 0 || foot.x > projector.width))
+            continue;
         const float top = p.y - labelSize;
+        if (top + labelSize * 1.4f < 0 || top > projector.height) continue;
         if (!mark.label.empty()) AddLabel(mark.label, labelSize, p.x, top, mark.labelColor, list);
         if (mark.meter >= 0) {
             const float w = labelSize * 3.2f, h = std::max(3.0f, labelSize * 0.28f);
-            const float left = p.x - w * 0.5f, barTop = top + labelSize * 1.45f;
+            const float left = std::clamp(p.x - w * 0.5f, 0.0f, std::max(0.0f, projector.width - w));
+            const float barTop = top + labelSize * 1.45f;
             const PixelRect frame{left - 1, barTop - 1, w + 2, h + 2};
             list.items.push_back(ScreenQuad{.box = frame, .shown = frame, .color = {0, 0, 0, 0.55f}});
             const float share = Mathf::Clamp01(std::isfinite(mark.meter) ? mark.meter : 0);
@@ -498,6 +519,7 @@ void DrawListBuilder::BuildUi(const Scene& scene, DrawList& list) {
                                             .column = static_cast<TextColumn>(alignment % 3),
                                             .row = static_cast<TextRow>(alignment / 3),
                                             .color = color});
+            m_fitter.Fit(std::get<ScreenText>(list.items.back()));
         }
     }
 }

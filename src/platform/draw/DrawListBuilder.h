@@ -15,6 +15,7 @@
 
 #include "platform/base/Math.h"
 #include "platform/draw/DrawList.h"
+#include "platform/draw/TextFit.h"
 
 namespace heave {
 
@@ -55,6 +56,9 @@ public:
     void AddMarkSource(MarkSource source);
     /// Adds the enabled box colliders as grey boxes under the game's shapes (to see what a press can hit).
     void SetShowColliders(bool show) { m_showColliders = show; }
+    /// The backend's text sizes: with them the UI's texts are fitted to their boxes (TextFitter) and the
+    /// world's labels kept on the picture; without (null), texts keep the size asked for.
+    void SetTextMeasure(TextMeasure* measure) { m_fitter.SetMeasure(measure); }
 
     /// The picture of `scene` at `width` x `height` pixels, into `list` (emptied first). The screen size
     /// the layout and the camera read is set to that size while building and put back afterwards.
@@ -85,9 +89,11 @@ private:
     void AddRope(const Projector& projector, const std::vector<Vector3>& positions, DrawList& list);
     void EndShape(float depth);
     void AddLabel(const std::string& text, float size, float x, float y, Color color, DrawList& list);
+    float LabelWidth(const std::string& text, float size) const;
 
     std::vector<MarkSource> m_markSources;
     bool m_showColliders = false;
+    TextFitter m_fitter;
 
     // Kept between pictures so that building one allocates little.
     std::vector<SceneMark> m_marks;

@@ -125,11 +125,33 @@ void TextCache::EndPicture() {
 }
 
 Vector2 TextCache::Measure(std::string_view text, float pixelSize, float wrapWidth) {
-    if (!std::isfinite(pixelSize) || !std::isfinite(wrapWidth)) return {};
+    if (!std::isfinite(pixelSize) || !std::isfinite(wrapWidth) || text.empty()) return {};
     const int size = static_cast<int>(std::lround(std::clamp(pixelSize, 1.0f, 512.0f)));
     const unsigned wrap = wrapWidth >= 1 && wrapWidth < 16384 ? static_cast<unsigned>(wrapWidth) : 0;
-    const Drawn* drawn = Get(text, size, wrap, 0);
-    return drawn ? Vector2{static_cast<float>(drawn->width), static_cast<float>(drawn->height)} : Vector2{};
+    if (wrap > 0) {
+        const Drawn* drawn = Get(text, size, wrap, 0);
+        return drawn ? Vector2{static_cast<float>(drawn->width), static_cast<float>(drawn->height)}
+                     : Vector2{};
+    }
+    // Lines broken only where the text breaks them: measured line by line without drawing anything, so
+    // fitting a text to its box may try many sizes cheaply. The height is the font's, as its wrapped
+    // drawing stacks the lines.
+    TTF_Font* font = Font(size);
+    if (!font) return {};
+    int width = 0, lines = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        m_key.assign(text.substr(start, end - start));
+        int w = 0, h = 0;
+        if (!m_key.empty() && TTF_SizeUTF8(font, m_key.c_str(), &w, &h) != 0) return {};  // not UTF-8
+        width = std::max(width, w);
+        ++lines;
+        if (end >= text.size()) break;
+        start = end + 1;
+    }
+    const int height = TTF_FontHeight(font) + TTF_FontLineSkip(font) * (lines - 1);
+    return {static_cast<float>(width), static_cast<float>(height)};
 }
 
 TextPlacement TextPlacement::Of(const ScreenText& text) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -278,6 +279,66 @@ TEST_F(DrawListBuilderTest, MarksBecomeSolidsWheelsAndLabelsOverTheWorld) {
     EXPECT_EQ(texts, (std::vector<std::string>{"7th", "7th", "RUSH", "RUSH"}));
     ASSERT_EQ(bars.size(), 2u) << "the meter's frame and its bar";
     EXPECT_NEAR(bars[1].width, (bars[0].width - 2) * 0.5f, 1e-3f) << "filled to half";
+}
+
+// A squad at the left edge keeps its rank on the picture (pushed in, not cut); one wholly off the picture
+// takes its label with it.
+TEST_F(DrawListBuilderTest, LabelsStayOnThePictureOrLeaveWithTheirMark) {
+    AddCamera();
+    builder.AddMarkSource([](const Scene&, std::vector<SceneMark>& marks) {
+        marks.push_back({.position = {-6, 0, 4}, .size = {0.1f, 2, 0.1f}, .label = "990th", .badge = "RUSH"});
+        marks.push_back({.position = {-9, 0, 4}, .size = {0.1f, 2, 0.1f}, .label = "991st"});
+        marks.push_back({.position = {6, 0, 4}, .size = {0.1f, 2, 0.1f}, .label = "989th"});
+    });
+    const DrawList list = Build();
+    std::vector<const ScreenText*> edge, gone, right;
+    for (const ScreenText* text : ItemsOf<ScreenText>(list)) {
+        if (text->text == "990th" || text->text == "RUSH") edge.push_back(text);
+        if (text->text == "991st") gone.push_back(text);
+        if (text->text == "989th") right.push_back(text);
+    }
+    ASSERT_EQ(edge.size(), 4u) << "the label and its badge, each with its shadow";
+    EXPECT_TRUE(gone.empty()) << "its squad is off the picture";
+    ASSERT_EQ(right.size(), 2u);
+    for (const ScreenText* text : edge) {
+        EXPECT_GE(text->box.left, 0.0f) << text->text;
+        EXPECT_LE(text->box.Right(), static_cast<float>(W) + 2) << text->text;
+        EXPECT_FALSE(text->wrap) << "a label is one line";
+    }
+    EXPECT_FLOAT_EQ(edge[1]->box.left, 0.0f) << "pushed against the edge";
+    for (const ScreenText* text : right) EXPECT_LE(text->box.Right(), static_cast<float>(W) + 2);
+}
+
+// With the backend's measure the UI's texts are fitted to their boxes; the world's labels are as wide as
+// the measure says.
+TEST_F(DrawListBuilderTest, WithAMeasureTextsAreFittedToTheirBoxes) {
+    struct Glyphs : TextMeasure {
+        Vector2 Measure(std::string_view text, float size, float) override {
+            float widest = 0, line = 0, lines = 1;
+            for (char c : text) {
+                line = c == '\n' ? 0 : line + size * 0.5f;
+                if (c == '\n') ++lines;
+                widest = std::max(widest, line);
+            }
+            return {widest, lines * size * 1.2f};
+        }
+    } glyphs;
+    GameObject* canvas = AddCanvas("Screens");
+    GameObject* price = AddElement("Price", canvas, {0, 0}, {220, 140});  // 110 x 70 px
+    price->AddComponent<Text>()->SetText("Merge Character");
+    price->GetComponent<Text>()->SetFontSize(48);  // 24 px: too wide on one line
+    builder.SetTextMeasure(&glyphs);
+    const DrawList fitted = Build();
+    const std::vector<const ScreenText*> texts = ItemsOf<ScreenText>(fitted);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, "Merge\nCharacter") << "broken between the words";
+    EXPECT_LE(glyphs.Measure(texts[0]->text, texts[0]->size, 0).x, texts[0]->box.width + 0.5f);
+    EXPECT_LE(glyphs.Measure(texts[0]->text, texts[0]->size, 0).y, texts[0]->box.height + 0.5f);
+
+    builder.SetTextMeasure(nullptr);
+    const DrawList asked = Build();
+    EXPECT_EQ(ItemsOf<ScreenText>(asked)[0]->text, "Merge Character") << "no measure: as asked";
+    EXPECT_FLOAT_EQ(ItemsOf<ScreenText>(asked)[0]->size, 24);
 }
 
 TEST_F(DrawListBuilderTest, RopesAreBandsSortedAmongTheSolids) {
