@@ -7,6 +7,7 @@
 #include "platform/base/Application.h"
 #include "platform/base/Random.h"
 #include "platform/scene/Templates.h"
+#include "platform/sdk/Ads.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/CrashReporting.h"
@@ -32,6 +33,7 @@ void ProcessState::Reset(std::uint64_t seed, const std::filesystem::path& resour
     Push::Reset();
     ReviewManager::Reset();
     Social::Reset();
+    KelsoAds::Reset(seed);
     Application::Reset();
     Random::InitState(seed);
     Resources::SetRoot(resources);
