@@ -118,6 +118,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                                MIN_TIME_SCALE, MAX_TIME_SCALE))
         ->check(Accepting(&IsTimeScale,
                           fmt::format("0 or a scale from {:g} to {:g}", MIN_TIME_SCALE, MAX_TIME_SCALE)));
+    std::string ads = AdModeName(options.Ads);
+    app.add_option("--ads", ads,
+                   "The simulated ad network: sim (like a real one, seeded by --seed), always, never, skip "
+                   "or fail")
+        ->check(Accepting([](const std::string& t) { return ParseAdMode(t).has_value(); },
+                          "an ad mode (sim, always, never, skip or fail)"));
 
     // CLI11 wants the arguments last to first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -130,6 +136,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, 2, "heave: " + OneLine(e.what()) + " (see --help)\n", true};
     }
+    options.Ads = ParseAdMode(ads).value_or(AdMode::Sim);
     return {options, 0, {}, false};
 }
 

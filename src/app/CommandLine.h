@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/SimulatedAdNetwork.h"
+
 namespace heave {
 
 /// The clock's time scale: 0 stops it; otherwise at least this slow (below it a timed run would not end
@@ -27,6 +29,7 @@ struct Options {
     std::uint64_t Seed = 1;
     int Fps = 60;
     float TimeScale = 1.0f;
+    AdMode Ads = AdMode::Sim;  // how the simulated ad network behaves
 };
 
 /// A window is opened when asked for, or unless the run is headless or driven by frames, seconds, a

@@ -30,6 +30,8 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
 #include "platform/store/SqlitePrefStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/UiManager.h"
 
 namespace heave {
@@ -54,6 +56,7 @@ GameSession::~GameSession() {
 bool GameSession::Start() {
     // Everything a previous run in this process may have left behind.
     ProcessState::Reset(m_options.Seed, m_options.ResourcesDir);
+    SetAdMode(m_options.Ads);
 
     const std::string saveDir = m_options.SaveDir.empty() ? DefaultSaveDir() : m_options.SaveDir;
     std::error_code ec;
@@ -113,6 +116,8 @@ void GameSession::OnFrameEnded() {
     // The SDK stand-ins answer their asynchronous requests here, one frame later, as a device would.
     CrashReporting::Poll();
     ReviewManager::Poll();
+    // The ad network counts real seconds, which headless are the virtual clock's.
+    KelsoAds::Poll(m_scene->GetClock().UnscaledDeltaTime);
     const auto second = static_cast<std::int64_t>(std::floor(m_scene->GetClock().Time));
     if (second > m_lastSavedSecond) {
         m_lastSavedSecond = second;
@@ -147,13 +152,40 @@ std::int64_t GameSession::StoppedClockFrames(double seconds) const {
 }
 
 void GameSession::Tap() {
-    m_scene->GetPointer().QueuePress(
-        Vector2(TAP_X * static_cast<float>(Screen::Width()), TAP_Y * static_cast<float>(Screen::Height())));
+    const Vector2 point(TAP_X * static_cast<float>(Screen::Width()),
+                        TAP_Y * static_cast<float>(Screen::Height()));
+    if (PressOverlay(point)) return;
+    m_scene->GetPointer().QueuePress(point);
 }
 
 PressResult GameSession::Click(const std::string& name) {
     UiSystem* ui = UiSystem::TryInstance();
-    return ui ? ui->PressButton(name) : PressResult::NotFound;
+    if (!ui) return PressResult::NotFound;
+    // A tap on the button's centre would land on an ad that covers it.
+    if (Button* button = ui->FindButton(name); button && ui->Check(*button) == PressResult::Clicked) {
+        const Vector2 centre = RectTransform::ScreenRectOf(button->GetGameObject()).Center();
+        const AdLayout layout = KelsoAds::Network().Layout(m_scene->GetScreen());
+        const AdScreen screen = KelsoAds::Network().Screen();
+        if (screen.FullScreen() || (screen.bannerShown && layout.banner.Contains(centre)))
+            return PressResult::Hidden;
+    }
+    return ui->PressButton(name);
+}
+
+bool GameSession::PressOverlay(Vector2 screenPoint) {
+    return KelsoAds::Network().Press(screenPoint, m_scene ? m_scene->GetScreen() : ScreenSize{});
+}
+
+void GameSession::SetAdMode(AdMode mode) {
+    if (auto* network = dynamic_cast<SimulatedAdNetwork*>(&KelsoAds::Network())) network->SetMode(mode);
+}
+
+void GameSession::SetAdViewer(AdViewer viewer) {
+    if (auto* network = dynamic_cast<SimulatedAdNetwork*>(&KelsoAds::Network())) network->SetViewer(viewer);
+}
+
+bool GameSession::CompleteAd(KelsoRewardedAdResult how) {
+    return KelsoAds::Network().Complete(how);
 }
 
 bool GameSession::Buy(DataType type) {
@@ -165,7 +197,7 @@ bool GameSession::Buy(DataType type) {
     UiSystem* ui = UiSystem::TryInstance();
     const std::string button = std::string(DataTypeName(type)) + "Button";
     if (ui && ui->FindButton(button)) {
-        ui->PressButton(button);
+        Click(button);
         return upgrades->GetLevel(type) > before;
     }
     Cost price("currency_0");

@@ -13,6 +13,8 @@
 #include "economy/IncrementalData.h"
 #include "platform/base/Event.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/Ads.h"
+#include "platform/sdk/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
 
 namespace heave {
@@ -46,8 +48,19 @@ public:
     /// Presses the primary pointer on the next frame.
     void Tap();
 
-    /// Presses the button with this object name, as a tap on it would (see UiSystem::PressButton).
+    /// Presses the button with this object name, as a tap on it would (see UiSystem::PressButton). A
+    /// button under an ad on screen is covered (Hidden).
     PressResult Click(const std::string& name);
+    /// A press at a screen point goes to an ad shown over the game, if it covers the point: true when it
+    /// took the press (the game then never sees it).
+    bool PressOverlay(Vector2 screenPoint);
+
+    /// The simulated ad network's behaviour from now on (the script command `ads`).
+    void SetAdMode(AdMode mode);
+    /// Who closes the ads: the automatic viewer (headless and scripted runs) or the player (a window).
+    void SetAdViewer(AdViewer viewer);
+    /// Ends the full-screen ad on screen now (the script command `ad`); false when none shows.
+    bool CompleteAd(KelsoRewardedAdResult how);
 
     /// The purchase an upgrade button makes: the price through TryBuy, then the level increase. False
     /// when it was not bought (not affordable, or no economy in the scene).
