@@ -124,7 +124,6 @@ private:
 
     BannerState m_banner = BannerState::None;
     std::optional<double> m_bannerIn;  // until a load answers, or the retry after a failure starts
-    bool m_bannerWanted = false;       // asked to show; shown once loaded
     bool m_bannerShown = false;
 
     bool m_interstitialReady = false;

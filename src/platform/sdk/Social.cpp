@@ -53,8 +53,8 @@ void Social::LogAppEvent(std::string_view name, double valueToSum, const Params&
     }
     ++state.AppEvents;
     Params line = Params::New().Set("value", valueToSum);
-    for (const auto& [key, value] : parameters.Entries())
-        std::visit([&line, &key](const auto& v) { line.Set(key, v); }, value);
+    for (const auto& entry : parameters.Entries())
+        std::visit([&line, &entry](const auto& v) { line.Set(entry.first, v); }, entry.second);
     Zentar::Event(std::string("sdk_social_") + std::string(name), 0, line);
 }
 
