@@ -15,6 +15,7 @@
 #include "economy/Cost.h"
 #include "economy/CurrencyManager.h"
 #include "economy/HoveringTextCanvasController.h"
+#include "economy/IncrementalButtonSetter.h"
 #include "economy/IncrementalManager.h"
 #include "input/TapManager.h"
 #include "platform/base/Application.h"
@@ -22,6 +23,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/input/Input.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Templates.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/CrashReporting.h"
@@ -196,7 +198,10 @@ bool GameSession::Buy(DataType type) {
     // The upgrade panel's button when there is one, with its looks and special cases, as a player would.
     UiSystem* ui = UiSystem::TryInstance();
     const std::string button = std::string(DataTypeName(type)) + "Button";
-    if (ui && ui->FindButton(button)) {
+    if (Button* found = ui ? ui->FindButton(button) : nullptr) {
+        // A buy pays: a button offering its level for a video is left alone (`click` takes the video).
+        const auto* setter = found->GetGameObject().GetComponent<IncrementalButtonSetter>();
+        if (setter && setter->IsRewarded()) return false;
         Click(button);
         return upgrades->GetLevel(type) > before;
     }

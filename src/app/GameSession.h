@@ -63,7 +63,8 @@ public:
     bool CompleteAd(KelsoRewardedAdResult how);
 
     /// The purchase an upgrade button makes: the price through TryBuy, then the level increase. False
-    /// when it was not bought (not affordable, or no economy in the scene).
+    /// when it was not bought (not affordable, the button offers its level for a video instead, covered
+    /// by an ad, or no economy in the scene).
     bool Buy(DataType type);
     /// Adds money as the debug menu does.
     void AddMoney(double amount);
