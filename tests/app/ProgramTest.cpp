@@ -469,7 +469,6 @@ TEST_F(ProgramTest, ClickPressesButtonsByName) {
     EXPECT_EQ(missing.Out, "") << "nothing after the failing line runs";
 }
 
-// A hard kill in the middle of a run leaves a save the next run opens with everything saved so far.
 // ---- ads and the game clock, as scripts drive them
 
 // The analytics events of the run in the save folder, by name.
@@ -573,6 +572,47 @@ TEST_F(ProgramTest, WithTheMasterSwitchOffNoKindOfAdShows) {
     EXPECT_EQ(EventNames(SaveDir()).count("ad_is_not_ready"), 1u);
 }
 
+// The first interstitial waits for its level, then for thirty seconds of the run; the next one keeps the
+// thirty seconds from the close, and a watched video pushes it to thirty-five from the video's end.
+TEST_F(ProgramTest, InterstitialsWaitForTheirLevelSecondsIntervalAndTheRewardedCooldown) {
+    const fs::path remote = Write("remote.json", R"({"values": {"first_interstitial_level": 1}})");
+    const std::vector<std::string> args = {"--ads", "always", "--remote-config", remote.string()};
+    const RunResult atLevelOne =
+        RunScript("seconds 40\nstate\nset level 1\nset playerMoneyPref \"0\"\n", args);
+    ASSERT_EQ(atLevelOne.Code, 0) << atLevelOne.Err;
+    ASSERT_EQ(atLevelOne.Lines().size(), 1u) << atLevelOne.Out;
+    EXPECT_EQ(atLevelOne.Lines().at(0)["level"], 1);
+    EXPECT_EQ(atLevelOne.Lines().at(0)["ads"]["interstitials"], 0) << "level 1 is below the first level";
+
+    // Level 2 now, with the money of a fresh start, so that two purchases put Power out of reach. The
+    // video is clicked at 38.5 and ends at 43.5; without it the second interstitial would come at 65.
+    const RunResult run = RunScript(
+        "seconds 29.9\nstate\nseconds 0.6\nstate\nseconds 5\nstate\nbuy Power\nbuy Power\nseconds 3\n"
+        "click PowerButton\nframes 2\nstate\nseconds 36\nstate\nseconds 3.5\nstate\nseconds 1\nstate\n",
+        args);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::vector<nlohmann::json> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 7u);
+    const struct {
+        double time;
+        int interstitials;
+        const char* showing;  // the kind on screen, or null
+    } expected[] = {
+        {29.9, 0, nullptr}, {30.5, 1, "interstitial"}, {35.5, 1, nullptr},        {38.5, 1, "rewarded"},
+        {74.5, 1, nullptr}, {78.0, 1, nullptr},        {79.0, 2, "interstitial"},
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].dump());
+        EXPECT_EQ(lines[i]["level"], 2);
+        EXPECT_NEAR(lines[i]["time"].get<double>(), expected[i].time, 0.05);
+        EXPECT_EQ(lines[i]["ads"]["interstitials"], expected[i].interstitials);
+        const nlohmann::json& showing = lines[i]["ads"]["showing"];
+        EXPECT_EQ(showing.is_null() ? nlohmann::json(nullptr) : showing["kind"],
+                  expected[i].showing ? nlohmann::json(expected[i].showing) : nlohmann::json(nullptr));
+    }
+    EXPECT_EQ(lines[4]["ads"]["rewarded"], 1);
+}
+
 TEST_F(ProgramTest, ScriptsSwitchTheNetworkAndEndTheAdOnScreen) {
     const RunResult run = RunScript(
         "ads never\nseconds 40\nstate\nads always\nseconds 1.5\nstate\nad skip\nstate\nad finish\n");
@@ -587,6 +627,7 @@ TEST_F(ProgramTest, ScriptsSwitchTheNetworkAndEndTheAdOnScreen) {
     EXPECT_NE(run.Err.find("line 9: no ad is on screen to finish"), std::string::npos) << run.Err;
 }
 
+// A hard kill in the middle of a run leaves a save the next run opens with everything saved so far.
 TEST_F(ProgramTest, SurvivesSigkillMidRun) {
     {
         auto store = SqlitePrefStore::Open(SaveDir());
