@@ -33,8 +33,9 @@ void TimeManager::Update() {
 Routine TimeManager::Loop() {
     for (;;) {
         UpdateTasks();
+        // The app flushes the store once per game second already; a flush of our own would write the
+        // save twice a second, from inside a frame.
         WriteClock();
-        PlayerPrefs::Save();
         co_await WaitForSeconds(_secondWait);
     }
 }
