@@ -129,6 +129,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                                MIN_TIME_SCALE, MAX_TIME_SCALE))
         ->check(Accepting(&IsTimeScale,
                           fmt::format("0 or a scale from {:g} to {:g}", MIN_TIME_SCALE, MAX_TIME_SCALE)));
+    std::string ads = AdModeName(options.Ads);
+    app.add_option("--ads", ads,
+                   "The simulated ad network: sim (like a real one, seeded by --seed), always, never, skip "
+                   "or fail")
+        ->check(Accepting([](const std::string& t) { return ParseAdMode(t).has_value(); },
+                          "an ad mode (sim, always, never, skip or fail)"));
 
     std::string logLevel;
     app.add_option("--log-level", logLevel,
@@ -151,6 +157,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         return {std::nullopt, 2, "heave: " + OneLine(e.what()) + " (see --help)\n", true};
     }
     if (!logLevel.empty()) options.LogLevel = *ParseTerminalLog(logLevel);
+    options.Ads = ParseAdMode(ads).value_or(AdMode::Sim);
     return {options, 0, {}, false};
 }
 

@@ -1,5 +1,11 @@
 #include "app/ComponentTypes.h"
 
+#include "ads/AdManager.h"
+#include "ads/AdUtility.h"
+#include "ads/BannerController.h"
+#include "ads/CanvasContainerResizer.h"
+#include "ads/CanvasContainerResizerManager.h"
+#include "ads/VornRewardedButton.h"
 #include "camera/SquadCameraFollow.h"
 #include "core/App.h"
 #include "core/DelayManager.h"
@@ -43,6 +49,7 @@
 #include "rivals/SquadRivalController.h"
 #include "skills/FillImageWText.h"
 #include "skills/SkillFillImageComponent.h"
+#include "skills/TimeManager.h"
 #include "ui/GameWonScreen.h"
 #include "ui/ScreenMatchUpdater.h"
 #include "ui/UiManager.h"
@@ -123,6 +130,13 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<TextEffectController>("TextEffectController");
     ComponentRegistry::Register<HoveringTextCanvasController>("HoveringTextCanvasController");
     ComponentRegistry::Register<ButtonAnimator>("ButtonAnimator");
+    ComponentRegistry::Register<TimeManager>("TimeManager");
+    ComponentRegistry::Register<AdManager>("AdManager");
+    ComponentRegistry::Register<AdUtility>("AdUtility");
+    ComponentRegistry::Register<VornRewardedButton>("VornRewardedButton");
+    ComponentRegistry::Register<BannerController>("BannerController");
+    ComponentRegistry::Register<CanvasContainerResizer>("CanvasContainerResizer");
+    ComponentRegistry::Register<CanvasContainerResizerManager>("CanvasContainerResizerManager");
     ComponentRegistry::Register<ResourceAnimationController>("ResourceAnimationController");
     ComponentRegistry::Register<EarningTextEffect>("EarningTextEffect");
     ComponentRegistry::Register<NextCarBanner>("NextCarBanner");

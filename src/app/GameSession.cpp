@@ -26,6 +26,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/input/Input.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Templates.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/CrashReporting.h"
@@ -35,6 +36,7 @@
 #include "platform/store/Resources.h"
 #include "platform/store/SqlitePrefStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "race/SquadMovement.h"
 #include "race/SquadUserController.h"
 #include "ui/UiManager.h"
@@ -65,6 +67,7 @@ GameSession::~GameSession() {
 bool GameSession::Start() {
     // Everything a previous run in this process may have left behind.
     ProcessState::Reset(m_options.Seed, m_options.ResourcesDir);
+    SetAdMode(m_options.Ads);
 
     const std::string saveDir = m_options.SaveDir.empty() ? DefaultSaveDir() : m_options.SaveDir;
     std::error_code ec;
@@ -124,6 +127,8 @@ void GameSession::OnFrameEnded() {
     // The SDK stand-ins answer their asynchronous requests here, one frame later, as a device would.
     CrashReporting::Poll();
     ReviewManager::Poll();
+    // The ad network counts real seconds, which headless are the virtual clock's.
+    KelsoAds::Poll(m_scene->GetClock().UnscaledDeltaTime);
     const auto second = static_cast<std::int64_t>(std::floor(m_scene->GetClock().Time));
     if (second > m_lastSavedSecond) {
         m_lastSavedSecond = second;
@@ -159,8 +164,10 @@ std::int64_t GameSession::StoppedClockFrames(double seconds) const {
 }
 
 void GameSession::Tap() {
-    m_scene->GetPointer().QueuePress(
-        Vector2(TAP_X * static_cast<float>(Screen::Width()), TAP_Y * static_cast<float>(Screen::Height())));
+    const Vector2 point(TAP_X * static_cast<float>(Screen::Width()),
+                        TAP_Y * static_cast<float>(Screen::Height()));
+    if (PressOverlay(point)) return;
+    m_scene->GetPointer().QueuePress(point);
 }
 
 namespace {
@@ -201,6 +208,16 @@ PressResult GameSession::Click(const std::string& name, std::string* whyNot) {
         reason = WhyNotBuyable(setter->GetDataType());
         before = upgrades->GetLevel(setter->GetDataType());
     }
+    // A tap on the button's centre would land on an ad that covers it.
+    if (const Button* target = ui->FindButton(actual); target && ui->Check(*target) == PressResult::Clicked) {
+        const Vector2 centre = RectTransform::ScreenRectOf(target->GetGameObject()).Center();
+        const AdLayout layout = KelsoAds::Network().Layout(m_scene->GetScreen());
+        const AdScreen screen = KelsoAds::Network().Screen();
+        if (screen.FullScreen() || (screen.bannerShown && layout.banner.Contains(centre))) {
+            if (whyNot) *whyNot = actual + " is covered by an ad";
+            return PressResult::Hidden;
+        }
+    }
     const PressResult result = ui->PressButton(actual);
     if (!whyNot) return result;
     if (result == PressResult::Hidden)
@@ -211,6 +228,22 @@ PressResult GameSession::Click(const std::string& name, std::string* whyNot) {
              upgrades->GetLevel(setter->GetDataType()) == before)
         *whyNot = reason.empty() ? actual + " bought nothing" : reason;
     return result;
+}
+
+bool GameSession::PressOverlay(Vector2 screenPoint) {
+    return KelsoAds::Network().Press(screenPoint, m_scene ? m_scene->GetScreen() : ScreenSize{});
+}
+
+void GameSession::SetAdMode(AdMode mode) {
+    if (auto* network = dynamic_cast<SimulatedAdNetwork*>(&KelsoAds::Network())) network->SetMode(mode);
+}
+
+void GameSession::SetAdViewer(AdViewer viewer) {
+    if (auto* network = dynamic_cast<SimulatedAdNetwork*>(&KelsoAds::Network())) network->SetViewer(viewer);
+}
+
+bool GameSession::CompleteAd(KelsoRewardedAdResult how) {
+    return KelsoAds::Network().Complete(how);
 }
 
 std::string GameSession::WhyNotBuyable(DataType type) const {
@@ -256,8 +289,14 @@ bool GameSession::Buy(DataType type, std::string* whyNot) {
     // The upgrade panel's button when there is one, with its looks and special cases, as a player would.
     UiSystem* ui = UiSystem::TryInstance();
     const std::string button = std::string(DataTypeName(type)) + "Button";
-    if (ui && ui->FindButton(button)) {
-        ui->PressButton(button);
+    if (Button* found = ui ? ui->FindButton(button) : nullptr) {
+        // A buy pays: a button offering its level for a video is left alone (`click` takes the video).
+        const auto* setter = found->GetGameObject().GetComponent<IncrementalButtonSetter>();
+        if (setter && setter->IsRewarded()) {
+            if (whyNot) *whyNot = std::string(DataTypeName(type)) + " is offered for a video: click it to watch";
+            return false;
+        }
+        Click(button);
         return upgrades->GetLevel(type) > before || fail();
     }
     Cost price("currency_0");

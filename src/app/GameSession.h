@@ -13,6 +13,8 @@
 #include "economy/IncrementalData.h"
 #include "platform/base/Event.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/Ads.h"
+#include "platform/sdk/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
 
 namespace heave {
@@ -48,8 +50,20 @@ public:
 
     /// Presses the button with this object name (an exact match first, else one that differs only in
     /// case), as a tap on it would (see UiSystem::PressButton). When the press does nothing (a hidden or
-    /// locked button, an upgrade button that bought nothing), `whyNot` gets the reason for the player.
+    /// locked button, an upgrade button that bought nothing, a button under an ad on screen), `whyNot` gets
+    /// the reason for the player.
     PressResult Click(const std::string& name, std::string* whyNot = nullptr);
+
+    /// A press at a screen point goes to an ad shown over the game, if it covers the point: true when it
+    /// took the press (the game then never sees it).
+    bool PressOverlay(Vector2 screenPoint);
+
+    /// The simulated ad network's behaviour from now on (the script command `ads`).
+    void SetAdMode(AdMode mode);
+    /// Who closes the ads: the automatic viewer (headless and scripted runs) or the player (a window).
+    void SetAdViewer(AdViewer viewer);
+    /// Ends the full-screen ad on screen now (the script command `ad`); false when none shows.
+    bool CompleteAd(KelsoRewardedAdResult how);
 
     /// The purchase an upgrade button makes: the price through TryBuy, then the level increase. False
     /// when it was not bought, and then `whyNot` says why: "Power costs 6, you have 4", "the squad is

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ads/AdManager.h"
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalCanvasController.h"
@@ -22,6 +23,7 @@
 #include "race/SquadUserController.h"
 #include "race/SquadUserRaceController.h"
 #include "rivals/RivalManager.h"
+#include "skills/TimeManager.h"
 #include "ui/CanvasController.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterAnimation.h"
@@ -137,6 +139,11 @@ nlohmann::json BuildGameState(Scene& scene) {
     state["topBar"] =
         topBar ? nlohmann::json{{"money", topBar->GetMoneyText()}, {"income", topBar->GetIncomeText()}}
                : nlohmann::json(nullptr);
+    // The game clock and the ads.
+    const TimeManager* gameClock = scene.FindObjectOfType<TimeManager>();
+    state["clock"] = gameClock ? gameClock->GetStateJson() : nlohmann::json(nullptr);
+    const AdManager* ads = scene.FindObjectOfType<AdManager>();
+    state["ads"] = ads ? ads->GetStateJson() : nlohmann::json(nullptr);
     return state;
 }
 

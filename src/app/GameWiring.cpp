@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.h"
+#include "ads/AdUtility.h"
 #include "core/GameEventHandler.h"
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
@@ -16,11 +18,13 @@
 #include "levels/RoadManager.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Scene.h"
+#include "platform/store/PlayerPrefs.h"
 #include "race/DistanceController.h"
 #include "race/SquadController.h"
 #include "race/SquadUserController.h"
 #include "rivals/RivalManager.h"
 #include "rivals/SquadRivalController.h"
+#include "skills/TimeManager.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerAnimationController.h"
@@ -44,6 +48,13 @@ PlayerContainer* PlayerRosterOf(const Component& consumer) {
     return characters ? characters->CurrentRoster() : nullptr;
 }
 
+// The ad utility's lifetime flag; the stored one when the scene has no ad utility.
+bool LifeTimeFirstInterShowed(const Component& consumer) {
+    const AdUtility* ads = consumer.GetScene().TryGet<AdUtility>();
+    return ads ? ads->IsLifeTimeFirstInterShowed()
+               : PlayerPrefs::GetInt(AdUtility::INTERSTITIAL_PREF, 0) == 1;
+}
+
 SquadController* PlayerSquadOf(const Component& consumer) {
     const CharacterManager* characters = consumer.GetScene().TryGet<CharacterManager>();
     return characters ? characters->CurrentCharacterAs<SquadController>() : nullptr;
@@ -63,7 +74,10 @@ std::vector<Wiring::Row> Rows() {
                     if (CharacterManager* characters = Partner<CharacterManager>(game))
                         characters->SpawnCharacter();
                 }),
-        W::Wait(&GameManager::TimeManagerInitialize, "the game clock"),
+        W::Bind(&GameManager::TimeManagerInitialize,
+                [](GameManager& game) {
+                    if (TimeManager* clock = Partner<TimeManager>(game)) clock->Initialize();
+                }),
         W::Wait(&GameManager::IntroCanvasControllerShow, "the game-state screens"),
         W::Wait(&GameManager::SkillManagerInitialize, "skills"),
         W::Wait(&GameManager::OfferManagerInitialize, "offers"),
@@ -71,7 +85,10 @@ std::vector<Wiring::Row> Rows() {
                 [](GameManager& game) {
                     if (LevelManager* levels = Partner<LevelManager>(game)) levels->InitLevel();
                 }),
-        W::Wait(&GameManager::AdManagerDisplayInterstitial, "ads"),
+        W::Bind(&GameManager::AdManagerDisplayInterstitial,
+                [](GameManager& game, bool isForced) {
+                    if (AdManager* ads = Partner<AdManager>(game)) ads->DisplayInterstitial(isForced);
+                }),
         W::Bind(&GameManager::SquadDebuggerChanged,
                 [](GameManager& game, bool on) {
                     if (SquadController* squad = PlayerSquadOf(game)) squad->ChangeDebugger(on);
@@ -80,15 +97,33 @@ std::vector<Wiring::Row> Rows() {
                 [](GameManager& game, bool on) {
                     if (RivalManager* rivals = Partner<RivalManager>(game)) rivals->ChangeDebugger(on);
                 }),
-        W::Wait(&GameManager::TimeManagerStopTimer, "the game clock"),
-        W::Wait(&GameManager::TimeManagerStartTimer, "the game clock"),
+        W::Bind(&GameManager::TimeManagerStopTimer,
+                [](GameManager& game) {
+                    if (TimeManager* clock = Partner<TimeManager>(game)) clock->StopTimer();
+                }),
+        W::Bind(&GameManager::TimeManagerStartTimer,
+                [](GameManager& game) {
+                    if (TimeManager* clock = Partner<TimeManager>(game)) clock->StartTimer();
+                }),
 
         // ---- core → ads and offers ----------------------------------------------------------------------
-        W::Wait(&GameEventHandler::AdEvents, "ads"),
+        W::Bind(&GameEventHandler::AdEvents,
+                [](GameEventHandler& handler) {
+                    // Asked again when the handler goes: a manager already gone has taken its hub along.
+                    AdManager* ads = handler.GetScene().TryGet<AdManager>();
+                    if (!ads) return AdEventSource{};
+                    VornAdEvents& hub = *ads->EnsureEvents();
+                    return AdEventSource{&hub.OnBannerAvailabilityChanged, &hub.OnInterAdShowed,
+                                         &hub.OnRewardedAdAvailabilityChanged};
+                }),
         W::Wait(&GameEventHandler::ShowSideOffers, "offers"),
-        W::Wait(&GameEventHandler::IsFirstInterstitialShown, "ads"),
+        W::Bind(&GameEventHandler::IsFirstInterstitialShown,
+                [](GameEventHandler& handler) { return LifeTimeFirstInterShowed(handler); }),
         W::Wait(&GameEventHandler::ScheduleTimeOffers, "offers"),
-        W::Wait(&GameEventHandler::SetFirstInterstitialShown, "ads"),
+        W::Bind(&GameEventHandler::SetFirstInterstitialShown,
+                [](GameEventHandler& handler) {
+                    if (AdUtility* ads = Partner<AdUtility>(handler)) ads->SetLifeTimeInterState();
+                }),
 
         // ---- economy → workers --------------------------------------------------------------------------
         W::Bind(&CurrencyManager::ActiveWorkerIncomes,
@@ -125,9 +160,26 @@ std::vector<Wiring::Row> Rows() {
                     });
                 }),
         W::Wait(&IncrementalButtonSetter::ShowTutorial, "tutorials"),
-        W::Wait(&IncrementalButtonSetter::DisplayRewarded, "ads"),
-        W::Wait(&IncrementalButtonSetter::IsLifeTimeFirstInterShowed, "ads"),
-        W::Wait(&IncrementalButtonSetter::IsRewardedAvailable, "ads"),
+        W::Bind(&IncrementalButtonSetter::DisplayRewarded,
+                [](IncrementalButtonSetter& button, std::string_view rewardType,
+                   IncrementalButtonSetter::RewardedCallbacks callbacks) {
+                    AdUtility* ads = Partner<AdUtility>(button);
+                    const std::optional<RewardType> type = ParseRewardType(rewardType);
+                    if (!ads || !type) {
+                        if (!type) Log::Error("Upgrade button: '{}' is no RewardType; not ready", rewardType);
+                        if (callbacks.OnFailed) callbacks.OnFailed();
+                        return;
+                    }
+                    ads->DisplayRewarded(*type, std::move(callbacks.OnStart), std::move(callbacks.OnFailed),
+                                         std::move(callbacks.OnSuccess));
+                }),
+        W::Bind(&IncrementalButtonSetter::IsLifeTimeFirstInterShowed,
+                [](IncrementalButtonSetter& button) { return LifeTimeFirstInterShowed(button); }),
+        W::Bind(&IncrementalButtonSetter::IsRewardedAvailable,
+                [](IncrementalButtonSetter& button) {
+                    const AdManager* ads = button.GetScene().TryGet<AdManager>();
+                    return ads && ads->Events() && ads->Events()->IsRewardedAvailable();
+                }),
         W::Wait(&IncrementalButtonSetter::SetDiscountMoneyText, "the small UI components"),
         W::Wait(&IncrementalButtonSetter::SetDiscountButtonActive, "the small UI components"),
         W::Wait(&HoveringTextCanvasController::IsIdleTesterRunning, "the idle tester"),
@@ -219,6 +271,9 @@ std::vector<Wiring::Row> Rows() {
 
         // ---- rivals → the rival debug view ---------------------------------------------------------------
         W::Wait(&SquadRivalController::FillRivalDebugCanvas, "the rival debug view"),
+
+        // ---- ads → the debug console ----------------------------------------------------------------------
+        W::Wait(&AdUtility::IsDebugConsoleEnabled, "the debug console"),
     };
 }
 

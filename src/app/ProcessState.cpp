@@ -8,6 +8,7 @@
 #include "platform/base/Random.h"
 #include "platform/draw/Texture.h"
 #include "platform/scene/Templates.h"
+#include "platform/sdk/Ads.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/CrashReporting.h"
@@ -33,6 +34,7 @@ void ProcessState::Reset(std::uint64_t seed, const std::filesystem::path& resour
     Push::Reset();
     ReviewManager::Reset();
     Social::Reset();
+    KelsoAds::Reset(seed);
     Application::Reset();
     Random::InitState(seed);
     Resources::SetRoot(resources);

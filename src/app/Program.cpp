@@ -21,6 +21,7 @@
 #include "platform/draw/DrawListBuilder.h"
 #include "platform/physics/RopeSolver.h"
 #include "platform/store/Resources.h"
+#include "view/AdView.h"
 #include "view/RaceView.h"
 #include "view/ViewModule.h"
 #include "view/Window.h"
@@ -121,6 +122,18 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
             if (!session.Fall())
                 err << "heave: line " << command.Line << ": the squad has no foreman to fall\n";
             break;
+        case ScriptCommand::Kind::Ads:
+            session.SetAdMode(*ParseAdMode(command.Name));
+            break;
+        case ScriptCommand::Kind::Ad: {
+            const KelsoRewardedAdResult how = command.Name == "finish" ? KelsoRewardedAdResult::Finished
+                                              : command.Name == "skip" ? KelsoRewardedAdResult::Skipped
+                                                                       : KelsoRewardedAdResult::Failed;
+            // As `click` on a hidden button: reported, and the run goes on.
+            if (!session.CompleteAd(how))
+                err << "heave: line " << command.Line << ": no ad is on screen to " << command.Name << '\n';
+            break;
+        }
         case ScriptCommand::Kind::Help:
             out << ScriptHelp() << '\n' << ButtonList(session.GetScene()) << '\n';
             break;
@@ -191,6 +204,7 @@ struct GameView {
         }
         builder.AddMarkSource(&RaceView::Collect);
         builder.SetTextMeasure(&backend->Texts());
+        builder.AddOverlaySource(&AdView::Draw);
         if (const std::optional<std::string> text = Resources::LoadText("pictures"))
             if (const std::optional<PictureLooks> looks = ParsePictureLooks(*text))
                 backend->SetPictureLooks(*looks);
@@ -266,6 +280,9 @@ int PlayInWindow(GameSession& session, ScriptPlayer* player, const std::string& 
     options.keyPressPoint = {GameSession::TAP_X, GameSession::TAP_Y};
     options.keepRunning = [] { return GameSession::StopSignal() == 0; };
     if (player) options.beforeStep = [player] { return player->BeforeFrame(); };
+    // Presses on an ad go to the ad; in a window the player closes it (a script's viewer does it alone).
+    options.takesPress = [&session](Vector2 point) { return session.PressOverlay(point); };
+    if (!player) session.SetAdViewer(AdViewer::Player);
     options.finalPicture = picture;
     std::string error;
     if (!window.Run(session.GetScene(), options, error)) {

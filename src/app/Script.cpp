@@ -9,11 +9,12 @@
 #include <fmt/format.h>
 
 #include "economy/IncrementalData.h"
+#include "platform/sdk/SimulatedAdNetwork.h"
 
 namespace heave {
 namespace {
 
-enum class Argument { None, Count, Seconds, Word, Upgrade, Amount, Switch, KeyValue };
+enum class Argument { None, Count, Seconds, Word, Upgrade, Amount, Switch, KeyValue, AdMode, AdEnd };
 
 struct CommandSpec {
     std::string_view Name;
@@ -37,6 +38,8 @@ constexpr CommandSpec COMMANDS[] = {
     {"remote", ScriptCommand::Kind::Remote, Argument::None, false},
     {"fall", ScriptCommand::Kind::Fall, Argument::None, false},
     {"status", ScriptCommand::Kind::Status, Argument::None, false},
+    {"ads", ScriptCommand::Kind::Ads, Argument::AdMode, false},
+    {"ad", ScriptCommand::Kind::Ad, Argument::AdEnd, false},
     {"help", ScriptCommand::Kind::Help, Argument::None, true},
     {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
 };
@@ -127,12 +130,15 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
     }
     const std::size_t wanted = entry->Arg == Argument::None ? 1 : 2;
     if (words.size() != wanted) {
-        return {std::nullopt, fmt::format("line {}: '{}' takes {}", lineNumber, entry->Name,
-                                          wanted == 1                       ? "no argument"
-                                          : entry->Arg == Argument::Word    ? "one name"
-                                          : entry->Arg == Argument::Upgrade ? "one upgrade type"
-                                          : entry->Arg == Argument::Switch  ? "on or off"
-                                                                            : "one number")};
+        return {std::nullopt,
+                fmt::format("line {}: '{}' takes {}", lineNumber, entry->Name,
+                            wanted == 1                       ? "no argument"
+                            : entry->Arg == Argument::Word    ? "one name"
+                            : entry->Arg == Argument::Upgrade ? "one upgrade type"
+                            : entry->Arg == Argument::Switch  ? "on or off"
+                            : entry->Arg == Argument::AdMode  ? "sim, always, never, skip or fail"
+                            : entry->Arg == Argument::AdEnd   ? "finish, skip or fail"
+                                                              : "one number")};
     }
     ScriptCommand command{entry->Kind, 0, 0, {}, {}, false, lineNumber};
     if (entry->Arg == Argument::Switch) {
@@ -141,6 +147,19 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
         command.On = words[1] == "on";
     }
     if (entry->Arg == Argument::Word) command.Name = std::string(words[1]);
+    if (entry->Arg == Argument::AdMode) {
+        if (!ParseAdMode(words[1]))
+            return {std::nullopt,
+                    fmt::format("line {}: '{}' is no ad mode (sim, always, never, skip or fail)", lineNumber,
+                                words[1])};
+        command.Name = std::string(words[1]);
+    }
+    if (entry->Arg == Argument::AdEnd) {
+        if (words[1] != "finish" && words[1] != "skip" && words[1] != "fail")
+            return {std::nullopt, fmt::format("line {}: '{}' is no end of an ad (finish, skip or fail)",
+                                              lineNumber, words[1])};
+        command.Name = std::string(words[1]);
+    }
     if (entry->Arg == Argument::Upgrade) {
         const std::optional<DataType> type = UpgradeNamed(words[1]);
         if (!type)
@@ -229,7 +248,7 @@ Script ParseScript(std::istream& in) {
 
 const char* ScriptSummary() {
     return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | "
-           "set KEY VALUE | fall | status | state | ui | prefs | remote | help | quit";
+           "set KEY VALUE | ads MODE | ad finish|skip|fail | fall | status | state | ui | prefs | remote | help | quit";
 }
 
 const char* ScriptHelp() {
@@ -243,6 +262,8 @@ const char* ScriptHelp() {
            "  money N         add N money, as the debug menu does\n"
            "  autotap on|off  keep the tap meter full (on), or stop (off)\n"
            "  set KEY VALUE   store a saved key; what the game reads at start-up counts from the next run\n"
+           "  ads MODE        the simulated ad network from now on: sim, always, never, skip or fail\n"
+           "  ad END          end the full-screen ad on screen now: finish, skip or fail\n"
            "  fall            the squad's foreman falls (its ragdoll; the state's character member)\n"
            "  status          a short summary of the game: rank, league, money, upgrades, workers, tap\n"
            "  state           the whole game state as one JSON line (for scripts)\n"

@@ -14,6 +14,8 @@
 //                   else (or a "quoted" JSON string) as a string; what the game reads at start-up
 //                   takes effect in the next run
 //   remote       print every remote value the game read (key, service key, value) as one JSON line
+//   ads MODE     the simulated ad network from now on: sim, always, never, skip or fail
+//   ad END       end the full-screen ad on screen now: finish, skip or fail
 //   status       print a short summary of the game for a person
 //
 // Upgrade names are taken in any case ("buy income"); so are button names at the run (`click`).
@@ -44,13 +46,15 @@ struct ScriptCommand {
         Remote,
         Fall,
         Status,
+        Ads,
+        Ad,
         Help,
         Quit
     };
     Kind Type = Kind::State;
     std::int64_t Count = 0;  // frames
     double Seconds = 0;      // seconds; money amount
-    std::string Name;        // click (as written), buy (the upgrade's own name); set: the key
+    std::string Name;        // click (as written), buy (the upgrade's own name), ads, ad; set: the key
     std::string Value;       // set: the value as written
     bool On = false;         // autotap
     int Line = 0;            // 1-based line of the script it came from

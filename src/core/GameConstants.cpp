@@ -60,6 +60,10 @@ std::string GameConstants::GetNetworkAppKey(std::string_view network) {
     return it != keys.end() ? it->second : std::string();
 }
 
+std::string GameConstants::GetAdPlatformName() {
+    return GetAdSettings().AdPlatform;
+}
+
 const AdSettings& GameConstants::GetAdSettings() {
     static const AdSettings settings = [] {
         const std::optional<std::string> text = Resources::LoadText(AD_SETTINGS_RESOURCE);

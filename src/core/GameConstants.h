@@ -3,7 +3,8 @@
 //
 // The ad keys are settings from the resource "ad_settings" (never built into the code, never logged):
 //   {"Android": {"MediationAppKey": "...", "NetworkAppKeys": {"<network>": "...", ...}},
-//    "IPhone":  {"MediationAppKey": "...", "NetworkAppKeys": {...}}}
+//    "IPhone":  {"MediationAppKey": "...", "NetworkAppKeys": {...}},
+//    "AdPlatform": "<the mediation's name, sent with every impression>"}
 // A missing or bad resource leaves every key empty, with one warning.
 
 #include <map>
@@ -26,8 +27,9 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdNetworkKeys, MediationAppKey, 
 struct AdSettings {
     AdNetworkKeys Android;
     AdNetworkKeys IPhone;
+    std::string AdPlatform = "heave_house";
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdSettings, Android, IPhone)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdSettings, Android, IPhone, AdPlatform)
 
 class GameConstants {
 public:
@@ -64,6 +66,9 @@ public:
     static std::string GetMediationAppKey();
     /// The app key of one ad network on the running platform; empty when the settings have none.
     static std::string GetNetworkAppKey(std::string_view network);
+
+    /// The fixed name of the ad mediation, reported as "ad_platform" with every impression.
+    static std::string GetAdPlatformName();
 
     /// The ad settings of this run, loaded from the resources on first use.
     static const AdSettings& GetAdSettings();

@@ -18,9 +18,8 @@ void GameEventHandler::OnRewardedAdAvailabilityChanged(bool state) {
 }
 
 void GameEventHandler::OnInterShowed() {
-    if (!IsFirstInterstitialShown.Bound() || !ScheduleTimeOffers.Bound() ||
-        !SetFirstInterstitialShown.Bound())
-        return;
+    // Without the ad utility there is no flag to read or set: a waiting row would read "never shown".
+    if (!IsFirstInterstitialShown.Bound() || !SetFirstInterstitialShown.Bound()) return;
     if (IsFirstInterstitialShown()) return;
     ScheduleTimeOffers(true);
     SetFirstInterstitialShown();

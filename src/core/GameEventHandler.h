@@ -40,8 +40,9 @@ public:
     void OnBannerLoaded(bool isLoaded);
     /// True shows the side-offer panel; false leaves it as it is.
     void OnRewardedAdAvailabilityChanged(bool state);
-    /// The install's first interstitial schedules the timed offers once. Until the three offer hooks are
-    /// all bound it does nothing, so the flag is never set without the offers being scheduled.
+    /// The install's first interstitial schedules the timed offers once and sets the lifetime flag. While
+    /// the offers are not built the scheduling does nothing; the offer manager schedules them at its
+    /// start once the flag is set, so the flag alone loses no offer.
     void OnInterShowed();
 
 protected:

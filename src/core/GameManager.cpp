@@ -72,11 +72,12 @@ void GameManager::Dev_CompleteLevel() {
 }
 
 void GameManager::PauseGameplay() {
-    TimeManagerStopTimer();
+    if (m_pauses++ == 0) TimeManagerStopTimer();
 }
 
 void GameManager::UnpauseGamePlay() {
-    TimeManagerStartTimer();
+    if (m_pauses > 0) --m_pauses;
+    if (m_pauses == 0) TimeManagerStartTimer();
 }
 
 void GameManager::Configure(const nlohmann::json& data) {

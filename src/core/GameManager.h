@@ -74,8 +74,11 @@ public:
 
     void ChangeDebugger();
     void Dev_CompleteLevel();
+    /// Stop / start the clock of timed tasks. Pauses nest (a popup that plays a video): the clock runs
+    /// again when every pause has been undone; an unpause without a pause starts it all the same.
     void PauseGameplay();
     void UnpauseGamePlay();
+    bool IsGameplayPaused() const { return m_pauses > 0; }
 
     /// Reads "ShouldSaveProgress" and "ShouldSyncRemote" (bools).
     void Configure(const nlohmann::json& data) override;
@@ -92,6 +95,7 @@ private:
 
     bool _shouldSyncRemote = false;
     CoroutineHandle m_ticker;
+    int m_pauses = 0;
 };
 
 }  // namespace heave

@@ -147,17 +147,20 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
                     Vector2 point;
                     const bool inside = ToScreen(box, event.x, event.y, point);
                     if (inside) pointer.SetPosition(point);
-                    if (event.type == WindowEvent::Type::PointerDown && inside) {
+                    if (event.type == WindowEvent::Type::PointerDown && inside &&
+                        !(options.takesPress && options.takesPress(point))) {
                         pointer.QueuePress(point);
                         pointer.SetHeld(true);
                     }
                     if (event.type == WindowEvent::Type::PointerUp) pointer.SetHeld(false);
                     break;
                 }
-                case WindowEvent::Type::TapKey:
-                    pointer.QueuePress({options.keyPressPoint.x * static_cast<float>(box.width),
-                                        options.keyPressPoint.y * static_cast<float>(box.height)});
+                case WindowEvent::Type::TapKey: {
+                    const Vector2 point{options.keyPressPoint.x * static_cast<float>(box.width),
+                                        options.keyPressPoint.y * static_cast<float>(box.height)};
+                    if (!(options.takesPress && options.takesPress(point))) pointer.QueuePress(point);
                     break;
+                }
             }
         }
         if (options.keepRunning && !options.keepRunning()) running = false;

@@ -42,6 +42,10 @@ struct WindowOptions {
     /// Asked before every step of the scene, after the window's input reached the pointer; false ends
     /// the run before that step (a script that drives the window and has ended).
     std::function<bool()> beforeStep;
+    /// Asked for every press inside the picture (a click, the space bar) before the game gets it, with
+    /// the point in screen pixels: true when something shown over the game (an ad) took it, and the game
+    /// never sees it. Empty: every press is the game's.
+    std::function<bool(Vector2 screenPoint)> takesPress;
     /// When set, the window's last picture is written to this PNG file as the window closes.
     std::string finalPicture;
     /// Seconds on a steady clock; empty: the system's. Tests drive their own.

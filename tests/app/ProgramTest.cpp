@@ -36,8 +36,8 @@ class ProgramTest : public support::ProgramRun {};
 
 TEST(CommandLineTest, RefusesBadArgumentsWithOneLine) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--no-such-flag"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--frames", "5", "--seconds", "2"},
-        {"--fps", "0"},     {"stray"},
+        {"--no-such-flag"}, {"--frames", "-1"}, {"--frames", "ten"},    {"--frames", "5", "--seconds", "2"},
+        {"--fps", "0"},     {"stray"},          {"--ads", "sometimes"},
     };
     for (const auto& args : cases) {
         CommandLineResult result = ParseCommandLine(args);
@@ -52,7 +52,7 @@ TEST(CommandLineTest, RefusesBadArgumentsWithOneLine) {
 TEST(CommandLineTest, ReadsEveryOption) {
     CommandLineResult result =
         ParseCommandLine({"--headless", "--seconds", "2.5", "--save-dir", "s", "--seed", "42", "--fps", "30",
-                          "--time-scale", "2", "--script", "-"});
+                          "--time-scale", "2", "--script", "-", "--ads", "skip"});
     ASSERT_TRUE(result.Run);
     EXPECT_TRUE(result.Run->Headless);
     EXPECT_DOUBLE_EQ(*result.Run->Seconds, 2.5);
@@ -62,6 +62,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(result.Run->Fps, 30);
     EXPECT_FLOAT_EQ(result.Run->TimeScale, 2.0f);
     EXPECT_EQ(result.Run->ScriptFile, "-");
+    EXPECT_EQ(result.Run->Ads, AdMode::Skip);
+    EXPECT_EQ(ParseCommandLine({}).Run->Ads, AdMode::Sim)
+        << "a player gets the network that behaves like one";
 }
 
 TEST(CommandLineTest, HelpAndVersionExitCleanly) {
@@ -126,6 +129,9 @@ TEST(ScriptTest, NamesTheLineThatDoesNotParse) {
         {"click", "takes one name"},          {"buy Speed", "no upgrade type"},
         {"autotap maybe", "takes on or off"}, {"money -5", "not an amount of money"},
         {"quit", "unknown command 'quit'"},  // only the terminal mode has quit
+        {"ads sometimes", "no ad mode"},
+        {"ads", "takes sim, always, never, skip or fail"},
+        {"ad later", "no end of an ad"},
     };
     for (const auto& [line, reason] : cases) {
         std::istringstream in("frames 1\n" + line + "\n");
@@ -552,6 +558,164 @@ TEST_F(ProgramTest, TheTerminalModeExplainsItself) {
     EXPECT_EQ(result.Err.find("line"), std::string::npos)
         << "no line numbers at the terminal: " << result.Err;
     EXPECT_EQ(result.Out.find('{'), std::string::npos) << "no JSON unless asked for";
+}
+
+// ---- ads and the game clock, as scripts drive them
+
+// The analytics events of the run in the save folder, by name.
+std::multiset<std::string> EventNames(const std::string& saveDir) {
+    std::multiset<std::string> names;
+    std::ifstream in(fs::path(saveDir) / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);)
+        names.insert(nlohmann::json::parse(line)["name"].get<std::string>());
+    return names;
+}
+
+// Forty seconds in, the install has seen its first interstitial; two purchases put Power out of reach, and
+// a second later its button offers the video. Then the button is clicked.
+constexpr const char* REWARDED_POWER_SCRIPT =
+    "seconds 40\nbuy Power\nbuy Power\nbuy Power\nseconds 3\nstate\nclick PowerButton\nframes 2\nstate\n"
+    "seconds 6\nstate\nui\n";
+
+TEST_F(ProgramTest, AnUnaffordableUpgradeIsTakenForAWatchedVideo) {
+    const RunResult run = RunScript(REWARDED_POWER_SCRIPT, {"--ads", "always"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::vector<nlohmann::json> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    const nlohmann::json& offered = lines[0];
+    EXPECT_EQ(offered["ads"]["interstitials"], 1);
+    EXPECT_EQ(offered["buttons"]["Power"], "rewarded");
+    EXPECT_LT(offered["money"].get<int>(), offered["upgrades"]["Power"]["price"].get<int>());
+
+    const nlohmann::json& watching = lines[1];
+    EXPECT_EQ(watching["ads"]["showing"]["kind"], "rewarded");
+    EXPECT_EQ(watching["ads"]["showing"]["rewardType"], "Power");
+    EXPECT_TRUE(watching["clock"]["paused"]) << "the game clock stops under the video";
+
+    const nlohmann::json& after = lines[2];
+    EXPECT_EQ(after["ads"]["showing"], nullptr);
+    EXPECT_EQ(after["upgrades"]["Power"]["level"].get<int>(),
+              offered["upgrades"]["Power"]["level"].get<int>() + 3)
+        << "the Power record grants three levels for a video";
+    EXPECT_GE(after["money"].get<int>(), offered["money"].get<int>()) << "nothing was paid";
+    EXPECT_NE(after["buttons"]["Power"], "rewarded") << "the look waits until Power is affordable again";
+    const std::multiset<std::string> events = EventNames(SaveDir());
+    for (const char* name :
+         {"rw_ad_impression", "rw_ad_finished", "rw_ad_finished_Power", "rw_Power_success"})
+        EXPECT_EQ(events.count(name), 1u) << name;
+}
+
+TEST_F(ProgramTest, ASkippedVideoGrantsNothingAndTheButtonCanBeTriedAgain) {
+    const RunResult run = RunScript(REWARDED_POWER_SCRIPT, {"--ads", "skip"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::vector<nlohmann::json> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["buttons"]["Power"], "rewarded");
+    EXPECT_EQ(lines[1]["ads"]["showing"]["kind"], "rewarded");
+    EXPECT_EQ(lines[2]["upgrades"]["Power"], lines[0]["upgrades"]["Power"]);
+    EXPECT_EQ(lines[2]["ads"]["showing"], nullptr);
+    bool interactable = false;
+    for (const nlohmann::json& button : lines[3]["buttons"])
+        if (button["name"] == "PowerButton") interactable = button["interactable"];
+    EXPECT_TRUE(interactable) << "a skipped video leaves the button to be tried again";
+    const std::multiset<std::string> events = EventNames(SaveDir());
+    EXPECT_EQ(events.count("rw_ad_skipped"), 1u);
+    EXPECT_EQ(events.count("rw_ad_skipped_Power"), 1u);
+    EXPECT_EQ(events.count("rw_Power_skipped"), 1u);
+    EXPECT_EQ(events.count("rw_Power_success"), 0u);
+}
+
+// The clock counts play: not the five seconds of an interstitial, not the time the game is closed.
+TEST_F(ProgramTest, TheGameClockResumesFromItsSaveAndSkipsPausedTime) {
+    const RunResult first = RunScript("seconds 40\nstate\n", {"--ads", "always"});
+    ASSERT_EQ(first.Code, 0) << first.Err;
+    const nlohmann::json played = first.Lines().at(0);
+    EXPECT_EQ(played["ads"]["interstitials"], 1);
+    EXPECT_NEAR(played["clock"]["time"].get<double>(), 35, 0.05);
+    EXPECT_FALSE(played["clock"]["paused"]);
+
+    const RunResult second = RunScript("frames 1\nstate\nprefs\n", {"--ads", "never"});
+    ASSERT_EQ(second.Code, 0) << second.Err;
+    const double resumed = second.Lines().at(0)["clock"]["time"].get<double>();
+    EXPECT_GE(resumed, 35);
+    EXPECT_LT(resumed, 35.1);
+    EXPECT_EQ(second.Lines().at(1)["time_manager_time"], 35);
+}
+
+TEST_F(ProgramTest, WithTheMasterSwitchOffNoKindOfAdShows) {
+    const fs::path remote = Write("remote.json", R"({"values": {"enable_no_ads": false}})");
+    const std::vector<std::string> args = {"--ads", "always", "--remote-config", remote.string()};
+    const RunResult first = RunScript("seconds 40\nstate\nset interstitial 1\n", args);
+    ASSERT_EQ(first.Code, 0) << first.Err;
+    EXPECT_EQ(first.Lines().at(0)["ads"]["interstitials"], 0);
+    EXPECT_FALSE(first.Lines().at(0)["ads"]["bannerShown"]);
+
+    // With the first interstitial behind it (as an older install has), the look is there, the video not.
+    const RunResult second = RunScript(
+        "seconds 10\nbuy Power\nbuy Power\nbuy Power\nseconds 3\nstate\nclick PowerButton\n"
+        "seconds 6\nstate\n",
+        args);
+    ASSERT_EQ(second.Code, 0) << second.Err;
+    const std::vector<nlohmann::json> lines = second.Lines();
+    EXPECT_EQ(lines.at(0)["buttons"]["Power"], "rewarded");
+    EXPECT_EQ(lines.at(1)["ads"]["rewarded"], 0);
+    EXPECT_EQ(lines.at(1)["upgrades"]["Power"], lines.at(0)["upgrades"]["Power"]);
+    EXPECT_EQ(EventNames(SaveDir()).count("ad_is_not_ready"), 1u);
+}
+
+// The first interstitial waits for its level, then for thirty seconds of the run; the next one keeps the
+// thirty seconds from the close, and a watched video pushes it to thirty-five from the video's end.
+TEST_F(ProgramTest, InterstitialsWaitForTheirLevelSecondsIntervalAndTheRewardedCooldown) {
+    const fs::path remote = Write("remote.json", R"({"values": {"first_interstitial_level": 1}})");
+    const std::vector<std::string> args = {"--ads", "always", "--remote-config", remote.string()};
+    const RunResult atLevelOne =
+        RunScript("seconds 40\nstate\nset level 1\nset playerMoneyPref \"0\"\n", args);
+    ASSERT_EQ(atLevelOne.Code, 0) << atLevelOne.Err;
+    ASSERT_EQ(atLevelOne.Lines().size(), 1u) << atLevelOne.Out;
+    EXPECT_EQ(atLevelOne.Lines().at(0)["level"], 1);
+    EXPECT_EQ(atLevelOne.Lines().at(0)["ads"]["interstitials"], 0) << "level 1 is below the first level";
+
+    // Level 2 now, with the money of a fresh start, so that two purchases put Power out of reach. The
+    // video is clicked at 38.5 and ends at 43.5; without it the second interstitial would come at 65.
+    const RunResult run = RunScript(
+        "seconds 29.9\nstate\nseconds 0.6\nstate\nseconds 5\nstate\nbuy Power\nbuy Power\nseconds 3\n"
+        "click PowerButton\nframes 2\nstate\nseconds 36\nstate\nseconds 3.5\nstate\nseconds 1\nstate\n",
+        args);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::vector<nlohmann::json> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 7u);
+    const struct {
+        double time;
+        int interstitials;
+        const char* showing;  // the kind on screen, or null
+    } expected[] = {
+        {29.9, 0, nullptr}, {30.5, 1, "interstitial"}, {35.5, 1, nullptr},        {38.5, 1, "rewarded"},
+        {74.5, 1, nullptr}, {78.0, 1, nullptr},        {79.0, 2, "interstitial"},
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].dump());
+        EXPECT_EQ(lines[i]["level"], 2);
+        EXPECT_NEAR(lines[i]["time"].get<double>(), expected[i].time, 0.05);
+        EXPECT_EQ(lines[i]["ads"]["interstitials"], expected[i].interstitials);
+        const nlohmann::json& showing = lines[i]["ads"]["showing"];
+        EXPECT_EQ(showing.is_null() ? nlohmann::json(nullptr) : showing["kind"],
+                  expected[i].showing ? nlohmann::json(expected[i].showing) : nlohmann::json(nullptr));
+    }
+    EXPECT_EQ(lines[4]["ads"]["rewarded"], 1);
+}
+
+TEST_F(ProgramTest, ScriptsSwitchTheNetworkAndEndTheAdOnScreen) {
+    const RunResult run = RunScript(
+        "ads never\nseconds 40\nstate\nads always\nseconds 1.5\nstate\nad skip\nstate\nad finish\n");
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::vector<nlohmann::json> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["ads"]["interstitials"], 0);
+    EXPECT_EQ(lines[0]["ads"]["mode"], "never");
+    EXPECT_EQ(lines[1]["ads"]["showing"]["kind"], "interstitial");
+    EXPECT_EQ(lines[1]["ads"]["showing"]["rewardType"], nullptr);
+    EXPECT_EQ(lines[2]["ads"]["showing"], nullptr) << "closed at once";
+    EXPECT_NE(run.Err.find("line 9: no ad is on screen to finish"), std::string::npos) << run.Err;
 }
 
 // A hard kill in the middle of a run leaves a save the next run opens with everything saved so far.

@@ -289,7 +289,9 @@ namespace {
 TEST(RopesTest, TheGameIsTheSameWhetherItsRopesAreSteppedOrNot) {
     nlohmann::json states[2];
     for (int drawn = 0; drawn < 2; ++drawn) {
-        support::ShippedGame game(drawn ? "ropes-drawn" : "ropes-not-drawn");
+        // No ads: an interstitial over the panel would take some of the purchases the check below counts.
+        support::ShippedGame game(drawn ? "ropes-drawn" : "ropes-not-drawn",
+                                  [](Options& options) { options.Ads = AdMode::Never; });
         GameSession& session = game.Session();
         ASSERT_TRUE(session.Start());
         session.GetScene().SetDrawn(drawn == 1);

@@ -19,15 +19,22 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "ads/AdUtility.h"
 #include "app/GameSession.h"
 #include "app/Program.h"
+#include "economy/IncrementalButtonModeManager.h"
+#include "economy/IncrementalButtonSetter.h"
 #include "input/TapManager.h"
 #include "platform/draw/DrawListBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/Ads.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/store/PlayerPrefs.h"
 #include "platform/ui/RectTransform.h"
 #include "support/GameTestSupport.h"
 #include "support/MouseClick.h"
+#include "view/AdView.h"
 #include "view/ViewModule.h"
 #include "view/Window.h"
 
@@ -213,6 +220,104 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
     EXPECT_GT(blue, 500) << "the player's vehicle is in view";
     EXPECT_GT(red, 500) << "the rival's vehicle is in view";
     EXPECT_GT(rope, 50) << "the ropes are drawn";
+}
+
+// A player in the window takes an upgrade for a video: the button's click opens the house card over the
+// game, the card is seen in the window's picture, and the mouse closes it once its countdown is over.
+TEST_F(WindowedRunTest, ARewardedVideosCardIsSeenAndClosedWithTheMouse) {
+    const char* enabled = std::getenv("HEAVE_DISPLAY_TESTS");
+    if (!enabled || std::string(enabled) != "1") GTEST_SKIP() << "runs under the virtual X server only";
+    support::ShippedGame game("windowed-rewarded", [](Options& options) { options.Ads = AdMode::Always; });
+    GameSession& session = game.Session();
+    ASSERT_TRUE(session.Start());
+    Scene& scene = session.GetScene();
+    // An install that has seen its first interstitial and could once afford Power, now out of money.
+    scene.Get<AdUtility>()->SetLifeTimeInterState();
+    IncrementalButtonModeManager::UpdateRewardedMode(1, DataType::Power);
+    session.SetAdViewer(AdViewer::Player);
+
+    std::string error;
+    const std::unique_ptr<ViewBackend> backend = LoadViewBackend(error);
+    ASSERT_TRUE(backend) << error;
+    DrawListBuilder builder;
+    builder.AddOverlaySource(&AdView::Draw);
+    Window window(*backend, builder);
+    WindowOptions options;
+    options.framesPerSecond = 240;  // a short test; the game steps the same frames either way
+    options.takesPress = [&session](Vector2 point) { return session.PressOverlay(point); };
+    const auto clickAt = [](Vector2 screen) {
+        support::PushClick(static_cast<int>(screen.x),
+                           static_cast<int>(static_cast<float>(Screen::Height()) - screen.y));
+    };
+    const IncrementalButtonSetter* power = nullptr;
+    scene.ForEachOfType<IncrementalButtonSetter>([&](IncrementalButtonSetter& button) {
+        if (button.GetDataType() == DataType::Power) power = &button;
+    });
+    ASSERT_NE(power, nullptr);
+
+    // First run: click the button once it offers the video; stop a second into the video, on its picture.
+    const fs::path picture = m_dir / "video.png";
+    options.finalPicture = picture.string();
+    bool clicked = false;
+    int frame = 0;
+    options.beforeStep = [&] {
+        ++frame;
+        const AdScreen screen = KelsoAds::Network().Screen();
+        if (screen.kind == AdScreen::Kind::Rewarded && screen.shownSeconds >= 1) return false;
+        if (!clicked && power->GetLook() == "rewarded") {
+            clickAt(RectTransform::ScreenRectOf(power->GetGameObject()).Center());
+            clicked = true;
+        }
+        return frame < 240 * 20;
+    };
+    if (!window.Run(scene, options, error)) GTEST_FAIL() << error;
+    ASSERT_TRUE(clicked) << "the rewarded look appeared";
+    ASSERT_EQ(KelsoAds::Network().Screen().kind, AdScreen::Kind::Rewarded) << "the click played the video";
+    EXPECT_EQ(session.State()["ads"]["showing"]["rewardType"], "Power");
+
+    // The card as the window showed it: its orange header across the middle of the picture.
+    SDL_Surface* loaded = IMG_Load(picture.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    int header = 0;
+    for (int y = image->h / 5; y < image->h / 3; ++y)
+        for (int x = 0; x < image->w; ++x) {
+            const auto* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * 4;
+            if (p[0] > 220 && p[1] > 110 && p[1] < 170 && p[2] < 60) ++header;
+        }
+    SDL_FreeSurface(image);
+    EXPECT_GT(header, 5000) << "the house card's header is in the picture";
+
+    // Second run: a click on the card does nothing; once the countdown is over the close button ends it.
+    options.finalPicture.clear();
+    const int levelBefore = session.State()["upgrades"]["Power"]["level"].get<int>();
+    bool pressedCard = false, closed = false;
+    frame = 0;
+    int afterClose = 0;
+    options.beforeStep = [&] {
+        ++frame;
+        const AdScreen screen = KelsoAds::Network().Screen();
+        const AdLayout layout = KelsoAds::Network().Layout(scene.GetScreen());
+        if (closed) return ++afterClose < 30;  // the close's press reaches the window's next loop
+        if (!screen.FullScreen()) return false;
+        if (!pressedCard) {
+            clickAt({layout.card.x + layout.card.width / 2, layout.card.y + layout.card.height / 3});
+            pressedCard = true;
+        } else if (!closed && screen.shownSeconds > 5.2) {
+            clickAt({layout.close.x + layout.close.width / 2, layout.close.y + layout.close.height / 2});
+            closed = true;
+        }
+        return frame < 240 * 20;
+    };
+    if (!window.Run(scene, options, error)) GTEST_FAIL() << error;
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(KelsoAds::Network().Screen().FullScreen()) << "the close button ended the video";
+    EXPECT_EQ(session.State()["upgrades"]["Power"]["level"].get<int>(), levelBefore + 3);
+    int successes = 0;
+    for (const AnalyticsRecord& record : Zentar::Recorded()) successes += record.Name == "rw_Power_success";
+    EXPECT_EQ(successes, 1);
 }
 
 }  // namespace

@@ -17,10 +17,6 @@ namespace heave {
 namespace {
 
 const std::set<std::string> WAITING = {
-    // the game clock
-    "heave::GameManager.TimeManagerInitialize",
-    "heave::GameManager.TimeManagerStopTimer",
-    "heave::GameManager.TimeManagerStartTimer",
     // the game-state screens
     "heave::GameManager.IntroCanvasControllerShow",
     // skills and skill offers
@@ -32,14 +28,6 @@ const std::set<std::string> WAITING = {
     "heave::GameEventHandler.ScheduleTimeOffers",
     "heave::UserMergeController.ShowCharacterOffer",
     "heave::LevelTableManager.SegmentCompleteOnCompleted",
-    // ads
-    "heave::GameManager.AdManagerDisplayInterstitial",
-    "heave::GameEventHandler.AdEvents",
-    "heave::GameEventHandler.IsFirstInterstitialShown",
-    "heave::GameEventHandler.SetFirstInterstitialShown",
-    "heave::IncrementalButtonSetter.DisplayRewarded",
-    "heave::IncrementalButtonSetter.IsLifeTimeFirstInterShowed",
-    "heave::IncrementalButtonSetter.IsRewardedAvailable",
     // tutorials
     "heave::IncrementalButtonSetter.ShowTutorial",
     // the small UI components (discount labels)
@@ -71,6 +59,8 @@ const std::set<std::string> WAITING = {
     "heave::SquadRivalController.FillRivalDebugCanvas",
     // the idle tester
     "heave::HoveringTextCanvasController.IsIdleTesterRunning",
+    // the debug console
+    "heave::AdUtility.IsDebugConsoleEnabled",
 };
 
 TEST(WiringTest, EveryConnectionOfTheShippedSceneIsBoundButThoseWaitingForTheirSubsystem) {

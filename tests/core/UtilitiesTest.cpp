@@ -271,7 +271,9 @@ TEST(GameConstantsTest, AdSettingsComeFromTheResourceAndNeverReachTheLog) {
               "");
     EXPECT_EQ(log.Lines.size(), 3u);
     EXPECT_FALSE(log.Mentions("s3cr3tk3y"));
-    EXPECT_EQ(GameConstants::GetMediationAppKey(), "") << "the shipped settings hold no key";
+    const std::string shipped = GameConstants::GetMediationAppKey();
+    EXPECT_EQ(shipped.size(), 9u) << "the shipped settings hold the house network's nine-character key";
+    EXPECT_FALSE(GameConstants::GetAdPlatformName().empty());
 }
 
 // ---- level timing records ----

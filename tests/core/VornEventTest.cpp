@@ -187,12 +187,20 @@ TEST_F(GameEventHandlerTest, AfterARestartWithTheFlagStoredNothingIsScheduled) {
     EXPECT_TRUE(scheduled.empty());
 }
 
-TEST_F(GameEventHandlerTest, WithoutTheOfferHooksNothingIsMarked) {
+// The offer manager schedules the offers at its start once the flag is set, so the flag does not wait
+// for the offers; without the ad utility there is no flag to keep.
+TEST_F(GameEventHandlerTest, WhileTheOffersWaitTheFlagIsSetAndWithoutTheAdUtilityNothingIs) {
     handler->ScheduleTimeOffers.Unbind();
+    handler->ScheduleTimeOffers.Wait();
     handler->Initialize();
     interstitial.Invoke();
-    EXPECT_FALSE(PlayerPrefs::HasKey("interstitial"))
-        << "the flag must not be set while the offers cannot be scheduled";
+    EXPECT_EQ(PlayerPrefs::GetInt("interstitial"), 1);
+
+    PlayerPrefs::DeleteKey("interstitial");
+    handler->SetFirstInterstitialShown.Unbind();
+    handler->SetFirstInterstitialShown.Wait();
+    interstitial.Invoke();
+    EXPECT_FALSE(PlayerPrefs::HasKey("interstitial"));
 }
 
 TEST_F(GameEventHandlerTest, DestroyedWhileDisabledLeavesNoHandlerBehind) {

@@ -29,6 +29,7 @@
 #include "platform/ui/UiSystem.h"
 #include "race/SquadUserController.h"
 #include "rivals/RivalManager.h"
+#include "skills/TimeManager.h"
 #include "support/GameTestSupport.h"
 #include "ui/GameWonScreen.h"
 #include "ui/UiManager.h"
@@ -164,6 +165,8 @@ protected:
                     "components": [{"type": "LevelRival"}]}})"));
         levels = AddConfigured<LevelManager>(*scene, "LevelManager",
                                              {{"targetRivalPos", "RivalMarker"}, {"ropeUpdater", "Ropes"}});
+        // The game clock the game manager starts before the first level.
+        scene->CreateObject("TimeManager")->AddComponent<TimeManager>();
         game = scene->CreateObject("GameManager")->AddComponent<GameManager>();
     }
     // The first frame runs the game manager's start-up: the squad, then the first level.

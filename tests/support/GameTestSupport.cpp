@@ -114,7 +114,12 @@ GameManager* AddIdleGameManager(Scene& scene) {
     GameObject* object = scene.CreateObject("GameManager");
     object->SetActive(false);
     auto* game = object->AddComponent<GameManager>();
-    for (HookBase* hook : game->Hooks()) hook->Wait();
+    // Whatever a wiring table bound as the manager was made: waiting is only the fallback of an
+    // unbound hook.
+    for (HookBase* hook : game->Hooks()) {
+        hook->Unbind();
+        hook->Wait();
+    }
     object->SetActive(true);
     return game;
 }
@@ -233,7 +238,7 @@ bool ServeIncrementalTuning(const std::vector<IncrementalData>& records) {
     return RemoteConfig::GetInstance().LoadFromText(config.dump());
 }
 
-ShippedGame::ShippedGame(const std::string& name)
+ShippedGame::ShippedGame(const std::string& name, const std::function<void(Options&)>& adjust)
     : m_saveDir(std::filesystem::temp_directory_path() /
                 ("heave-" + name + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(m_saveDir);
@@ -241,6 +246,7 @@ ShippedGame::ShippedGame(const std::string& name)
     options.Headless = true;
     options.SaveDir = m_saveDir.string();
     options.ResourcesDir = HEAVE_SOURCE_RESOURCES;
+    if (adjust) adjust(options);
     m_session = std::make_unique<GameSession>(options);
 }
 

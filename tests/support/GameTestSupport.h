@@ -166,7 +166,8 @@ bool ServeIncrementalTuning(const std::vector<IncrementalData>& records);
 /// removed with it. `name` keeps the folders of different tests apart.
 class ShippedGame {
 public:
-    explicit ShippedGame(const std::string& name);
+    /// `adjust` changes the command line's options before the session is made (an ad mode, say).
+    explicit ShippedGame(const std::string& name, const std::function<void(Options&)>& adjust = {});
     ~ShippedGame();
     ShippedGame(const ShippedGame&) = delete;
     ShippedGame& operator=(const ShippedGame&) = delete;

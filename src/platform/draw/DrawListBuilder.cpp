@@ -107,6 +107,10 @@ void DrawListBuilder::AddMarkSource(MarkSource source) {
     if (source) m_markSources.push_back(std::move(source));
 }
 
+void DrawListBuilder::AddOverlaySource(OverlaySource source) {
+    if (source) m_overlaySources.push_back(std::move(source));
+}
+
 void DrawListBuilder::Build(const Scene& scene, int width, int height, DrawList& list) {
     list.Clear(std::max(width, 0), std::max(height, 0));
     if (width <= 0 || height <= 0) return;
@@ -124,6 +128,7 @@ void DrawListBuilder::Build(const Scene& scene, int width, int height, DrawList&
 
     if (camera) BuildWorld(scene, *camera, list);
     BuildUi(scene, list);
+    for (const OverlaySource& overlay : m_overlaySources) overlay(scene, list);
     m_fitter.EndPicture();
 }
 

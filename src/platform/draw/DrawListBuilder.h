@@ -49,11 +49,16 @@ struct SceneMark {
 };
 
 using MarkSource = std::function<void(const Scene&, std::vector<SceneMark>&)>;
+/// Paints over everything else, into the finished list (its size is the picture's): what the game does
+/// not own but shows over it, such as an ad.
+using OverlaySource = std::function<void(const Scene&, DrawList&)>;
 
 class DrawListBuilder {
 public:
     /// Adds shapes of the game's own to every picture.
     void AddMarkSource(MarkSource source);
+    /// Adds items painted last, over the world and the UI, to every picture.
+    void AddOverlaySource(OverlaySource source);
     /// Adds the enabled box colliders as grey boxes under the game's shapes (to see what a press can hit).
     void SetShowColliders(bool show) { m_showColliders = show; }
     /// The backend's text sizes: with them the UI's texts are fitted to their boxes (TextFitter) and the
@@ -92,6 +97,7 @@ private:
     float LabelWidth(const std::string& text, float size) const;
 
     std::vector<MarkSource> m_markSources;
+    std::vector<OverlaySource> m_overlaySources;
     bool m_showColliders = false;
     TextFitter m_fitter;
 

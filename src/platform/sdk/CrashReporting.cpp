@@ -43,6 +43,10 @@ void CrashReporting::CheckAndFixDependenciesAsync(DependencyCallback callback) {
     Zentar::Event("sdk_crash_check_dependencies", 0);
 }
 
+void CrashReporting::LogEvent(std::string_view name, const Params& parameters) {
+    Zentar::Event(std::string("sdk_crash_") + std::string(name), 0, parameters);
+}
+
 void CrashReporting::Poll() {
     CrashState& state = State();
     if (state.Pending.empty()) return;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sdk/Analytics.h"
+
 namespace heave {
 
 enum class DependencyStatus { Available = 0, UnavailableMissing, UnavailableOther };
@@ -32,6 +34,9 @@ public:
     static void SetCollectionEnabled(bool enabled);
     static void SetCustomKey(std::string_view key, std::string_view value);
     static void SetUserId(std::string_view userId);
+    /// An event of the SDK's analytics, recorded as the analytics line "sdk_crash_" + name with its
+    /// parameters (sent whether or not collection is enabled: the SDK queues them).
+    static void LogEvent(std::string_view name, const Params& parameters);
 
     /// What the dependency check reports (Available unless a test says otherwise).
     static void SetSimulatedStatus(DependencyStatus status);

@@ -10,6 +10,7 @@ struct SocialState {
     bool Initialized = false;
     bool FailInit = false;
     int Activations = 0;
+    int AppEvents = 0;
     std::function<void(bool)> OnGameShown;
 };
 
@@ -42,6 +43,23 @@ void Social::ActivateApp() {
     ++state.Activations;
     Log::Info("Social app activated");
     Zentar::Event("sdk_social_activate_app", 0);
+}
+
+void Social::LogAppEvent(std::string_view name, double valueToSum, const Params& parameters) {
+    SocialState& state = State();
+    if (!state.Initialized) {
+        Log::Warning("Social app event {} ignored: the social SDK is not initialised", name);
+        return;
+    }
+    ++state.AppEvents;
+    Params line = Params::New().Set("value", valueToSum);
+    for (const auto& entry : parameters.Entries())
+        std::visit([&line, &entry](const auto& v) { line.Set(entry.first, v); }, entry.second);
+    Zentar::Event(std::string("sdk_social_") + std::string(name), 0, line);
+}
+
+int Social::AppEventCount() {
+    return State().AppEvents;
 }
 
 void Social::SetSimulatedInitFailure(bool fail) {

@@ -2,6 +2,9 @@
 // Stand-in for the social SDK: initialisation and the app-activation event.
 
 #include <functional>
+#include <string_view>
+
+#include "platform/sdk/Analytics.h"
 
 namespace heave {
 
@@ -14,6 +17,11 @@ public:
                      std::function<void(bool isGameShown)> onGameShown = {});
     /// Records the app-activation event; ignored with a warning before Init.
     static void ActivateApp();
+    /// Records an app event with a value to sum and its parameters, as the analytics line
+    /// "sdk_social_" + name (the value under "value", then the parameters). Ignored with a warning
+    /// before Init.
+    static void LogAppEvent(std::string_view name, double valueToSum, const Params& parameters);
+    static int AppEventCount();
 
     /// Makes the next Init fail, leaving the SDK uninitialised (tests).
     static void SetSimulatedInitFailure(bool fail);
