@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class Camera;
 class Graphic;
 class Image;
 class Scene;
+class Text;
 
 /// One shape the game wants drawn in the world, with an optional label floating above it.
 struct SceneMark {
@@ -55,6 +57,9 @@ public:
     void AddMarkSource(MarkSource source);
     /// Adds the enabled box colliders as grey boxes under the game's shapes (to see what a press can hit).
     void SetShowColliders(bool show) { m_showColliders = show; }
+    /// The view's font sizes, which texts that fit their boxes (Text::BestFit) are shrunk by. Without one
+    /// every text keeps its size.
+    void SetTextMeasure(TextMeasure* measure) { m_measure = measure; }
 
     /// The picture of `scene` at `width` x `height` pixels, into `list` (emptied first). The screen size
     /// the layout and the camera read is set to that size while building and put back afterwards.
@@ -72,7 +77,12 @@ private:
     std::uint32_t BuildRoad(const Projector& projector, DrawList& list);
     void BuildLabels(const Projector& projector, DrawList& list);
     void BuildUi(const Scene& scene, DrawList& list);
-    void AddImage(const Image& image, PixelRect box, Color color, DrawList& list);
+    void AddImage(const Image& image, PixelRect box, Color color, const std::optional<PixelRect>& clip,
+                  DrawList& list);
+    void AddText(const Text& text, PixelRect box, Color color, const std::optional<PixelRect>& clip,
+                 DrawList& list);
+    // The pixel size `text` is drawn at: its own, or smaller where it must fit `box`.
+    float FittedSize(const Text& text, float size, const PixelRect& box);
 
     // Appends the polygon, clipped to the camera's near side, projected; false when nothing of it is
     // in the picture.
@@ -88,6 +98,7 @@ private:
 
     std::vector<MarkSource> m_markSources;
     bool m_showColliders = false;
+    TextMeasure* m_measure = nullptr;
 
     // Kept between pictures so that building one allocates little.
     std::vector<SceneMark> m_marks;
@@ -99,6 +110,7 @@ private:
     struct UiEntry {
         int sortOrder;
         const Graphic* graphic;
+        std::optional<PixelRect> clip;  // the masks above it, in picture pixels
     };
     std::vector<UiEntry> m_ui;
     std::vector<const Graphic*> m_dimmed;
