@@ -1,6 +1,7 @@
 #include "platform/ui/ListView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -265,30 +266,31 @@ float ListView::PlaceSize(int place) const {
     return m_count > 0 ? m_sizes[static_cast<std::size_t>(DataIndexOf(place))] : 0.0f;
 }
 
+// The last place starting at or before `at` (`before`: strictly before it); -1 before the first in a list
+// that does not loop. A looping list needs cells of some length.
+long long ListView::PlaceAt(double at, bool before) const {
+    long long round = 0;
+    if (m_loop) {
+        const double length = m_starts.back();
+        round = static_cast<long long>(std::floor(at / length));
+        at -= static_cast<double>(round) * length;
+    }
+    const auto begin = m_starts.begin(), end = m_starts.begin() + m_count;
+    const auto it = before ? std::lower_bound(begin, end, at) : std::upper_bound(begin, end, at);
+    return round * m_count + static_cast<long long>(it - begin) - 1;
+}
+
 void ListView::PlacesBetween(double from, double to, int& first, int& last) const {
     first = 0;
     last = -1;
     if (m_count <= 0 || !(to > from)) return;
-    const auto begin = m_starts.begin(), end = m_starts.begin() + m_count;
-    // The place of the cell that reaches `at`, or of the first one after it.
-    const auto placeAt = [&](double at, bool reaching) -> long long {
-        long long round = 0;
-        if (m_loop) {
-            const double length = m_starts.back();
-            round = static_cast<long long>(std::floor(at / length));
-            at -= static_cast<double>(round) * length;
-        }
-        // The last cell starting at or before `at` (or before it, for an end).
-        auto it = reaching ? std::upper_bound(begin, end, at) : std::lower_bound(begin, end, at);
-        long long i = static_cast<long long>(it - begin) - 1;
-        if (reaching && i >= 0 &&
-            m_starts[static_cast<std::size_t>(i)] + m_sizes[static_cast<std::size_t>(i)] <= at)
-            ++i;  // `at` lies in the spacing after it
-        if (reaching && i < 0) i = 0;
-        return round * m_count + i;
-    };
     if (m_loop && !(m_starts.back() > 0)) return;  // cells of no length: nothing to show
-    long long a = placeAt(from, true), b = placeAt(to, false);
+    // The first cell that reaches past `from` (the one it lies in, or the next when it lies in the
+    // spacing after one), and the last that starts before `to`.
+    long long a = PlaceAt(from, false);
+    if (a < 0 && !m_loop) a = 0;
+    if (PlaceStart(static_cast<int>(a)) + PlaceSize(static_cast<int>(a)) <= from) ++a;
+    long long b = PlaceAt(to, true);
     if (!m_loop) {
         a = std::max(a, 0LL);
         b = std::min(b, static_cast<long long>(m_count) - 1);
@@ -446,14 +448,13 @@ bool ListView::Drag(double distance) {
 bool ListView::DragByCells(int cells) {
     if (!CanDrag()) return false;
     if (m_count <= 0 || cells == 0) return Drag(0);
-    int first = 0, last = -1;
-    PlacesBetween(m_position, m_position + 1e-6, first, last);
-    const long long target = static_cast<long long>(first) + cells;
+    const long long first = std::max(PlaceAt(m_position, false), m_loop ? LLONG_MIN : 0LL);
+    const long long target = first + cells;
     // Past either end of a list that does not loop: to that end.
     if (!m_loop && target < 0) return Drag(-m_position);
     if (!m_loop && target >= m_count) return Drag(ScrollSize() - m_position);
     const auto place = static_cast<int>(std::clamp<long long>(target, -(1LL << 30), 1LL << 30));
-    return Drag(PlaceStart(place) - PlaceStart(first));
+    return Drag(PlaceStart(place) - PlaceStart(static_cast<int>(first)));
 }
 
 float ListView::PixelsPerUnit() const {
@@ -550,11 +551,15 @@ void ListView::HandleWheel() {
 
 void ListView::Snap() {
     if (m_count <= 0) return;
-    int first = 0, last = -1;
+    // The cell the middle lies in; in the spacing after a cell, the nearer of it and the next.
     const double middle = m_position + ViewportSize() * 0.5;
-    PlacesBetween(middle, middle + 1e-6, first, last);
-    if (last < first) return;
-    JumpToDataIndex(DataIndexOf(first), 0.5f, 0.5f, true, ListTween::Eased(Ease::OutSine, m_snapTweenTime));
+    long long place = PlaceAt(middle, false);
+    const int p = static_cast<int>(std::clamp<long long>(place, -(1LL << 30), 1LL << 30));
+    if (PlaceStart(p) + PlaceSize(p) <= middle && middle - (PlaceStart(p) + PlaceSize(p)) > m_spacing * 0.5)
+        ++place;
+    if (!m_loop) place = std::clamp<long long>(place, 0, m_count - 1);
+    JumpToDataIndex(DataIndexOf(static_cast<int>(place)), 0.5f, 0.5f, true,
+                    ListTween::Eased(Ease::OutSine, m_snapTweenTime));
 }
 
 void ListView::LateUpdate() {

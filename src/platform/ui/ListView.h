@@ -180,6 +180,7 @@ private:
     ListViewCell* TakeFrom(std::vector<Ref<ListViewCell>>& cells, const std::string& identifier);
     // The first and last places whose cells reach into [from, to).
     void PlacesBetween(double from, double to, int& first, int& last) const;
+    long long PlaceAt(double at, bool before) const;
     double PlaceStart(int place) const;
     float PlaceSize(int place) const;
     int DataIndexOf(int place) const;

@@ -366,6 +366,14 @@ TEST_F(ListViewTest, DraggingByCellsGoesFromTheCellAtTheStart) {
     EXPECT_EQ(list->ScrollPosition(), 0);
     EXPECT_TRUE(list->DragByCells(5000));
     EXPECT_EQ(list->ScrollPosition(), list->ScrollSize());
+    // From the spacing after a cell: from that cell.
+    list->SetSpacing(20);
+    list->ReloadData();
+    list->SetScrollPosition(350);  // cell 2 spans 240 … 340, cell 3 starts at 360
+    EXPECT_TRUE(list->DragByCells(1));
+    EXPECT_NEAR(list->ScrollPosition(), 470, 1e-6);
+    EXPECT_TRUE(list->DragByCells(-1));
+    EXPECT_NEAR(list->ScrollPosition(), 350, 1e-6);
 }
 
 TEST_F(ListViewTest, ALoopingListRunsOnPastItsEndsAndJumpsToTheNearestCopy) {
