@@ -20,6 +20,8 @@
 #include "economy/TopBarCanvasController.h"
 #include "economy/TypeText.h"
 #include "input/TapManager.h"
+#include "leaderboard/LeaderboardItem.h"
+#include "leaderboard/LeaderboardScroller.h"
 #include "levels/EnvironmentController.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
@@ -121,6 +123,8 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<ResourceAnimationController>("ResourceAnimationController");
     ComponentRegistry::Register<EarningTextEffect>("EarningTextEffect");
     ComponentRegistry::Register<TypeText>("TypeText");
+    ComponentRegistry::Register<LeaderboardScroller>("LeaderboardScroller");
+    ComponentRegistry::Register<LeaderboardItem>("LeaderboardItem");
 }
 
 }  // namespace heave

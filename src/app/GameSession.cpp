@@ -17,6 +17,7 @@
 #include "economy/HoveringTextCanvasController.h"
 #include "economy/IncrementalManager.h"
 #include "input/TapManager.h"
+#include "leaderboard/LeaderboardScroller.h"
 #include "platform/base/Application.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -182,6 +183,13 @@ void GameSession::AddMoney(double amount) {
 
 void GameSession::SetAutoTap(bool on) {
     if (TapManager* tap = TapManager::TryInstance()) tap->OnTest(on);
+}
+
+bool GameSession::ScrollLeaderboard(int cells) {
+    const LeaderboardScroller* board = m_scene->TryGet<LeaderboardScroller>();
+    ListView* strip = board ? board->GetListView() : nullptr;
+    if (!strip || !UiSystem::IsShown(strip->GetGameObject())) return false;
+    return strip->DragByCells(cells);
 }
 
 void GameSession::SetPref(const std::string& key, const std::string& value) {

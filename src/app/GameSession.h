@@ -56,6 +56,9 @@ public:
     void AddMoney(double amount);
     /// The tap manager's test mode: the press window never closes.
     void SetAutoTap(bool on);
+    /// Drags the leaderboard strip by `cells` cells (negative: back). False when it is not shown or
+    /// cannot be dragged.
+    bool ScrollLeaderboard(int cells);
     /// Stores a preference typed as the script command `set` says (see app/Script.h).
     void SetPref(const std::string& key, const std::string& value);
     /// {"KEY": {"serviceKey", "value", "fromService"}, …}: every remote value the game read.

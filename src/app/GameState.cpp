@@ -9,6 +9,7 @@
 #include "economy/IncrementalManager.h"
 #include "economy/TopBarCanvasController.h"
 #include "input/TapManager.h"
+#include "leaderboard/LeaderboardScroller.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
 #include "platform/scene/Scene.h"
@@ -119,6 +120,8 @@ nlohmann::json BuildGameState(Scene& scene) {
     state["topBar"] =
         topBar ? nlohmann::json{{"money", topBar->GetMoneyText()}, {"income", topBar->GetIncomeText()}}
                : nlohmann::json(nullptr);
+    const LeaderboardScroller* leaderboard = scene.FindObjectOfType<LeaderboardScroller>();
+    state["leaderboard"] = leaderboard ? leaderboard->GetStateJson() : nlohmann::json(nullptr);
     return state;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/RemoteConfigUtility.h"
 #include "core/SpriteStoreSO.h"
+#include "leaderboard/NameGenerator.h"
 #include "platform/base/Application.h"
 #include "platform/base/Random.h"
 #include "platform/scene/Templates.h"
@@ -38,6 +39,7 @@ void ProcessState::Reset(std::uint64_t seed, const std::filesystem::path& resour
     Templates::ClearCache();
     SpriteStoreSO::ResetInstance();
     PlayerDataListSo::ResetShared();
+    NameGenerator::Reset();
 }
 
 }  // namespace heave

@@ -11,7 +11,7 @@
 namespace heave {
 namespace {
 
-enum class Argument { None, Count, Seconds, Word, Upgrade, Amount, Switch, KeyValue };
+enum class Argument { None, Count, Seconds, Word, Upgrade, Amount, Switch, KeyValue, Cells };
 
 struct CommandSpec {
     std::string_view Name;
@@ -33,6 +33,7 @@ constexpr CommandSpec COMMANDS[] = {
     {"autotap", ScriptCommand::Kind::AutoTap, Argument::Switch, false},
     {"set", ScriptCommand::Kind::Set, Argument::KeyValue, false},
     {"remote", ScriptCommand::Kind::Remote, Argument::None, false},
+    {"scroll", ScriptCommand::Kind::Scroll, Argument::Cells, false},
     {"help", ScriptCommand::Kind::Help, Argument::None, true},
     {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
 };
@@ -114,6 +115,7 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
                                           : entry->Arg == Argument::Word    ? "one name"
                                           : entry->Arg == Argument::Upgrade ? "one upgrade type"
                                           : entry->Arg == Argument::Switch  ? "on or off"
+                                          : entry->Arg == Argument::Cells   ? "a number of cells"
                                                                             : "one number")};
     }
     ScriptCommand command{entry->Kind, 0, 0, {}, {}, false, lineNumber};
@@ -143,6 +145,11 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
             return {std::nullopt, fmt::format("line {}: '{}' is not a whole number of frames", lineNumber,
                                               Shortened(words[1]))};
         command.Count = *count;
+    }
+    if (entry->Arg == Argument::Cells &&
+        (!ParseNumber(words[1], command.Count) || command.Count < -1000000 || command.Count > 1000000)) {
+        return {std::nullopt, fmt::format("line {}: '{}' is not a whole number of cells (-1000000 to 1000000)",
+                                          lineNumber, Shortened(words[1]))};
     }
     if (entry->Arg == Argument::Seconds) {
         const std::optional<double> seconds = ParseRunSeconds(words[1]);
@@ -210,7 +217,7 @@ Script ParseScript(std::istream& in) {
 
 const char* ScriptHelp() {
     return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | "
-           "set KEY VALUE | state | ui | prefs | remote | help | quit";
+           "set KEY VALUE | scroll N | state | ui | prefs | remote | help | quit";
 }
 
 }  // namespace heave

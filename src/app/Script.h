@@ -14,6 +14,7 @@
 //                   else (or a "quoted" JSON string) as a string; what the game reads at start-up
 //                   takes effect in the next run
 //   remote       print every remote value the game read (key, service key, value) as one JSON line
+//   scroll N     scroll the leaderboard strip by N cells (negative: back), as a drag would
 
 #include <cstddef>
 #include <cstdint>
@@ -39,11 +40,12 @@ struct ScriptCommand {
         AutoTap,
         Set,
         Remote,
+        Scroll,
         Help,
         Quit
     };
     Kind Type = Kind::State;
-    std::int64_t Count = 0;  // frames
+    std::int64_t Count = 0;  // frames; scroll: cells
     double Seconds = 0;      // seconds; money amount
     std::string Name;        // click, buy; set: the key
     std::string Value;       // set: the value as written

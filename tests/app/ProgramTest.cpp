@@ -100,6 +100,9 @@ TEST(ScriptTest, NamesTheLineThatDoesNotParse) {
         {"buy Speed", "no upgrade type"},
         {"autotap maybe", "takes on or off"},
         {"money -5", "not an amount of money"},
+        {"scroll", "a number of cells"},
+        {"scroll 1.5", "not a whole number of cells"},
+        {"scroll 99999999", "not a whole number of cells"},
         {"quit", "unknown command 'quit'"},  // only the terminal mode has quit
     };
     for (const auto& [line, reason] : cases) {
@@ -109,6 +112,30 @@ TEST(ScriptTest, NamesTheLineThatDoesNotParse) {
         EXPECT_NE(script.Error.find("line 2: "), std::string::npos) << script.Error;
         EXPECT_NE(script.Error.find(reason), std::string::npos) << script.Error;
     }
+}
+
+// The leaderboard strip in the state: hidden while it sets up (a scroll then moves nothing and says so),
+// then the player's cell at the squad's rank among the opponents in view; a scroll moves it by cells, as
+// a drag would, back and forth.
+TEST_F(ProgramTest, TheLeaderboardIsInTheStateAndScrollsByCells) {
+    RunResult result =
+        RunScript("frames 1\nscroll 2\nstate\nseconds 5\nstate\nscroll 3\nstate\nscroll -4\nstate\n");
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    EXPECT_NE(result.Err.find("line 2: the leaderboard is not shown"), std::string::npos) << result.Err;
+    const std::vector<nlohmann::json> lines = result.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_FALSE(lines[0]["leaderboard"]["shown"]);
+    const nlohmann::json& ready = lines[1]["leaderboard"];
+    EXPECT_TRUE(ready["shown"]);
+    EXPECT_FALSE(ready["animating"]);
+    EXPECT_EQ(ready["rank"], lines[1]["squad"]["rank"]);
+    EXPECT_EQ(ready["playerRank"], 1000);
+    EXPECT_EQ(ready["first"], 997);
+    EXPECT_EQ(ready["last"], 1001);
+    ASSERT_EQ(ready["cells"].size(), 5u);
+    EXPECT_EQ(ready["cells"][2], (nlohmann::json{{"rank", 1000}, {"name", "YOU"}}));
+    EXPECT_EQ(lines[2]["leaderboard"]["first"], 1000);
+    EXPECT_EQ(lines[3]["leaderboard"]["first"], 996);
 }
 
 TEST_F(ProgramTest, BadScriptLineStopsBeforeAnythingRuns) {
