@@ -148,8 +148,9 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
     }
     if (entry->Arg == Argument::Cells &&
         (!ParseNumber(words[1], command.Count) || command.Count < -1000000 || command.Count > 1000000)) {
-        return {std::nullopt, fmt::format("line {}: '{}' is not a whole number of cells (-1000000 to 1000000)",
-                                          lineNumber, Shortened(words[1]))};
+        return {std::nullopt,
+                fmt::format("line {}: '{}' is not a whole number of cells (-1000000 to 1000000)", lineNumber,
+                            Shortened(words[1]))};
     }
     if (entry->Arg == Argument::Seconds) {
         const std::optional<double> seconds = ParseRunSeconds(words[1]);
