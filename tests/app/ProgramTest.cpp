@@ -138,6 +138,41 @@ TEST_F(ProgramTest, TheLeaderboardIsInTheStateAndScrollsByCells) {
     EXPECT_EQ(lines[3]["leaderboard"]["first"], 996);
 }
 
+// A scripted race: the squad passes its rivals, and each pass plays the strip's animation; whenever none
+// runs, the player's cell shows the squad's rank and sits at that rank among the opponents in view.
+TEST_F(ProgramTest, PassesInAScriptedRaceEndWithThePlayersCellAtTheNewRank) {
+    std::string script = "buy NewWorker\nbuy NewWorker\nautotap on\n";
+    for (int i = 0; i < 200; ++i) script += "seconds 0.15\nstate\n";
+    RunResult result = RunScript(script);
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    bool animated = false;
+    int settled = 0, lowest = 1000;
+    for (const nlohmann::json& state : result.Lines()) {
+        const nlohmann::json& board = state["leaderboard"];
+        const int rank = state["squad"]["rank"];
+        animated = animated || board["animating"].get<bool>();
+        if (!board["initialized"] || board["animating"]) continue;
+        ++settled;
+        lowest = std::min(lowest, rank);
+        ASSERT_EQ(board["rank"], rank) << state.dump();
+        ASSERT_EQ(board["playerRank"], rank);
+        const nlohmann::json you = {{"rank", rank}, {"name", "YOU"}};
+        const nlohmann::json& cells = board["cells"];
+        const auto at = std::find(cells.begin(), cells.end(), you);
+        ASSERT_NE(at, cells.end()) << board.dump();
+        // The opponents on either side read on in order around it.
+        if (at != cells.begin()) {
+            EXPECT_EQ((*(at - 1))["rank"], rank - 1) << board.dump();
+        }
+        if (at + 1 != cells.end()) {
+            EXPECT_EQ((*(at + 1))["rank"], rank + 1) << board.dump();
+        }
+    }
+    EXPECT_TRUE(animated) << "the race passed no rival";
+    EXPECT_GT(settled, 0);
+    EXPECT_LT(lowest, 1000) << "a settled state after a pass";
+}
+
 TEST_F(ProgramTest, BadScriptLineStopsBeforeAnythingRuns) {
     RunResult result = RunScript("frames 5\nstate\nfly away\n");
     EXPECT_EQ(result.Code, 2);
