@@ -130,7 +130,7 @@ void LeaderboardScroller::AppendEntries(int firstRank, int lastRank) {
 
 void LeaderboardScroller::BuildEntries() {
     _randomNameList = NameGenerator::GetRandomNameList();
-    m_entries.clear();
+    std::vector<LeaderboardOpponentData>().swap(m_entries);  // from nothing, as at the scene's creation
     m_entries.reserve(static_cast<std::size_t>(m_itemCount));
     AppendEntries(1, m_itemCount);
 }

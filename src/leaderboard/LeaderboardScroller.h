@@ -51,7 +51,8 @@ public:
     /// The money of `rank`: the curve at (entries − rank) ÷ entries, clamped to [0, 1], times the top
     /// rank's money.
     int GetMoneyWithRank(int rank) const;
-    /// The entries as the set-up makes them, at once: a fresh order of nicknames, names in turn from it.
+    /// The entries as the set-up makes them, at once and into new storage: a fresh order of nicknames,
+    /// names in turn from it (the benchmark's measure of the set-up's cost).
     void BuildEntries();
 
     // ---- queries (tests, the state dump) ---------------------------------------------------------------
