@@ -26,6 +26,8 @@
 #include "economy/TopBarCanvasController.h"
 #include "economy/TypeText.h"
 #include "input/TapManager.h"
+#include "leaderboard/LeaderboardItem.h"
+#include "leaderboard/LeaderboardScroller.h"
 #include "levels/EnvironmentController.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
@@ -141,6 +143,8 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<EarningTextEffect>("EarningTextEffect");
     ComponentRegistry::Register<NextCarBanner>("NextCarBanner");
     ComponentRegistry::Register<TypeText>("TypeText");
+    ComponentRegistry::Register<LeaderboardScroller>("LeaderboardScroller");
+    ComponentRegistry::Register<LeaderboardItem>("LeaderboardItem");
 }
 
 }  // namespace heave

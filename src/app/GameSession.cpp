@@ -21,6 +21,7 @@
 #include "economy/IncrementalButtonSetter.h"
 #include "economy/IncrementalManager.h"
 #include "input/TapManager.h"
+#include "leaderboard/LeaderboardScroller.h"
 #include "platform/base/Application.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -323,6 +324,13 @@ bool GameSession::Fall() {
     if (!figure) return false;
     figure->SetDeath();
     return true;
+}
+
+bool GameSession::ScrollLeaderboard(int cells) {
+    const LeaderboardScroller* board = m_scene->TryGet<LeaderboardScroller>();
+    ListView* strip = board ? board->GetListView() : nullptr;
+    if (!strip || !UiSystem::IsShown(strip->GetGameObject())) return false;
+    return strip->DragByCells(cells);
 }
 
 void GameSession::SetPref(const std::string& key, const std::string& value) {

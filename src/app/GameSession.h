@@ -78,6 +78,9 @@ public:
     /// The player squad's foreman falls: its ragdoll lets go (CharacterAnimation::SetDeath). False when
     /// the squad has no figure.
     bool Fall();
+    /// Drags the leaderboard strip by `cells` cells (negative: back). False when it is not shown or
+    /// cannot be dragged.
+    bool ScrollLeaderboard(int cells);
     /// Stores a preference typed as the script command `set` says (see app/Script.h).
     void SetPref(const std::string& key, const std::string& value);
     /// {"KEY": {"serviceKey", "value", "fromService"}, …}: every remote value the game read.

@@ -10,6 +10,7 @@
 #include "economy/IncrementalManager.h"
 #include "economy/TopBarCanvasController.h"
 #include "input/TapManager.h"
+#include "leaderboard/LeaderboardScroller.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
 #include "platform/physics/Rigidbody.h"
@@ -144,6 +145,8 @@ nlohmann::json BuildGameState(Scene& scene) {
     state["clock"] = gameClock ? gameClock->GetStateJson() : nlohmann::json(nullptr);
     const AdManager* ads = scene.FindObjectOfType<AdManager>();
     state["ads"] = ads ? ads->GetStateJson() : nlohmann::json(nullptr);
+    const LeaderboardScroller* leaderboard = scene.FindObjectOfType<LeaderboardScroller>();
+    state["leaderboard"] = leaderboard ? leaderboard->GetStateJson() : nlohmann::json(nullptr);
     return state;
 }
 

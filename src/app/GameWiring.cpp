@@ -12,6 +12,7 @@
 #include "economy/HoveringTextCanvasController.h"
 #include "economy/IncrementalButtonSetter.h"
 #include "economy/IncrementalCanvasController.h"
+#include "leaderboard/LeaderboardScroller.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
 #include "levels/Road.h"
@@ -234,7 +235,11 @@ std::vector<Wiring::Row> Rows() {
                 [](SquadUserController& squad) {
                     if (RoadManager* road = squad.GetScene().TryGet<RoadManager>()) road->OnEnemyPassed();
                 }),
-        W::Wait(&SquadUserController::LeaderboardPlayerRankUp, "the leaderboard"),
+        W::Bind(&SquadUserController::LeaderboardPlayerRankUp,
+                [](SquadUserController& squad, int rank) {
+                    if (LeaderboardScroller* board = squad.GetScene().TryGet<LeaderboardScroller>())
+                        board->PlayerRankUp(rank);
+                }),
         W::Wait(&SquadUserController::ReturningUserIsFirstTimeAndIsReturningUser, "returning users"),
         W::Wait(&SquadUserController::ReturningUserFindCorrectCarSegment, "returning users"),
         W::Wait(&SquadUserController::EnemyPassedChannelInvokeAction, "achievements"),

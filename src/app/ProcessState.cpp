@@ -4,6 +4,7 @@
 
 #include "core/RemoteConfigUtility.h"
 #include "core/SpriteStoreSO.h"
+#include "leaderboard/NameGenerator.h"
 #include "platform/base/Application.h"
 #include "platform/base/Random.h"
 #include "platform/draw/Texture.h"
@@ -42,6 +43,7 @@ void ProcessState::Reset(std::uint64_t seed, const std::filesystem::path& resour
     SpriteStoreSO::ResetInstance();
     PlayerDataListSo::ResetShared();
     RenderTexture::SetActive(nullptr);
+    NameGenerator::Reset();
 }
 
 }  // namespace heave

@@ -6,7 +6,7 @@
 //   - recorded analytics, the analytics file and the SDK's start-up object (Zentar, ZentarCore), and the
 //     other SDK stand-ins (attribution, crash reporting, push, review, social);
 //   - the application facts a run may override (Application: version, platform, clock, data path);
-//   - the random generator (Random), seeded;
+//   - the random generator (Random), seeded, and the count of nickname orders drawn (NameGenerator);
 //   - the resources root and what was read from it once (Resources, Templates, the sprite store, the
 //     worker catalogue).
 //

@@ -115,6 +115,11 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
         case ScriptCommand::Kind::Set:
             session.SetPref(command.Name, command.Value);
             break;
+        case ScriptCommand::Kind::Scroll:
+            // As on screen: a strip that is not shown (still setting up, or hidden) does not move.
+            if (!session.ScrollLeaderboard(static_cast<int>(command.Count)))
+                err << "heave: line " << command.Line << ": the leaderboard is not shown; nothing scrolled\n";
+            break;
         case ScriptCommand::Kind::Remote:
             out << session.RemoteReads().dump() << '\n';
             break;
@@ -188,8 +193,9 @@ void Converse(GameSession& session, std::istream& in, std::ostream& out, std::os
 }
 
 /// The view, loaded only now: a run without a window or a screenshot never reads the window libraries.
-/// It comes with the game's own marks (workers, vehicles, rank labels) over the engine's drawing, and
-/// the looks of its pictures (resources/pictures.json; without it the built-in flat colours).
+/// It comes with the game's own marks (workers, vehicles, rank labels) over the engine's drawing, the
+/// backend's font measure for texts that fit their boxes, and the looks of its pictures
+/// (resources/pictures.json; without it the built-in flat colours).
 struct GameView {
     std::unique_ptr<ViewBackend> backend;
     DrawListBuilder builder;

@@ -14,7 +14,7 @@
 namespace heave {
 namespace {
 
-enum class Argument { None, Count, Seconds, Word, Upgrade, Amount, Switch, KeyValue, AdMode, AdEnd };
+enum class Argument { None, Count, Seconds, Word, Upgrade, Amount, Switch, KeyValue, AdMode, AdEnd, Cells };
 
 struct CommandSpec {
     std::string_view Name;
@@ -40,6 +40,7 @@ constexpr CommandSpec COMMANDS[] = {
     {"status", ScriptCommand::Kind::Status, Argument::None, false},
     {"ads", ScriptCommand::Kind::Ads, Argument::AdMode, false},
     {"ad", ScriptCommand::Kind::Ad, Argument::AdEnd, false},
+    {"scroll", ScriptCommand::Kind::Scroll, Argument::Cells, false},
     {"help", ScriptCommand::Kind::Help, Argument::None, true},
     {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
 };
@@ -138,6 +139,7 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
                             : entry->Arg == Argument::Switch  ? "on or off"
                             : entry->Arg == Argument::AdMode  ? "sim, always, never, skip or fail"
                             : entry->Arg == Argument::AdEnd   ? "finish, skip or fail"
+                            : entry->Arg == Argument::Cells   ? "a number of cells"
                                                               : "one number")};
     }
     ScriptCommand command{entry->Kind, 0, 0, {}, {}, false, lineNumber};
@@ -181,6 +183,12 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
             return {std::nullopt, fmt::format("line {}: '{}' is not a whole number of frames", lineNumber,
                                               Shortened(words[1]))};
         command.Count = *count;
+    }
+    if (entry->Arg == Argument::Cells &&
+        (!ParseNumber(words[1], command.Count) || command.Count < -1000000 || command.Count > 1000000)) {
+        return {std::nullopt,
+                fmt::format("line {}: '{}' is not a whole number of cells (-1000000 to 1000000)", lineNumber,
+                            Shortened(words[1]))};
     }
     if (entry->Arg == Argument::Seconds) {
         const std::optional<double> seconds = ParseRunSeconds(words[1]);
@@ -248,7 +256,7 @@ Script ParseScript(std::istream& in) {
 
 const char* ScriptSummary() {
     return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | "
-           "set KEY VALUE | ads MODE | ad finish|skip|fail | fall | status | state | ui | prefs | remote | help | quit";
+           "set KEY VALUE | ads MODE | ad finish|skip|fail | fall | scroll N | status | state | ui | prefs | remote | help | quit";
 }
 
 const char* ScriptHelp() {
@@ -264,6 +272,7 @@ const char* ScriptHelp() {
            "  set KEY VALUE   store a saved key; what the game reads at start-up counts from the next run\n"
            "  ads MODE        the simulated ad network from now on: sim, always, never, skip or fail\n"
            "  ad END          end the full-screen ad on screen now: finish, skip or fail\n"
+           "  scroll N        drag the leaderboard strip N cells on (negative: back), as a drag would\n"
            "  fall            the squad's foreman falls (its ragdoll; the state's character member)\n"
            "  status          a short summary of the game: rank, league, money, upgrades, workers, tap\n"
            "  state           the whole game state as one JSON line (for scripts)\n"

@@ -14,6 +14,7 @@
 //                   else (or a "quoted" JSON string) as a string; what the game reads at start-up
 //                   takes effect in the next run
 //   remote       print every remote value the game read (key, service key, value) as one JSON line
+//   scroll N     scroll the leaderboard strip by N cells (negative: back), as a drag would
 //   ads MODE     the simulated ad network from now on: sim, always, never, skip or fail
 //   ad END       end the full-screen ad on screen now: finish, skip or fail
 //   status       print a short summary of the game for a person
@@ -48,11 +49,12 @@ struct ScriptCommand {
         Status,
         Ads,
         Ad,
+        Scroll,
         Help,
         Quit
     };
     Kind Type = Kind::State;
-    std::int64_t Count = 0;  // frames
+    std::int64_t Count = 0;  // frames; scroll: cells
     double Seconds = 0;      // seconds; money amount
     std::string Name;        // click (as written), buy (the upgrade's own name), ads, ad; set: the key
     std::string Value;       // set: the value as written

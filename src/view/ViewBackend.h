@@ -39,6 +39,8 @@ struct WindowEvent {
         PointerMoved,
         /// The key that taps (the space bar), not its repeats.
         TapKey,
+        /// The mouse wheel turned by (x, y) notches: y > 0 away from the user, x > 0 to the right.
+        Wheel,
     };
     Type type = Type::Close;
     int x = 0, y = 0;

@@ -155,6 +155,9 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
                     if (event.type == WindowEvent::Type::PointerUp) pointer.SetHeld(false);
                     break;
                 }
+                case WindowEvent::Type::Wheel:
+                    pointer.QueueScroll({static_cast<float>(event.x), static_cast<float>(event.y)});
+                    break;
                 case WindowEvent::Type::TapKey: {
                     const Vector2 point{options.keyPressPoint.x * static_cast<float>(box.width),
                                         options.keyPressPoint.y * static_cast<float>(box.height)};

@@ -1,7 +1,7 @@
 #pragma once
 // A desktop window that plays a scene: steps it at a fixed rate whatever the display does, has the
 // builder turn it into a draw list and a backend window paint it, and turns mouse presses and the space
-// bar into presses of the primary pointer.
+// bar into presses of the primary pointer, mouse moves into its position and the wheel into its turns.
 //
 // The picture keeps the portrait layout: a window of another shape shows it letterboxed, and the screen
 // size the game lays out by is the picture's, not the window's.

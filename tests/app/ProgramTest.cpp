@@ -128,6 +128,9 @@ TEST(ScriptTest, NamesTheLineThatDoesNotParse) {
         {"tap now", "takes no argument"},     {"fall down", "takes no argument"},
         {"click", "takes one name"},          {"buy Speed", "no upgrade type"},
         {"autotap maybe", "takes on or off"}, {"money -5", "not an amount of money"},
+        {"scroll", "a number of cells"},
+        {"scroll 1.5", "not a whole number of cells"},
+        {"scroll 99999999", "not a whole number of cells"},
         {"quit", "unknown command 'quit'"},  // only the terminal mode has quit
         {"ads sometimes", "no ad mode"},
         {"ads", "takes sim, always, never, skip or fail"},
@@ -140,6 +143,65 @@ TEST(ScriptTest, NamesTheLineThatDoesNotParse) {
         EXPECT_NE(script.Error.find("line 2: "), std::string::npos) << script.Error;
         EXPECT_NE(script.Error.find(reason), std::string::npos) << script.Error;
     }
+}
+
+// The leaderboard strip in the state: hidden while it sets up (a scroll then moves nothing and says so),
+// then the player's cell at the squad's rank among the opponents in view; a scroll moves it by cells, as
+// a drag would, back and forth.
+TEST_F(ProgramTest, TheLeaderboardIsInTheStateAndScrollsByCells) {
+    RunResult result =
+        RunScript("frames 1\nscroll 2\nstate\nseconds 5\nstate\nscroll 3\nstate\nscroll -4\nstate\n");
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    EXPECT_NE(result.Err.find("line 2: the leaderboard is not shown"), std::string::npos) << result.Err;
+    const std::vector<nlohmann::json> lines = result.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_FALSE(lines[0]["leaderboard"]["shown"]);
+    const nlohmann::json& ready = lines[1]["leaderboard"];
+    EXPECT_TRUE(ready["shown"]);
+    EXPECT_FALSE(ready["animating"]);
+    EXPECT_EQ(ready["rank"], lines[1]["squad"]["rank"]);
+    EXPECT_EQ(ready["playerRank"], 1000);
+    EXPECT_EQ(ready["first"], 997);
+    EXPECT_EQ(ready["last"], 1001);
+    ASSERT_EQ(ready["cells"].size(), 5u);
+    EXPECT_EQ(ready["cells"][2], (nlohmann::json{{"rank", 1000}, {"name", "YOU"}}));
+    EXPECT_EQ(lines[2]["leaderboard"]["first"], 1000);
+    EXPECT_EQ(lines[3]["leaderboard"]["first"], 996);
+}
+
+// A scripted race: the squad passes its rivals, and each pass plays the strip's animation; whenever none
+// runs, the player's cell shows the squad's rank and sits at that rank among the opponents in view.
+TEST_F(ProgramTest, PassesInAScriptedRaceEndWithThePlayersCellAtTheNewRank) {
+    std::string script = "buy NewWorker\nbuy NewWorker\nautotap on\n";
+    for (int i = 0; i < 200; ++i) script += "seconds 0.15\nstate\n";
+    RunResult result = RunScript(script);
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    bool animated = false;
+    int settled = 0, lowest = 1000;
+    for (const nlohmann::json& state : result.Lines()) {
+        const nlohmann::json& board = state["leaderboard"];
+        const int rank = state["squad"]["rank"];
+        animated = animated || board["animating"].get<bool>();
+        if (!board["initialized"] || board["animating"]) continue;
+        ++settled;
+        lowest = std::min(lowest, rank);
+        ASSERT_EQ(board["rank"], rank) << state.dump();
+        ASSERT_EQ(board["playerRank"], rank);
+        const nlohmann::json you = {{"rank", rank}, {"name", "YOU"}};
+        const nlohmann::json& cells = board["cells"];
+        const auto at = std::find(cells.begin(), cells.end(), you);
+        ASSERT_NE(at, cells.end()) << board.dump();
+        // The opponents on either side read on in order around it.
+        if (at != cells.begin()) {
+            EXPECT_EQ((*(at - 1))["rank"], rank - 1) << board.dump();
+        }
+        if (at + 1 != cells.end()) {
+            EXPECT_EQ((*(at + 1))["rank"], rank + 1) << board.dump();
+        }
+    }
+    EXPECT_TRUE(animated) << "the race passed no rival";
+    EXPECT_GT(settled, 0);
+    EXPECT_LT(lowest, 1000) << "a settled state after a pass";
 }
 
 TEST_F(ProgramTest, BadScriptLineStopsBeforeAnythingRuns) {

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <SDL.h>
@@ -25,6 +26,7 @@
 #include "economy/IncrementalButtonModeManager.h"
 #include "economy/IncrementalButtonSetter.h"
 #include "input/TapManager.h"
+#include "platform/draw/DrawList.h"
 #include "platform/draw/DrawListBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -176,6 +178,46 @@ TEST_F(WindowedRunTest, TheMouseAlonePlaysTheGame) {
     EXPECT_EQ(state["workers"].size(), 2u);
 }
 
+// The leaderboard's names as the view draws them: each inside its cell, at a size that reads, at the
+// window's size and at the screen's.
+TEST_F(WindowedRunTest, TheLeaderboardsNamesFitTheirCellsAtAReadableSize) {
+    support::ShippedGame game("windowed-names");
+    GameSession& session = game.Session();
+    ASSERT_TRUE(session.Start());
+    session.RunSeconds(6);
+    const nlohmann::json board = session.State()["leaderboard"];
+    ASSERT_TRUE(board["shown"]);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    std::string error;
+    const std::unique_ptr<ViewBackend> backend = LoadViewBackend(error);
+    ASSERT_TRUE(backend) << error;
+    DrawListBuilder builder;
+    builder.SetTextMeasure(&backend->Texts());
+    // Every name of the board once, the longest ones included.
+    for (int scrolled = 0; scrolled < 40; scrolled += 5) {
+        ASSERT_TRUE(session.ScrollLeaderboard(5));
+        session.RunFrames(1);
+        std::set<std::string> names;
+        const nlohmann::json state = session.State();
+        for (const auto& cell : state["leaderboard"]["cells"]) names.insert(cell["name"]);
+        for (const int width : {540, 1080}) {
+            DrawList list;
+            builder.Build(session.GetScene(), width, width * 16 / 9, list);
+            std::set<std::string> drawn;
+            for (const DrawItem& item : list.items) {
+                const auto* text = std::get_if<ScreenText>(&item);
+                if (!text || !names.count(text->text)) continue;
+                drawn.insert(text->text);
+                const Vector2 size = backend->Texts().Measure(text->text, text->size, 0);
+                EXPECT_GE(text->size, 11.0f * static_cast<float>(width) / 540) << text->text;
+                EXPECT_LE(size.x, text->box.width + 1) << text->text << " at " << width;
+                EXPECT_LE(size.y, text->box.height + 1) << text->text << " at " << width;
+            }
+            EXPECT_EQ(drawn, names) << "every name in view is drawn";
+        }
+    }
+}
+
 // What the player sees after a minute of scripted play: the road, both squads with their ropes and
 // vehicles, the top bar and the upgrade panel with their texts.
 TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
@@ -200,8 +242,10 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
         const auto* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * 4;
         return SDL_Color{p[0], p[1], p[2], p[3]};
     };
-    std::set<Uint32> whole, top, bottom;
-    int blue = 0, red = 0, rope = 0;
+    std::set<Uint32> whole, top, bottom, strip;
+    int blue = 0, red = 0, rope = 0, glyphs = 0, you = 0;
+    // The leaderboard strip: 170 of 1920 units, 272 below the top.
+    const int stripTop = image->h * 272 / 1920, stripBottom = image->h * (272 + 170) / 1920;
     for (int y = 0; y < image->h; ++y)
         for (int x = 0; x < image->w; ++x) {
             const SDL_Color c = at(x, y);
@@ -212,8 +256,18 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
             if (c.b > c.r + 80 && c.b > c.g + 40) ++blue;   // the player's vehicle
             if (c.r > c.g + 100 && c.r > c.b + 100) ++red;  // the rival's vehicle
             if (c.r > c.g + 20 && c.g > c.b + 30 && c.r < 200 && c.r > 110) ++rope;
+            if (y < stripTop || y >= stripBottom) continue;
+            strip.insert(key);
+            if (c.r > 245 && c.g > 245 && c.b > 245) ++glyphs;                     // the names' white
+            if (c.g > c.r + 60 && c.g > c.b + 30 && c.g > 120 && c.r < 80) ++you;  // the player's cell
         }
     SDL_FreeSurface(image);
+    const nlohmann::json board = result.States()[0]["leaderboard"];
+    EXPECT_TRUE(board["shown"]);
+    EXPECT_EQ(board["cells"].size(), 5u) << board.dump();
+    EXPECT_GE(strip.size(), 40u) << "the strip's texts are drawn";
+    EXPECT_GT(glyphs, 150) << "the names and ranks in white";
+    EXPECT_GT(you, 2000) << "the player's own cell";
     EXPECT_GE(whole.size(), 30u) << "neither blank nor uniform";
     EXPECT_GE(top.size(), 20u) << "the top bar's texts are drawn";
     EXPECT_GE(bottom.size(), 20u) << "the panel's texts are drawn";

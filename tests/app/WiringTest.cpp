@@ -33,8 +33,6 @@ const std::set<std::string> WAITING = {
     // the small UI components (discount labels)
     "heave::IncrementalButtonSetter.SetDiscountMoneyText",
     "heave::IncrementalButtonSetter.SetDiscountButtonActive",
-    // the leaderboard
-    "heave::SquadUserController.LeaderboardPlayerRankUp",
     // returning users
     "heave::SquadUserController.ReturningUserIsFirstTimeAndIsReturningUser",
     "heave::SquadUserController.ReturningUserFindCorrectCarSegment",

@@ -408,6 +408,51 @@ TEST_F(RendererTest, TextsMeasureAsTheyArePainted) {
     EXPECT_EQ(measure.Measure("Power", 40, 0), Vector2()) << "no font, nothing to measure";
 }
 
+// Under a mask both painters leave every pixel outside it alone, texts included.
+TEST_F(RendererTest, BothPaintersKeepMaskedTextsAndPlatesInsideTheMask) {
+    DrawList list;
+    list.Clear(200, 100);
+    list.background = Color::Black();
+    const PixelRect clip{50, 0, 60, 100};
+    list.items.push_back(
+        ScreenQuad{.box = {0, 0, 200, 100}, .shown = clip, .color = {0, 0, 1, 1}, .clip = clip});
+    list.items.push_back(ScreenText{.text = "WWWWWWWW",
+                                    .box = {0, 0, 200, 100},
+                                    .size = 60,
+                                    .color = {1, 1, 1, 1},
+                                    .wrap = false,
+                                    .clip = clip});
+    PictureStyles styles;
+    TextCache texts{nullptr};
+    std::vector<Uint32> software(200 * 100);
+    SoftwareRaster(styles, texts).Paint(list, software.data(), 200 * 4);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(target, nullptr);
+    RendererRaster(styles, texts).Paint(list, target);
+    SDL_RenderPresent(target);
+    for (int y = 0; y < 100; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < 200; ++x) {
+            const bool inside = x >= 50 && x < 110;
+            const Uint32 soft = software[static_cast<std::size_t>(y * 200 + x)] & 0xFFFFFF;
+            const Uint32 card = row[x] & 0xFFFFFF;
+            if (!inside) {
+                EXPECT_EQ(soft, 0u) << x << ", " << y;
+                EXPECT_EQ(card, 0u) << x << ", " << y;
+            }
+        }
+    }
+    // Inside, the white glyphs show on the blue plate.
+    std::set<Uint32> seen(software.begin(), software.end());
+    EXPECT_GT(seen.size(), 3u);
+    texts.ReleaseTextures(target);
+    SDL_DestroyRenderer(target);
+    SDL_FreeSurface(surface);
+}
+
 // A picture's look: a clear tint draws no plate, a glyph draws its symbol; a document that does not fit
 // changes nothing.
 TEST_F(RendererTest, PictureLooksDrawSymbolsAndRefuseBadDocuments) {

@@ -236,6 +236,30 @@ TEST(WindowPacingTest, HiddenPaintsNothingAndUnfocusedAFewASecond) {
     EXPECT_NEAR(static_cast<double>(w.PicturesBetween(3.48, 4.0)), 30, 2);
 }
 
+// Adds up the wheel's turns as the game reads them, and the frames that saw any.
+class WheelProbe : public Component {
+public:
+    Vector2 total;
+    int frames = 0;
+
+protected:
+    void Update() override {
+        const Vector2 turn = Input::MouseScrollDelta();
+        if (turn.x == 0 && turn.y == 0) return;
+        total = total + turn;
+        ++frames;
+    }
+};
+
+TEST(WindowInputTest, WheelTurnsReachTheGameTogetherOnTheNextFrame) {
+    PacedWindow w(/*changing=*/false);
+    auto* probe = w.scene.CreateObject("Probe")->AddComponent<WheelProbe>();
+    WindowEvent away{WindowEvent::Type::Wheel, 0, 2}, sideways{WindowEvent::Type::Wheel, -1, 0};
+    w.Play(0.5, {{0.2, away}, {0.2, sideways}});
+    EXPECT_EQ(probe->total, (Vector2{-1, 2}));
+    EXPECT_EQ(probe->frames, 1) << "both turns in one frame, and only in that one";
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void TearDown() override { SDL_SetHint(SDL_HINT_VIDEODRIVER, ""); }
@@ -340,6 +364,34 @@ TEST_F(WindowTest, ALargeSoftwareWindowStretchesItsPictureAndKeepsClicksInPlace)
     EXPECT_FALSE(red(420, 1480)) << "beyond the button";
     SDL_FreeSurface(picture);
     std::filesystem::remove(path);
+}
+
+// The desktop's wheel, natural scrolling undone: away from the user is away.
+TEST_F(WindowTest, TheMouseWheelTurnsAsTheUserTurnsIt) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    Scene scene;
+    auto* probe = scene.CreateObject("Probe")->AddComponent<WheelProbe>();
+    DrawListBuilder builder;
+    const auto backend = CreateSdlBackend();
+    Window window(*backend, builder);
+    WindowOptions options;
+    options.framesPerSecond = 1000;
+    int loops = 0;
+    options.keepRunning = [&loops] {
+        if (++loops == 3) {
+            SDL_Event wheel{};
+            wheel.type = SDL_MOUSEWHEEL;
+            wheel.wheel.y = 1;
+            SDL_PushEvent(&wheel);
+            wheel.wheel.y = 2;
+            wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+            SDL_PushEvent(&wheel);
+        }
+        return loops < 10;
+    };
+    std::string error;
+    if (!window.Run(scene, options, error)) GTEST_SKIP() << "no dummy video driver: " << error;
+    EXPECT_EQ(probe->total, (Vector2{0, -1}));
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ struct ScreenQuad {
     std::uint32_t first = 0, count = 0;
     Color color;
     std::string picture;
+    /// Under a mask: the picture's symbol shows only inside it (the bar in `shown` is already cut to it;
+    /// a ring's fan is not cut).
+    std::optional<PixelRect> clip;
     bool operator==(const ScreenQuad&) const = default;
 };
 
@@ -65,7 +68,8 @@ enum class TextRow : std::uint8_t { Upper, Middle, Lower };
 
 /// A text to paint inside its box. The box and the size asked for are kept apart from where the glyphs
 /// land: only the backend knows the font, so it measures the text (see TextMeasure) and places it by
-/// column and row. A step that fits texts to their boxes shrinks `size` with the same measure.
+/// column and row. A text that must fit its box has `size` already shrunk by the builder, with the
+/// same measure.
 struct ScreenText {
     std::string text;
     PixelRect box;
@@ -76,6 +80,8 @@ struct ScreenText {
     Color color;
     /// Lines break at the box's width (else only at line breaks in the text).
     bool wrap = true;
+    /// Under a mask: only the glyphs' pixels inside it are painted.
+    std::optional<PixelRect> clip;
     bool operator==(const ScreenText&) const = default;
 };
 

@@ -14,6 +14,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace heave {
@@ -476,29 +478,55 @@ void DrawListBuilder::BuildLabels(const Projector& projector, DrawList& list) {
     }
 }
 
+namespace {
+
+// Screen rects are y-up, pictures y-down.
+PixelRect ToPicture(const Rect& r, float pictureHeight) {
+    return {r.x, pictureHeight - (r.y + r.height), r.width, r.height};
+}
+
+PixelRect Overlap(const PixelRect& a, const PixelRect& b) {
+    const float left = std::max(a.left, b.left), top = std::max(a.top, b.top);
+    const float right = std::min(a.Right(), b.Right()), bottom = std::min(a.Bottom(), b.Bottom());
+    return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+
+bool Meets(const PixelRect& a, const PixelRect& b) {
+    return a.left < b.Right() && b.left < a.Right() && a.top < b.Bottom() && b.top < a.Bottom();
+}
+
+}  // namespace
+
 void DrawListBuilder::BuildUi(const Scene& scene, DrawList& list) {
-    // Every drawn graphic in hierarchy order (parents first, siblings in order), then by canvas sort order.
+    // Every drawn graphic in hierarchy order (parents first, siblings in order), then by canvas sort order;
+    // each with what the masks above it leave open.
     m_ui.clear();
     m_dimmed.clear();
-    std::function<void(const GameObject&)> walk = [&](const GameObject& object) {
-        if (!object.ActiveInHierarchy()) return;
-        for (const auto& component : object.AllComponents()) {
-            if (const auto* button = dynamic_cast<const Button*>(component.get()))
-                if (!button->IsInteractable())
-                    if (const Graphic* g = button->TargetGraphic()) m_dimmed.push_back(g);
-            const auto* graphic = dynamic_cast<const Graphic*>(component.get());
-            if (!graphic || !graphic->IsDrawn()) continue;
-            const Canvas* canvas = Canvas::Of(object);
-            if (!canvas || InWorld(*canvas)) continue;
-            m_ui.push_back({canvas->EffectiveSortOrder(), graphic});
-        }
-        for (const GameObject* child : object.Children()) walk(*child);
-    };
-    for (const GameObject* root : scene.RootObjects()) walk(*root);
+    const auto height = static_cast<float>(list.height);
+    std::function<void(const GameObject&, const std::optional<PixelRect>&)> walk =
+        [&](const GameObject& object, const std::optional<PixelRect>& outer) {
+            if (!object.ActiveInHierarchy()) return;
+            std::optional<PixelRect> clip = outer;
+            if (const auto* mask = object.GetComponent<RectMask>(); mask && mask->Enabled()) {
+                const PixelRect rect = ToPicture(RectTransform::ScreenRectOf(object), height);
+                clip = outer ? Overlap(*outer, rect) : rect;
+            }
+            for (const auto& component : object.AllComponents()) {
+                if (const auto* button = dynamic_cast<const Button*>(component.get()))
+                    if (!button->IsInteractable())
+                        if (const Graphic* g = button->TargetGraphic()) m_dimmed.push_back(g);
+                const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+                if (!graphic || !graphic->IsDrawn()) continue;
+                const Canvas* canvas = Canvas::Of(object);
+                if (!canvas || InWorld(*canvas)) continue;
+                m_ui.push_back({canvas->EffectiveSortOrder(), graphic, clip});
+            }
+            for (const GameObject* child : object.Children()) walk(*child, clip);
+        };
+    for (const GameObject* root : scene.RootObjects()) walk(*root, std::nullopt);
     std::stable_sort(m_ui.begin(), m_ui.end(),
                      [](const UiEntry& a, const UiEntry& b) { return a.sortOrder < b.sortOrder; });
 
-    const auto height = static_cast<float>(list.height);
     for (const UiEntry& entry : m_ui) {
         const GameObject& object = entry.graphic->GetGameObject();
         const Rect r = entry.graphic->ScreenRect();
@@ -509,28 +537,57 @@ void DrawListBuilder::BuildUi(const Scene& scene, DrawList& list) {
         if (std::find(m_dimmed.begin(), m_dimmed.end(), entry.graphic) != m_dimmed.end())
             color = Shade(color, DIMMED);
         if (color.a <= 0) continue;  // neither a plate nor a symbol nor a glyph would show
-        // Screen rects are y-up, pictures y-down.
-        const PixelRect box{r.x, height - (r.y + r.height), r.width, r.height};
-        if (const auto* image = dynamic_cast<const Image*>(entry.graphic)) {
-            AddImage(*image, box, color, list);
-        } else if (const auto* text = dynamic_cast<const Text*>(entry.graphic)) {
-            const Canvas* canvas = Canvas::Of(object);
-            const float size = text->FontSize() * (canvas ? canvas->ScaleFactor() : 1.0f);
-            if (text->GetText().empty() || !std::isfinite(size)) continue;
-            const int alignment = static_cast<int>(text->Alignment());
-            list.items.push_back(ScreenText{.text = text->GetText(),
-                                            .box = box,
-                                            .size = size,
-                                            .column = static_cast<TextColumn>(alignment % 3),
-                                            .row = static_cast<TextRow>(alignment / 3),
-                                            .color = color});
-            m_fitter.Fit(std::get<ScreenText>(list.items.back()));
-        }
+        const PixelRect box = ToPicture(r, height);
+        if (entry.clip && !Meets(box, *entry.clip)) continue;  // masked away whole
+        if (const auto* image = dynamic_cast<const Image*>(entry.graphic))
+            AddImage(*image, box, color, entry.clip, list);
+        else if (const auto* text = dynamic_cast<const Text*>(entry.graphic))
+            AddText(*text, box, color, entry.clip, list);
     }
 }
 
-void DrawListBuilder::AddImage(const Image& image, PixelRect box, Color color, DrawList& list) {
-    ScreenQuad quad{.box = box, .shown = box, .color = color, .picture = image.Picture()};
+void DrawListBuilder::AddText(const Text& text, PixelRect box, Color color,
+                              const std::optional<PixelRect>& clip, DrawList& list) {
+    const Canvas* canvas = Canvas::Of(text.GetGameObject());
+    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    float size = text.FontSize() * scale;
+    if (text.GetText().empty() || !std::isfinite(size)) return;
+    if (text.BestFit()) size = FittedSize(text, size, box);
+    const int alignment = static_cast<int>(text.Alignment());
+    list.items.push_back(ScreenText{.text = text.GetText(),
+                                    .box = box,
+                                    .size = size,
+                                    .column = static_cast<TextColumn>(alignment % 3),
+                                    .row = static_cast<TextRow>(alignment / 3),
+                                    .color = color,
+                                    .wrap = text.Wrap(),
+                                    .clip = clip});
+    m_fitter.Fit(std::get<ScreenText>(list.items.back()));
+}
+
+// Shrinks by the measured overflow, then a pixel at a time until it fits; the steps are few, since glyphs
+// grow about linearly with the size.
+float DrawListBuilder::FittedSize(const Text& text, float size, const PixelRect& box) {
+    TextMeasure* measure = m_fitter.Measure();
+    if (!measure || box.width <= 0 || box.height <= 0) return size;
+    const Canvas* canvas = Canvas::Of(text.GetGameObject());
+    const float smallest = std::max(1.0f, text.MinFontSize() * (canvas ? canvas->ScaleFactor() : 1.0f));
+    const float wrapWidth = text.Wrap() ? box.width : 0;
+    constexpr int MAX_STEPS = 8;
+    for (int step = 0; step < MAX_STEPS && size > smallest; ++step) {
+        const Vector2 measured = measure->Measure(text.GetText(), size, wrapWidth);
+        if (measured.x <= box.width && measured.y <= box.height) break;
+        float shrink = 1;
+        if (measured.x > box.width) shrink = std::min(shrink, box.width / measured.x);
+        if (measured.y > box.height) shrink = std::min(shrink, box.height / measured.y);
+        size = std::max(smallest, std::min(size - 1, std::floor(size * shrink)));
+    }
+    return size;
+}
+
+void DrawListBuilder::AddImage(const Image& image, PixelRect box, Color color,
+                               const std::optional<PixelRect>& clip, DrawList& list) {
+    ScreenQuad quad{.box = box, .shown = box, .color = color, .picture = image.Picture(), .clip = clip};
     const float fill = image.FillAmount();
     switch (image.GetFillMethod()) {
         case FillMethod::Horizontal:
@@ -582,6 +639,7 @@ void DrawListBuilder::AddImage(const Image& image, PixelRect box, Color color, D
             break;
         }
     }
+    if (clip && quad.count == 0) quad.shown = Overlap(quad.shown, *clip);
     list.items.push_back(std::move(quad));
 }
 

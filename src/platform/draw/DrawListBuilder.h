@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class Camera;
 class Graphic;
 class Image;
 class Scene;
+class Text;
 
 /// One shape the game wants drawn in the world, with an optional label floating above it.
 struct SceneMark {
@@ -81,7 +83,12 @@ private:
     std::uint32_t BuildRoad(const Projector& projector, DrawList& list);
     void BuildLabels(const Projector& projector, DrawList& list);
     void BuildUi(const Scene& scene, DrawList& list);
-    void AddImage(const Image& image, PixelRect box, Color color, DrawList& list);
+    void AddImage(const Image& image, PixelRect box, Color color, const std::optional<PixelRect>& clip,
+                  DrawList& list);
+    void AddText(const Text& text, PixelRect box, Color color, const std::optional<PixelRect>& clip,
+                 DrawList& list);
+    // The pixel size `text` is drawn at: its own, or smaller where it must fit `box`.
+    float FittedSize(const Text& text, float size, const PixelRect& box);
 
     // Appends the polygon, clipped to the camera's near side, projected; false when nothing of it is
     // in the picture.
@@ -111,6 +118,7 @@ private:
     struct UiEntry {
         int sortOrder;
         const Graphic* graphic;
+        std::optional<PixelRect> clip;  // the masks above it, in picture pixels
     };
     std::vector<UiEntry> m_ui;
     std::vector<const Graphic*> m_dimmed;

@@ -4,6 +4,8 @@
 
 namespace heave {
 void PointerState::BeginFrame() {
+    m_scroll = m_queuedScroll;
+    m_queuedScroll = {};
     m_pressedThisFrame = false;
     if (m_queued.empty()) return;
     m_position = m_queued.front();
@@ -24,6 +26,11 @@ bool Input::GetMouseButton(int button) {
 Vector2 Input::MousePosition() {
     Scene* scene = Scene::Active();
     return scene ? scene->GetPointer().Position() : Vector2{};
+}
+
+Vector2 Input::MouseScrollDelta() {
+    Scene* scene = Scene::Active();
+    return scene ? scene->GetPointer().ScrollDelta() : Vector2{};
 }
 
 const Screen::LayoutSize* Screen::s_layout = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// Pointer input: the primary pointer (a touch or the main mouse button), fed by the window, a script or a
-// test.
+// Pointer input: the primary pointer (a touch or the main mouse button) and the mouse wheel, fed by the
+// window, a script or a test.
 
 #include <vector>
 
@@ -14,17 +14,23 @@ public:
     void QueuePress(Vector2 screenPosition) { m_queued.push_back(screenPosition); }
     void SetHeld(bool held) { m_held = held; }
     void SetPosition(Vector2 p) { m_position = p; }
+    /// Wheel turns (in notches; y > 0 away from the user, x > 0 to the right) gather until the next frame.
+    void QueueScroll(Vector2 notches) { m_queuedScroll = m_queuedScroll + notches; }
 
-    /// Called by the frame loop: takes the first queued press (one press per frame, the rest wait).
+    /// Called by the frame loop: takes the first queued press (one press per frame, the rest wait) and
+    /// every wheel turn since the last frame.
     void BeginFrame();
 
     bool PressedThisFrame() const { return m_pressedThisFrame; }
     bool Held() const { return m_held || m_pressedThisFrame; }
     Vector2 Position() const { return m_position; }
     bool HasQueuedPresses() const { return !m_queued.empty(); }
+    /// The wheel's turn this frame, in notches.
+    Vector2 ScrollDelta() const { return m_scroll; }
 
 private:
     std::vector<Vector2> m_queued;
+    Vector2 m_queuedScroll, m_scroll;
     bool m_pressedThisFrame = false;
     bool m_held = false;
     Vector2 m_position;
@@ -37,6 +43,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);
     static Vector2 MousePosition();
+    /// The mouse wheel's turn this frame in notches (y > 0: away from the user).
+    static Vector2 MouseScrollDelta();
 };
 
 /// The screen one scene is shown on, in pixels; portrait by default. Whoever drives the scene sets it

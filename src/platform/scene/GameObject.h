@@ -75,6 +75,13 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroying) out.push_back(t);
         return out;
     }
+    /// Calls `visit(T&)` for each component of type T in order, as GetComponents lists them, without
+    /// making the list (for lookups in a frame).
+    template <class T, class Visit>
+    void ForEachComponent(Visit visit) const {
+        for (const auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroying) visit(*t);
+    }
     /// Depth-first over this object and its descendants; inactive ones are skipped unless asked for.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

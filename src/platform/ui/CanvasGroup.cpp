@@ -16,11 +16,11 @@ template <class Visit>
 void ForEachGroup(const GameObject& object, Visit visit) {
     for (const GameObject* o = &object; o; o = o->Parent()) {
         bool stop = false;
-        for (CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
-            if (!group->Enabled()) continue;
-            visit(*group);
-            stop = stop || group->IgnoreParentGroups();
-        }
+        o->ForEachComponent<CanvasGroup>([&](CanvasGroup& group) {
+            if (!group.Enabled()) return;
+            visit(group);
+            stop = stop || group.IgnoreParentGroups();
+        });
         if (stop) return;
     }
 }

@@ -27,10 +27,17 @@ void Text::SetFontSize(float size) {
     m_fontSize = std::isnan(size) || size < 1 ? 1.0f : size;
 }
 
+void Text::SetMinFontSize(float size) {
+    m_minFontSize = std::isnan(size) || size < 1 ? 1.0f : size;
+}
+
 void Text::Configure(const nlohmann::json& data) {
     Graphic::Configure(data);
     TemplateJson::Read(data, "text", m_text, *this);
     if (auto v = TemplateJson::ReadFloat(data, "fontSize", *this)) SetFontSize(*v);
+    if (auto v = TemplateJson::ReadFloat(data, "minFontSize", *this)) SetMinFontSize(*v);
+    TemplateJson::Read(data, "wrap", m_wrap, *this);
+    TemplateJson::Read(data, "bestFit", m_bestFit, *this);
     if (auto v = TemplateJson::ReadString(data, "alignment", *this)) {
         if (auto a = ParseTextAlignment(*v))
             m_alignment = *a;

@@ -14,6 +14,9 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/ListViewCell.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -80,6 +83,9 @@ void RegisterUiComponentTypes() {
     ComponentRegistry::Register<Image>("Image");
     ComponentRegistry::Register<Text>("Text");
     ComponentRegistry::Register<Button>("Button");
+    ComponentRegistry::Register<RectMask>("RectMask");
+    ComponentRegistry::Register<ListView>("ListView");
+    ComponentRegistry::Register<ListViewCell>("ListViewCell");
     ComponentRegistry::Register<UiSystem>("UiSystem");
 }
 
@@ -104,6 +110,7 @@ Component* UiSystem::RaycastAt(Vector2 screenPoint) const {
         }
         if (!IsShown(object) || !CanvasGroup::EffectiveBlocksRaycasts(object)) return;
         if (!RectTransform::ScreenRectOf(object).Contains(screenPoint)) return;
+        if (Rect clip; RectMask::ClipOf(object, clip) && !clip.Contains(screenPoint)) return;
         const int order = Canvas::Of(object)->EffectiveSortOrder();
         if (top && (order < topOrder || (order == topOrder && object.DrawsBefore(top->GetGameObject()))))
             return;
@@ -128,7 +135,8 @@ Button* UiSystem::ButtonAt(Vector2 screenPoint) const {
 PressResult UiSystem::Check(const Button& button) const {
     const GameObject& object = button.GetGameObject();
     if (!IsShown(object)) return PressResult::Hidden;
-    const Rect onScreen = Rect::Intersect(RectTransform::ScreenRectOf(object), ScreenBounds());
+    Rect onScreen = Rect::Intersect(RectTransform::ScreenRectOf(object), ScreenBounds());
+    if (Rect clip; RectMask::ClipOf(object, clip)) onScreen = Rect::Intersect(onScreen, clip);
     if (onScreen.width <= 0 || onScreen.height <= 0) return PressResult::Hidden;
     if (ButtonAt(onScreen.Center()) != &button) return PressResult::Hidden;
     return button.IsInteractable() ? PressResult::Clicked : PressResult::NotInteractable;

@@ -3,9 +3,10 @@
 //
 // On every frame in which a press begins, the UiSystem (in its Update) finds the topmost raycast target
 // under the pointer: an image or text with raycastTarget, or a button's own rectangle, that is shown (its
-// object active, every canvas above it enabled, its effective group alpha above 0) and under groups that
-// all block raycasts. Topmost means the highest effective canvas sort order, then the latest in hierarchy
-// draw order (depth first, parents before children, siblings in order). The press goes to the nearest
+// object active, every canvas above it enabled, its effective group alpha above 0), under groups that
+// all block raycasts and inside every mask above it (RectMask). Topmost means the highest effective
+// canvas sort order, then the latest in hierarchy draw order (depth first, parents before children,
+// siblings in order). The press goes to the nearest
 // button on that target's object or above it, and clicks it when the button is interactable; a target
 // that is not part of a button, or a button that is not interactable, swallows the press for the UI. The
 // press is never consumed: Input still reports it to every other component (the tap manager).

@@ -1,5 +1,6 @@
 #include "view/sdl/RendererRaster.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <SDL.h>
@@ -59,9 +60,22 @@ void RendererRaster::PaintText(const ScreenText& text) {
     const Vector2 corner = placement.Corner(text, drawn->width, drawn->height);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
-    const SDL_FRect dst{corner.x, corner.y, static_cast<float>(drawn->width),
-                        static_cast<float>(drawn->height)};
-    SDL_RenderCopyF(m_target, texture, nullptr, &dst);
+    SDL_FRect dst{corner.x, corner.y, static_cast<float>(drawn->width), static_cast<float>(drawn->height)};
+    if (!text.clip) {
+        SDL_RenderCopyF(m_target, texture, nullptr, &dst);
+        return;
+    }
+    // Under a mask: the part of the glyphs inside it, a pixel of glyphs to a pixel of the picture.
+    const float left = std::max(dst.x, text.clip->left), top = std::max(dst.y, text.clip->top);
+    const float right = std::min(dst.x + dst.w, text.clip->Right());
+    const float bottom = std::min(dst.y + dst.h, text.clip->Bottom());
+    if (right <= left || bottom <= top) return;
+    const SDL_Rect src{
+        static_cast<int>(std::lround(left - dst.x)), static_cast<int>(std::lround(top - dst.y)),
+        static_cast<int>(std::lround(right - left)), static_cast<int>(std::lround(bottom - top))};
+    if (src.w <= 0 || src.h <= 0) return;
+    dst = {left, top, static_cast<float>(src.w), static_cast<float>(src.h)};
+    SDL_RenderCopyF(m_target, texture, &src, &dst);
 }
 
 void RendererRaster::Paint(const DrawList& list, SDL_Renderer* target) {
@@ -86,7 +100,8 @@ void RendererRaster::Paint(const DrawList& list, SDL_Renderer* target) {
                 PaintText(ScreenText{.text = *style.glyph,
                                      .box = quad->box,
                                      .size = quad->box.height * 0.8f,
-                                     .color = quad->color});
+                                     .color = quad->color,
+                                     .clip = quad->clip});
         } else if (const auto* text = std::get_if<ScreenText>(&item)) {
             PaintText(*text);
         }

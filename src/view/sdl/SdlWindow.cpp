@@ -195,6 +195,13 @@ bool SdlWindow::Translate(const SDL_Event& event, WindowEvent& out) {
         case SDL_MOUSEMOTION:
             out = {Type::PointerMoved, event.motion.x, event.motion.y};
             return true;
+        case SDL_MOUSEWHEEL: {
+            // Turned the other way round by the desktop's "natural scrolling": undone, so away is away.
+            const int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            if (event.wheel.x == 0 && event.wheel.y == 0) return false;
+            out = {Type::Wheel, event.wheel.x * sign, event.wheel.y * sign};
+            return true;
+        }
         case SDL_KEYDOWN:
             if (event.key.keysym.sym != SDLK_SPACE || event.key.repeat) return false;
             out = {Type::TapKey};

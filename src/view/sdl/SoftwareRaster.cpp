@@ -92,8 +92,15 @@ void SoftwareRaster::PaintText(const ScreenText& text) {
     const int left = static_cast<int>(std::floor(std::clamp(corner.x, -1e6f, 1e6f)));
     const int top = static_cast<int>(std::floor(std::clamp(corner.y, -1e6f, 1e6f)));
     const SDL_Surface* glyphs = drawn->surface;
-    const int x0 = std::max(0, -left), x1 = std::min(drawn->width, m_width - left);
-    const int y0 = std::max(0, -top), y1 = std::min(drawn->height, m_height - top);
+    int x0 = std::max(0, -left), x1 = std::min(drawn->width, m_width - left);
+    int y0 = std::max(0, -top), y1 = std::min(drawn->height, m_height - top);
+    if (text.clip) {
+        // Pixels whose centres lie inside the mask.
+        x0 = std::max(x0, FirstCovered(text.clip->left, m_width) - left);
+        x1 = std::min(x1, FirstCovered(text.clip->Right(), m_width) - left);
+        y0 = std::max(y0, FirstCovered(text.clip->top, m_height) - top);
+        y1 = std::min(y1, FirstCovered(text.clip->Bottom(), m_height) - top);
+    }
     for (int y = y0; y < y1; ++y) {
         const auto* source =
             reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(glyphs->pixels) +
@@ -118,8 +125,11 @@ void SoftwareRaster::PaintQuad(const DrawList& list, const ScreenQuad& quad) {
     else
         FillRect(quad.shown, plate);
     if (style.glyph && !style.glyph->empty())
-        PaintText(ScreenText{
-            .text = *style.glyph, .box = quad.box, .size = quad.box.height * 0.8f, .color = quad.color});
+        PaintText(ScreenText{.text = *style.glyph,
+                             .box = quad.box,
+                             .size = quad.box.height * 0.8f,
+                             .color = quad.color,
+                             .clip = quad.clip});
 }
 
 void SoftwareRaster::Paint(const DrawList& list, void* pixels, int pitch) {

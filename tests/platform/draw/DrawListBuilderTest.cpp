@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -487,6 +488,74 @@ TEST_F(DrawListBuilderTest, AFilledImageYieldsItsShare) {
             if (fan[i].x < 49 && fan[i].y < top + 24) upperLeft = true;
         EXPECT_FALSE(upperLeft) << "the unfilled quarter";
     }
+}
+
+// Everything under a mask carries its rectangle: bars are cut to it, texts keep it for the painter, and
+// what lies wholly outside yields nothing.
+TEST_F(DrawListBuilderTest, MaskedGraphicsAreCutToTheMask) {
+    GameObject* canvas = AddCanvas("Screens");
+    GameObject* viewport = AddElement("Viewport", canvas, {100, 100}, {400, 200});  // pixels 50 … 250
+    viewport->AddComponent<RectMask>();
+    GameObject* half = AddElement("Half", viewport, {300, 0}, {200, 200});  // its right half sticks out
+    half->AddComponent<Image>();
+    half->AddComponent<Text>()->SetText("7");
+    AddElement("Gone", viewport, {600, 0}, {200, 200})->AddComponent<Image>();
+    AddElement("Free", canvas, {600, 100}, {200, 200})->AddComponent<Image>();
+
+    const DrawList list = Build();
+    const auto quads = ItemsOf<ScreenQuad>(list);
+    ASSERT_EQ(quads.size(), 2u) << "the image wholly outside is dropped";
+    const PixelRect mask{50, H - 150, 200, 100};
+    EXPECT_EQ(quads[0]->box, (PixelRect{200, H - 150, 100, 100})) << "the box stays whole";
+    EXPECT_EQ(quads[0]->shown, (PixelRect{200, H - 150, 50, 100})) << "the part inside shows";
+    EXPECT_EQ(quads[0]->clip, mask);
+    EXPECT_FALSE(quads[1]->clip.has_value()) << "outside the mask's tree nothing is cut";
+    EXPECT_EQ(quads[1]->shown, quads[1]->box);
+    const auto texts = ItemsOf<ScreenText>(list);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->clip, mask);
+}
+
+// Glyphs the width of half their size, a line as high as its size: what a font roughly does.
+struct HalfWidthMeasure : TextMeasure {
+    int calls = 0;
+    Vector2 Measure(std::string_view text, float size, float) override {
+        ++calls;
+        return {0.5f * size * static_cast<float>(text.size()), size};
+    }
+};
+
+// A text that fits its box is drawn smaller where it would overflow, never below its smallest size, and
+// only when the view can measure it.
+TEST_F(DrawListBuilderTest, FittingTextsShrinkToTheirBoxWithTheViewsMeasure) {
+    GameObject* canvas = AddCanvas("Screens");
+    const auto add = [&](const std::string& name, const std::string& string, float y, bool fit) {
+        Text* text = AddElement(name, canvas, {0, y}, {200, 80})->AddComponent<Text>();  // 100 x 40 pixels
+        text->SetText(string);
+        text->SetFontSize(60);  // 30 pixels
+        text->SetWrap(false);
+        text->SetBestFit(fit);
+        text->SetMinFontSize(20);  // 10 pixels
+        return text;
+    };
+    add("Short", "Ann", 0, true);                     // 45 pixels wide: fits
+    add("Long", "TorqueQueen", 100, true);            // 165 wide: shrinks to 18 pixels (99 wide)
+    add("Endless", std::string(40, 'x'), 200, true);  // would need 5 pixels: stops at 10
+    add("Fixed", "TorqueQueen", 300, false);
+    HalfWidthMeasure measure;
+    builder.SetTextMeasure(&measure);
+    const DrawList fitted = Build();
+    const auto sizes = [](const DrawList& list) {
+        std::vector<float> out;
+        for (const ScreenText* t : ItemsOf<ScreenText>(list)) out.push_back(t->size);
+        return out;
+    };
+    EXPECT_EQ(sizes(fitted), (std::vector<float>{30, 18, 10, 30}));
+    for (const ScreenText* t : ItemsOf<ScreenText>(fitted)) EXPECT_FALSE(t->wrap);
+    EXPECT_LE(measure.calls, 4 * 8) << "a few measures a text";
+
+    builder.SetTextMeasure(nullptr);
+    EXPECT_EQ(sizes(Build()), (std::vector<float>{30, 30, 30, 30})) << "without a measure: as asked";
 }
 
 }  // namespace

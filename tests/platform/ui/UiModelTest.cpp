@@ -16,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -609,6 +610,24 @@ TEST_F(UiModelTest, OnlyTheFirstUiSystemRoutesPresses) {
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+// A mask cuts presses as it cuts the picture: a button half outside it is pressed only in its inner half,
+// and one wholly outside it cannot be pressed by name.
+TEST_F(UiModelTest, MasksCutPressesToTheirRectangle) {
+    Canvas* hud = MakeCanvas("Hud");
+    RectTransform* window = MakeElement("Window", &hud->GetGameObject(), {0, 0}, {400, 400});
+    window->GetGameObject().AddComponent<RectMask>();
+    MakeButton("Half", &window->GetGameObject(), {200, 0}, {200, 100});  // 100 … 300 right of the centre
+    MakeButton("Out", &window->GetGameObject(), {0, 400});
+    scene.Step();
+    TapAt(Center({150, 0}));
+    TapAt(Center({250, 0}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Half"})) << "only the press inside the mask";
+    EXPECT_EQ(ui->PressButton("Out"), PressResult::Hidden);
+    EXPECT_EQ(ui->PressButton("Half"), PressResult::Clicked) << "its part inside is pressed";
+    window->GetGameObject().GetComponent<RectMask>()->SetEnabled(false);
+    EXPECT_EQ(ui->PressButton("Out"), PressResult::Clicked) << "a disabled mask cuts nothing";
+}
+
 // ---- images and texts ----
 
 TEST(UiImageTest, FillAmountStaysWithinZeroAndOne) {
@@ -742,7 +761,7 @@ TEST_F(UiTemplateTest, ScreensAreLaidOutFromTemplateData) {
                 {"name": "Background", "components": [{"type": "Image", "raycastTarget": false}]},
                 {"name": "Caption", "components": [
                     {"type": "Text", "text": "Claim", "fontSize": 48, "alignment": "LowerRight",
-                     "color": [0, 0.61, 0.48]}
+                     "color": [0, 0.61, 0.48], "wrap": false, "bestFit": true, "minFontSize": 20}
                 ]}
             ]}
         ]
@@ -774,6 +793,9 @@ TEST_F(UiTemplateTest, ScreensAreLaidOutFromTemplateData) {
     auto* caption = root->FindChild("Caption")->GetComponent<Text>();
     EXPECT_EQ(caption->FontSize(), 48);
     EXPECT_EQ(caption->Alignment(), TextAlignment::LowerRight);
+    EXPECT_FALSE(caption->Wrap());
+    EXPECT_TRUE(caption->BestFit());
+    EXPECT_EQ(caption->MinFontSize(), 20);
     EXPECT_EQ(caption->GetColor(), (Color{0, 0.61f, 0.48f, 1}));
     EXPECT_EQ(ui->PressButton("Claim"), PressResult::NotInteractable) << "the screen's group locks it";
 }
