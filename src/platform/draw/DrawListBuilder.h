@@ -31,6 +31,10 @@ struct SceneMark {
         /// A wheel centred on `position`, turning about its local x axis: `size.x` is its width and
         /// `size.y` its diameter. Its rim is drawn in two tones so that the turning shows.
         Wheel,
+        /// A patch lying flat on the road (a spill, a cover of snow), painted with the road under every
+        /// solid: `size.z` long from `position` along z, `size.x` wide across it (0 or less: the road's
+        /// whole width); `size.y` and `rotation` play no part.
+        Decal,
     };
     Shape shape = Shape::Box;
     Vector3 position;
