@@ -1,5 +1,8 @@
 #include "app/ComponentTypes.h"
 
+#include "achievements/AchievementEventSO.h"
+#include "achievements/AchievementManager.h"
+#include "achievements/NotificationCanvasController.h"
 #include "camera/SquadCameraFollow.h"
 #include "core/App.h"
 #include "core/DelayManager.h"
@@ -26,6 +29,9 @@
 #include "levels/Road.h"
 #include "levels/RoadManager.h"
 #include "levels/RoadSignController.h"
+#include "minigames/DovoroRididMiniGameManager.h"
+#include "minigames/EnvironmentObstacle.h"
+#include "minigames/EnvironmentTapCanvasController.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -121,6 +127,12 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<ResourceAnimationController>("ResourceAnimationController");
     ComponentRegistry::Register<EarningTextEffect>("EarningTextEffect");
     ComponentRegistry::Register<TypeText>("TypeText");
+    ComponentRegistry::Register<AchievementManager>("AchievementManager");
+    ComponentRegistry::Register<AchievementEventSO>("AchievementEventSO");
+    ComponentRegistry::Register<NotificationCanvasController>("NotificationCanvasController");
+    ComponentRegistry::Register<DovoroRididMiniGameManager>("DovoroRididMiniGameManager");
+    ComponentRegistry::Register<EnvironmentTapCanvasController>("EnvironmentTapCanvasController");
+    ComponentRegistry::Register<EnvironmentObstacle>("EnvironmentObstacle");
 }
 
 }  // namespace heave
