@@ -19,7 +19,7 @@ constexpr Color ICE_LABEL{0.75f, 0.92f, 1.0f, 1};
 constexpr Color MUG{0.96f, 0.94f, 0.88f, 1};
 constexpr Color MUG_BAND{0.85f, 0.22f, 0.18f, 1};
 constexpr Color FOAM{0.78f, 0.62f, 0.42f, 0.95f};
-constexpr Color STEAM{1, 1, 1, 0.55f};
+constexpr Color STEAM{1, 1, 1, 0.75f};
 constexpr Color COFFEE_LABEL{1.0f, 0.80f, 0.55f, 1};
 // Just off the road's edge, where the drifts lie and the mug rests.
 constexpr float ROADSIDE = 4.6f;
@@ -40,6 +40,8 @@ SceneMark Box(Vector3 position, Vector3 size, Color color) {
     mark.position = position;
     mark.size = size;
     mark.color = color;
+    // An obstacle comes and goes: the road keeps its width under it.
+    mark.roadside = true;
     return mark;
 }
 
@@ -89,7 +91,7 @@ void Mug(const EnvironmentObstacle& zone, Vector3 at, std::vector<SceneMark>& ma
     for (float z = z0 + 2; z + 2 < z1; z += 6.0f)
         marks.push_back(Patch(std::sin(z) * 1.8f, 1.4f, z, z + 1.6f, FOAM));
     // The mug lies on its side at the roadside, its mouth to the road, the handle up.
-    const float x = -ROADSIDE - 0.6f;
+    const float x = -ROADSIDE + 0.2f;
     marks.push_back(Box({x, 0, at.z}, {2.8f, 2.4f, 2.4f}, MUG));
     marks.push_back(Box({x - 0.6f, 0, at.z}, {0.35f, 2.46f, 2.46f}, MUG_BAND));
     marks.push_back(Box({x + 1.42f, 0.2f, at.z}, {0.08f, 2.0f, 2.0f}, COFFEE));
@@ -102,7 +104,7 @@ void Mug(const EnvironmentObstacle& zone, Vector3 at, std::vector<SceneMark>& ma
         marks.push_back(
             Box({x + 1.8f + 0.4f * i, 0.4f + rise, at.z + 0.5f * (i - 1.5f)}, {0.5f, 0.5f, 0.5f}, STEAM));
     }
-    marks.push_back(Label({x, 0, at.z}, 4.2f, "SPILLED MUG", COFFEE_LABEL));
+    marks.push_back(Label({0, 0, at.z}, 4.2f, "SPILLED MUG", COFFEE_LABEL));
 }
 
 }  // namespace

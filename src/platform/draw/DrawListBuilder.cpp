@@ -300,7 +300,7 @@ std::uint32_t DrawListBuilder::BuildRoad(const Projector& projector, DrawList& l
     // The road runs along +z under the squads, wide enough for all of them.
     float halfWidth = 3.0f;
     for (const SceneMark& m : m_marks)
-        if (m.shape != SceneMark::Shape::Decal && std::isfinite(m.position.x))
+        if (m.shape != SceneMark::Shape::Decal && !m.roadside && std::isfinite(m.position.x))
             halfWidth = std::max(halfWidth, std::fabs(m.position.x) + m.size.x * 0.5f + 1.0f);
     halfWidth = std::min(halfWidth, 60.0f);
     const int lanes = std::max(1, static_cast<int>(std::lround(2 * halfWidth / 3.6f)));

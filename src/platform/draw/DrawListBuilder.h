@@ -49,6 +49,8 @@ struct SceneMark {
     Color badgeColor = Color::White();
     /// A bar under the label filled to this share (0 … 1); negative: no bar.
     float meter = -1;
+    /// It stands beside the road (scenery): the road is not widened to take it in.
+    bool roadside = false;
 };
 
 using MarkSource = std::function<void(const Scene&, std::vector<SceneMark>&)>;
