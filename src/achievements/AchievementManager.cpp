@@ -67,9 +67,8 @@ NotificationCanvasController* AchievementManager::Notification() {
 void AchievementManager::Calculate(AchievementProgressData& progressData) {
     NotificationCanvasController* panel = Notification();
     if (!panel) return;  // no threshold is consumed: it is announced once there is a panel again
-    const float* threshold = progressData.NextThreshold();
-    const float reached = threshold ? *threshold : 0.0f;
     if (!progressData.IsSuccess()) return;
+    const float reached = progressData.SuccessValues[static_cast<std::size_t>(progressData.GetOrder() - 1)];
     VornEvent::AchievementAccomplished(AchievementTypeName(progressData.GetAchievementType()),
                                        static_cast<double>(progressData.GetPref()));
     if (AchievementEventSO* channel = GetSoFile(progressData)) {

@@ -280,8 +280,9 @@ std::vector<Wiring::Row> Rows() {
                         return DovoroRididMiniGameManager::Unsubscribe();
                     }
                     const Ref<AchievementEventSO> target(channel);
+                    // Progress is what the feed has just stored: no second read of the store.
                     const Connection connection = channel->EventAction.Add(
-                        [handler](AchievementProgressData& progress) { handler(progress.GetPref()); });
+                        [handler](AchievementProgressData& progress) { handler(progress.Progress); });
                     return DovoroRididMiniGameManager::Unsubscribe([target, connection] {
                         if (AchievementEventSO* still = target.Get()) still->EventAction.Remove(connection);
                     });

@@ -64,11 +64,15 @@ int MiniGameDataStore::GetLoopCount() const {
     return count > 0 ? GetMiniGameOrder() / count + 1 : 1;
 }
 
+// Asked after every distance feed: the order is read once.
 float MiniGameDataStore::GetStartDistance() const {
-    const double pass = GetLoopCount();
+    const int order = GetMiniGameOrder();
+    const auto count = static_cast<int>(_remoteData.miniGames.size());
+    const double pass = order / count + 1;
     const double earlier = pass * (pass - 1) / 2;  // 1 + 2 + … + (pass − 1)
-    return static_cast<float>(static_cast<double>(GetRemote().startDistance) +
-                              static_cast<double>(_remoteData.loopIncreaseDistance) * earlier);
+    return static_cast<float>(
+        static_cast<double>(_remoteData.miniGames[static_cast<std::size_t>(order % count)].startDistance) +
+        static_cast<double>(_remoteData.loopIncreaseDistance) * earlier);
 }
 
 }  // namespace heave

@@ -35,7 +35,7 @@ public:
     /// loopIncreaseDistance × (1 + 2 + … + (pass − 1)), the sum of the increases each earlier play of it
     /// added. Worked out from the stored order alone, so a restart finds every entry where the run
     /// before it had moved it.
-    float GetStartDistance() const;
+    float GetStartDistance() const;  // the list must not be empty
 
 private:
     void Sanitize();
