@@ -16,9 +16,11 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Templates.h"
+#include "platform/scene/Transform.h"
 #include "platform/store/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "race/SquadUserController.h"
 #include "support/GameTestSupport.h"
 #include "ui/UiManager.h"
@@ -114,6 +116,31 @@ TEST_F(EnvironmentMiniGameTest, TheObstacleStandsAheadAndTheGameWaitsForTheSquad
     EXPECT_TRUE(zone->IsRunning());
     scene->RunSeconds(0.5);
     EXPECT_TRUE(BarShown());
+}
+
+// The bar shown again starts empty with its prompt pulsing from scale 1; a pulse still running is replaced,
+// not joined by a second one that would fight it.
+TEST_F(EnvironmentMiniGameTest, TheBarShowsEmptyAndItsPromptPulsesFromScaleOneEachTime) {
+    ASSERT_NE(canvas->TapFasterImage(), nullptr);
+    const Transform& prompt = canvas->TapFasterImage()->GetTransform();
+    canvas->Show();
+    canvas->UpdateInstant(0.7f);
+    EXPECT_FLOAT_EQ(canvas->BarProgress(), 0.7f);
+    scene->RunSeconds(0.25);
+    EXPECT_NEAR(prompt.LocalScale().x, 1.125f, 0.02f) << "halfway to 1.25";
+
+    canvas->Show();
+    EXPECT_EQ(canvas->BarProgress(), 0) << "shown again, the bar starts empty";
+    EXPECT_FLOAT_EQ(prompt.LocalScale().x, 1);
+    scene->RunSeconds(0.5);
+    EXPECT_NEAR(prompt.LocalScale().x, 1.25f, 0.02f);
+    scene->RunSeconds(0.5);
+    EXPECT_NEAR(prompt.LocalScale().x, 1, 0.02f) << "and back: one pulse, back and forth";
+
+    canvas->Hide();
+    const float stopped = prompt.LocalScale().x;
+    scene->RunSeconds(0.25);
+    EXPECT_FLOAT_EQ(prompt.LocalScale().x, stopped) << "hidden, the prompt stops";
 }
 
 TEST_F(EnvironmentMiniGameTest, TheTapThatStartsTheGameScoresToo) {
