@@ -1,5 +1,8 @@
 #include "app/ComponentTypes.h"
 
+#include "achievements/AchievementEventSO.h"
+#include "achievements/AchievementManager.h"
+#include "achievements/NotificationCanvasController.h"
 #include "ads/AdManager.h"
 #include "ads/AdUtility.h"
 #include "ads/BannerController.h"
@@ -35,6 +38,9 @@
 #include "levels/Road.h"
 #include "levels/RoadManager.h"
 #include "levels/RoadSignController.h"
+#include "minigames/DovoroRididMiniGameManager.h"
+#include "minigames/EnvironmentObstacle.h"
+#include "minigames/EnvironmentTapCanvasController.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -145,6 +151,12 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<TypeText>("TypeText");
     ComponentRegistry::Register<LeaderboardScroller>("LeaderboardScroller");
     ComponentRegistry::Register<LeaderboardItem>("LeaderboardItem");
+    ComponentRegistry::Register<AchievementManager>("AchievementManager");
+    ComponentRegistry::Register<AchievementEventSO>("AchievementEventSO");
+    ComponentRegistry::Register<NotificationCanvasController>("NotificationCanvasController");
+    ComponentRegistry::Register<DovoroRididMiniGameManager>("DovoroRididMiniGameManager");
+    ComponentRegistry::Register<EnvironmentTapCanvasController>("EnvironmentTapCanvasController");
+    ComponentRegistry::Register<EnvironmentObstacle>("EnvironmentObstacle");
 }
 
 }  // namespace heave

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "achievements/AchievementEventSO.h"
+#include "achievements/NotificationCanvasController.h"
 #include "ads/AdManager.h"
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
@@ -14,6 +16,7 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
 #include "platform/physics/Rigidbody.h"
+#include "minigames/DovoroRididMiniGameManager.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
@@ -82,6 +85,32 @@ nlohmann::json Figure(const SquadUserController* player) {
     return {{"ragdoll", ragdoll && ragdoll->IsRagdoll()}, {"y", round(body.y)}, {"z", round(body.z)}};
 }
 
+// Per type: the stored progress, the threshold it waits for (null when none is left or it is switched
+// off) and the stored index of that threshold (the number reached; −1: switched off).
+nlohmann::json Achievements(const Scene& scene) {
+    nlohmann::json out = nlohmann::json::object();
+    scene.ForEachOfType<AchievementEventSO>([&](const AchievementEventSO& channel) {
+        const AchievementProgressData& data = channel.ProgressData();
+        const float* next = data.NextThreshold();
+        out[std::string(AchievementTypeName(channel.GetAchievementType()))] = {
+            {"progress", data.GetPref()},
+            {"next", next ? nlohmann::json(*next) : nlohmann::json(nullptr)},
+            {"reached", data.GetOrder()}};
+    });
+    return out;
+}
+
+nlohmann::json Notifications(const Scene& scene) {
+    const NotificationCanvasController* panel = scene.FindObjectOfType<NotificationCanvasController>();
+    if (!panel) return nullptr;
+    const NotificationUIItem* showing = panel->Showing();
+    nlohmann::json queued = nlohmann::json::array();
+    for (const NotificationUIItem& item : panel->Queue()) queued.push_back(item.Text);
+    return {{"showing", showing ? nlohmann::json(showing->Text) : nlohmann::json(nullptr)},
+            {"picture", showing ? nlohmann::json(showing->Sprite) : nlohmann::json(nullptr)},
+            {"queued", std::move(queued)}};
+}
+
 }  // namespace
 
 nlohmann::json BuildGameState(Scene& scene) {
@@ -147,6 +176,10 @@ nlohmann::json BuildGameState(Scene& scene) {
     state["ads"] = ads ? ads->GetStateJson() : nlohmann::json(nullptr);
     const LeaderboardScroller* leaderboard = scene.FindObjectOfType<LeaderboardScroller>();
     state["leaderboard"] = leaderboard ? leaderboard->GetStateJson() : nlohmann::json(nullptr);
+    state["achievements"] = Achievements(scene);
+    state["notifications"] = Notifications(scene);
+    const DovoroRididMiniGameManager* miniGames = scene.FindObjectOfType<DovoroRididMiniGameManager>();
+    state["miniGame"] = miniGames ? miniGames->GetStateJson() : nlohmann::json(nullptr);
     return state;
 }
 

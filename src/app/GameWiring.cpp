@@ -1,9 +1,12 @@
 #include "app/GameWiring.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "achievements/AchievementEventSO.h"
+#include "achievements/AchievementManager.h"
 #include "ads/AdManager.h"
 #include "ads/AdUtility.h"
 #include "core/GameEventHandler.h"
@@ -17,6 +20,7 @@
 #include "levels/LevelTableManager.h"
 #include "levels/Road.h"
 #include "levels/RoadManager.h"
+#include "minigames/DovoroRididMiniGameManager.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/PlayerPrefs.h"
@@ -59,6 +63,31 @@ bool LifeTimeFirstInterShowed(const Component& consumer) {
 SquadController* PlayerSquadOf(const Component& consumer) {
     const CharacterManager* characters = consumer.GetScene().TryGet<CharacterManager>();
     return characters ? characters->CurrentCharacterAs<SquadController>() : nullptr;
+}
+
+// The consumer's scene's achievement channel of `type` (through the scene's type index: a feed comes every
+// frame).
+AchievementEventSO* ChannelOf(const Component& consumer, AchievementType type) {
+    return AchievementEventSO::Find(consumer.GetScene(), type);
+}
+
+void FeedChannel(const Component& consumer, AchievementType type, float value) {
+    if (AchievementEventSO* channel = ChannelOf(consumer, type)) channel->InvokeAction(value);
+}
+
+void RegisterChannel(const Component& consumer, AchievementType type) {
+    AchievementEventSO* channel = ChannelOf(consumer, type);
+    if (!channel) {
+        Log::Warning("Achievements: the scene has no {} channel; that achievement is not counted",
+                     AchievementTypeName(type));
+        return;
+    }
+    if (AchievementManager* achievements = Partner<AchievementManager>(consumer))
+        achievements->Register(*channel);
+}
+
+void SetChannelPicture(const Component& consumer, AchievementType type, const std::string& sprite) {
+    if (AchievementEventSO* channel = ChannelOf(consumer, type)) channel->SetSprite(sprite);
 }
 
 // Every connection from a lower folder to a higher one. Read each row as "consumer.hook ← partner";
@@ -242,16 +271,38 @@ std::vector<Wiring::Row> Rows() {
                 }),
         W::Wait(&SquadUserController::ReturningUserIsFirstTimeAndIsReturningUser, "returning users"),
         W::Wait(&SquadUserController::ReturningUserFindCorrectCarSegment, "returning users"),
-        W::Wait(&SquadUserController::EnemyPassedChannelInvokeAction, "achievements"),
-        W::Wait(&SquadUserController::EnemyPassedChannelRegister, "achievements"),
-        W::Wait(&SquadUserController::NewVehicleChannelSetPicture, "achievements"),
-        W::Wait(&SquadUserController::NewVehicleChannelInvokeAction, "achievements"),
-        W::Wait(&SquadUserController::NewVehicleChannelRegister, "achievements"),
-        W::Wait(&SquadUserController::NewWorkerChannelSetPicture, "achievements"),
-        W::Wait(&SquadUserController::NewWorkerChannelInvokeAction, "achievements"),
-        W::Wait(&SquadUserController::NewWorkerChannelRegister, "achievements"),
-        W::Wait(&DistanceController::DistanceEvent, "achievements"),
-        W::Wait(&DistanceController::RegisterDistanceEvent, "achievements"),
+        W::Bind(&SquadUserController::EnemyPassedChannelInvokeAction,
+                [](SquadUserController& squad, float value) {
+                    FeedChannel(squad, AchievementType::EnemyPassed, value);
+                }),
+        W::Bind(&SquadUserController::EnemyPassedChannelRegister,
+                [](SquadUserController& squad) { RegisterChannel(squad, AchievementType::EnemyPassed); }),
+        W::Bind(&SquadUserController::NewVehicleChannelSetPicture,
+                [](SquadUserController& squad, const std::string& sprite) {
+                    SetChannelPicture(squad, AchievementType::NewCar, sprite);
+                }),
+        W::Bind(&SquadUserController::NewVehicleChannelInvokeAction,
+                [](SquadUserController& squad, float value) {
+                    FeedChannel(squad, AchievementType::NewCar, value);
+                }),
+        W::Bind(&SquadUserController::NewVehicleChannelRegister,
+                [](SquadUserController& squad) { RegisterChannel(squad, AchievementType::NewCar); }),
+        W::Bind(&SquadUserController::NewWorkerChannelSetPicture,
+                [](SquadUserController& squad, const std::string& sprite) {
+                    SetChannelPicture(squad, AchievementType::NewWorker, sprite);
+                }),
+        W::Bind(&SquadUserController::NewWorkerChannelInvokeAction,
+                [](SquadUserController& squad, float value) {
+                    FeedChannel(squad, AchievementType::NewWorker, value);
+                }),
+        W::Bind(&SquadUserController::NewWorkerChannelRegister,
+                [](SquadUserController& squad) { RegisterChannel(squad, AchievementType::NewWorker); }),
+        W::Bind(&DistanceController::DistanceEvent,
+                [](DistanceController& distance, float total) {
+                    FeedChannel(distance, AchievementType::Distance, total);
+                }),
+        W::Bind(&DistanceController::RegisterDistanceEvent,
+                [](DistanceController& distance) { RegisterChannel(distance, AchievementType::Distance); }),
         W::Wait(&SquadController::FillDebugCanvas, "the rival debug view"),
 
         // ---- levels → rivals, offers, skills ------------------------------------------------------------
@@ -279,6 +330,22 @@ std::vector<Wiring::Row> Rows() {
 
         // ---- ads → the debug console ----------------------------------------------------------------------
         W::Wait(&AdUtility::IsDebugConsoleEnabled, "the debug console"),
+        // ---- mini-games → achievements --------------------------------------------------------------------
+        W::Bind(&DovoroRididMiniGameManager::SubscribeDistanceEvent,
+                [](DovoroRididMiniGameManager& miniGames, std::function<void(float)> handler) {
+                    AchievementEventSO* channel = ChannelOf(miniGames, AchievementType::Distance);
+                    if (!channel) {
+                        Log::Warning("MiniGame: the scene has no distance channel; no mini-game will start");
+                        return DovoroRididMiniGameManager::Unsubscribe();
+                    }
+                    const Ref<AchievementEventSO> target(channel);
+                    // Progress is what the feed has just stored: no second read of the store.
+                    const Connection connection = channel->EventAction.Add(
+                        [handler](AchievementProgressData& progress) { handler(progress.Progress); });
+                    return DovoroRididMiniGameManager::Unsubscribe([target, connection] {
+                        if (AchievementEventSO* still = target.Get()) still->EventAction.Remove(connection);
+                    });
+                }),
     };
 }
 

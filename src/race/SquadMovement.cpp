@@ -1,5 +1,6 @@
 #include "race/SquadMovement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -125,9 +126,17 @@ float SquadMovement::BaseSpeed() const {
 
 float SquadMovement::GetSpeed() const {
     const float base = BaseSpeed();
-    const float clamped =
-        base >= _speedCap.MinSpeed ? std::min(base, _speedCap.MaxSpeed) : _speedCap.MinSpeed;
+    // A slowdown (bonus power below 1: an obstacle on the road) lowers the band's floor with it, or a
+    // squad pulling at the floor, as most do between leagues, would not slow at all.
+    const float floor = _speedCap.MinSpeed * SlowdownFactor();
+    const float clamped = base >= floor ? std::min(base, _speedCap.MaxSpeed) : floor;
     return _rushBonus * clamped;
+}
+
+float SquadMovement::SlowdownFactor() const {
+    const SquadController* squad = m_squadController.Get();
+    const float bonus = squad ? squad->GetBonusPower() : 1.0f;
+    return std::isfinite(bonus) ? std::clamp(bonus, 0.0f, 1.0f) : 1.0f;
 }
 
 void SquadMovement::MovePosition(Vector3 pos) {

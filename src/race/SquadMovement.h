@@ -36,8 +36,11 @@ public:
     /// positive power and 0 for none, a negative one a negative speed.
     float BaseSpeed() const;
     /// The rush or calm bonus × the base speed clamped to the band (the minimum is tested first, so an
-    /// inverted band gives MinSpeed; a base speed that is not a number counts as below the band).
+    /// inverted band gives MinSpeed; a base speed that is not a number counts as below the band). While
+    /// the squad's bonus power is below 1 the band's minimum is scaled by it (SlowdownFactor).
     float GetSpeed() const;
+    /// The squad's bonus power within [0, 1]: 1 unless something slows the squad.
+    float SlowdownFactor() const;
     /// The squad's power with its bonus.
     float Power() const;
     /// The vehicle record's weight; 0 without a vehicle.

@@ -92,7 +92,11 @@ public:
     /// debugger), the workers' animation speed.
     void Init(const heave::GroupSerializable& serializable, int order) override;
     void SetSquadPower(float power) override { SquadController::SetSquadPower(power); }
-    float GetBonusPower() const override { return 1; }
+    /// The upgrade controller's bonus power: 1 unless an obstacle's slowdown cut it (the rival keeps that
+    /// cut for the rest of its race).
+    float GetBonusPower() const override {
+        return UpgradeController ? UpgradeController->BonusPower() : 1.0f;
+    }
     /// The rival part (AI level, remaining moves, normaliser), then the base part.
     void UpdateDebugCanvas() override;
 

@@ -16,6 +16,7 @@
 #include "race/SquadMovement.h"
 #include "race/SquadUserController.h"
 #include "race/VehicleModel.h"
+#include "view/ObstacleView.h"
 #include "workers/CharacterAnimation.h"
 #include "workers/PlayerController.h"
 #include "workers/PlayerMuscleController.h"
@@ -128,6 +129,7 @@ Color WorkerColor(int level) {
 }
 
 void Collect(const Scene& scene, std::vector<SceneMark>& marks) {
+    ObstacleView::Collect(scene, marks);
     for (const PlayerController* worker : scene.FindObjectsOfType<PlayerController>()) {
         if (!worker->Initted()) continue;  // pooled workers stand nowhere
         const int level = std::max(worker->GetLevel(), 1);

@@ -14,7 +14,8 @@ class Scene;
 
 namespace RaceView {
 
-/// Adds the race's marks for `scene` to `marks`: the workers, the vehicles, the ranks.
+/// Adds the race's marks for `scene` to `marks`: the mini-games' obstacles, the workers, the vehicles,
+/// the ranks.
 void Collect(const Scene& scene, std::vector<SceneMark>& marks);
 
 /// The vehicle's shape for its type: 0 pickup, 1 van, 2 truck, 3 tanker, in turn through the types.

@@ -22,7 +22,9 @@
 #include "app/Script.h"
 #include "platform/base/Application.h"
 #include "platform/base/Log.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/store/SqlitePrefStore.h"
+#include "support/GameTestSupport.h"
 #include "support/ProgramRun.h"
 
 namespace heave {
@@ -810,6 +812,97 @@ TEST_F(ProgramTest, SurvivesSigkillMidRun) {
     EXPECT_EQ(next.Lines().at(0)["levelIndex"], 6);
     for (const auto& entry : fs::directory_iterator(save))
         EXPECT_EQ(entry.path().filename().string().find("broken"), std::string::npos) << entry.path();
+}
+
+// Milestones and mini-games as a script meets them: the state's members, the analytics events, the saved
+// keys, and the next run taking up the list where the last one left it.
+class MilestonesAndMiniGamesTest : public support::ProgramRun {
+protected:
+    std::vector<std::string> RemoteConfig() const {
+        const nlohmann::json achievements = {
+            {"List",
+             {{{"Type", 1}, {"PromoteText", "{0} m pulled!"}, {"SuccessValues", {20, 60}}},
+              {{"Type", 3}, {"PromoteText", "{0} rivals passed!"}, {"SuccessValues", {1}}}}}};
+        const auto game = [](const char* type, float start) {
+            return nlohmann::json{{"gameType", type},
+                                  {"startDistance", start},
+                                  {"config",
+                                   {{"Duration", 25},
+                                    {"MaxScore", 6},
+                                    {"ProgressSpeed", 1},
+                                    {"DecreaseSpeed", 1},
+                                    {"DecreaseCooldown", 1},
+                                    {"Effect", 0.5},
+                                    {"Rewards", {{{"type", 1}, {"amount", 5}}}}}}};
+        };
+        const nlohmann::json miniGames = {{"enable", true},
+                                          {"loopIncreaseDistance", 1000},
+                                          {"miniGames", {game("Env_Blizzard", 40), game("Env_Mug", 150)}}};
+        const nlohmann::json file = {{"userTag", "script"},
+                                     {"values",
+                                      {{support::VersionedKey("achievement_data"), achievements.dump()},
+                                       {support::VersionedKey("mini_game_list"), miniGames.dump()}}}};
+        return {"--remote-config", Write("remote.json", file.dump()).string()};
+    }
+};
+
+TEST_F(MilestonesAndMiniGamesTest, AScriptPlaysABlizzardMeetsItsMilestonesAndTheNextRunGoesOn) {
+    // Auto tap pulls the squad into the blizzard (it does not fill the bar); ten taps then fill it.
+    std::string script = "autotap on\nseconds 8\nstate\n";
+    for (int i = 0; i < 10; ++i) script += "tap\nseconds 0.1\n";
+    script += "state\nseconds 12\nstate\nprefs\n";
+    const RunResult first = RunScript(script, RemoteConfig());
+    ASSERT_EQ(first.Code, 0) << first.Err;
+    const std::vector<nlohmann::json> lines = first.Lines();
+    ASSERT_EQ(lines.size(), 4u) << first.Out;
+
+    const nlohmann::json& running = lines[0]["miniGame"];
+    EXPECT_TRUE(running["running"].get<bool>());
+    EXPECT_EQ(running["type"], "Env_Blizzard");
+    EXPECT_EQ(running["order"], 1);
+    EXPECT_EQ(running["effect"], (nlohmann::json{{"player", 0.5}, {"rival", 0.5}}));
+    EXPECT_EQ(lines[0]["squad"]["bonusPower"], 0.5);
+    const float zoneStart = running["zoneStart"].get<float>();
+    EXPECT_FLOAT_EQ(running["zoneEnd"].get<float>() - zoneStart, 25) << "the config's Duration";
+    EXPECT_GE(lines[0]["squad"]["z"].get<float>(), zoneStart) << "it runs once the squad is in the zone";
+
+    const nlohmann::json& won = lines[1]["miniGame"];
+    EXPECT_FALSE(won["running"].get<bool>());
+    EXPECT_EQ(won["won"], true) << "tapped full";
+    EXPECT_EQ(won["effect"], (nlohmann::json{{"player", 0}, {"rival", 0.5}})) << "the rival stays slowed";
+    EXPECT_EQ(lines[1]["squad"]["bonusPower"], 1);
+    EXPECT_GT(lines[1]["money"].get<int>(), lines[0]["money"].get<int>()) << "the win paid";
+
+    // Both distance thresholds and the rival's were each shown once, one at a time, and reported.
+    const nlohmann::json& done = lines[2];
+    EXPECT_EQ(done["achievements"]["Distance"]["reached"], 2);
+    EXPECT_EQ(done["achievements"]["EnemyPassed"]["reached"], 1);
+    EXPECT_EQ(
+        done["notifications"],
+        (nlohmann::json{{"showing", nullptr}, {"picture", nullptr}, {"queued", nlohmann::json::array()}}));
+    std::vector<std::string> reported;
+    for (const AnalyticsRecord& record : Zentar::Recorded())
+        if (record.Name == "achievement_accomplished")
+            reported.push_back(std::get<std::string>(*record.Parameters.Find("achievement_type")));
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), "Distance"), 2);
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), "EnemyPassed"), 1);
+    const nlohmann::json& prefs = lines[3];
+    EXPECT_EQ(prefs["Distance_Event_last"], 2);
+    EXPECT_EQ(prefs["EnemyPassed_Event_last"], 1);
+    EXPECT_EQ(prefs["MiniGameOrder"], 1);
+    EXPECT_FLOAT_EQ(prefs["Distance_Event"].get<float>(), done["distance"].get<float>());
+
+    // The next run: the thresholds reached stay reached, and the mug comes next (its distance is passed
+    // already, so it is set up at once), not the blizzard again.
+    const RunResult second = RunScript("frames 2\nstate\n", RemoteConfig());
+    ASSERT_EQ(second.Code, 0) << second.Err;
+    const nlohmann::json again = second.Lines().at(0);
+    EXPECT_EQ(again["achievements"]["Distance"]["reached"], 2);
+    EXPECT_EQ(again["achievements"]["Distance"]["next"], nullptr);
+    EXPECT_EQ(again["notifications"]["showing"], nullptr) << "nothing reached is announced again";
+    EXPECT_EQ(again["miniGame"]["order"], 2);
+    EXPECT_EQ(again["miniGame"]["type"], "Env_Mug");
+    EXPECT_TRUE(again["miniGame"]["setUp"].get<bool>());
 }
 
 }  // namespace

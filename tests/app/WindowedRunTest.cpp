@@ -374,5 +374,62 @@ TEST_F(WindowedRunTest, ARewardedVideosCardIsSeenAndClosedWithTheMouse) {
     EXPECT_EQ(successes, 1);
 }
 
+// A blizzard on the road, its tap bar and a notification, as the window shows them: a distance
+// threshold and a mini-game set close to the start so that a quarter of a minute reaches both.
+TEST_F(WindowedRunTest, TheWindowsPictureOfABlizzardItsBarAndANotification) {
+    const char* enabled = std::getenv("HEAVE_DISPLAY_TESTS");
+    if (!enabled || std::string(enabled) != "1") GTEST_SKIP() << "runs under the virtual X server only";
+    const nlohmann::json achievements = {
+        {"List", {{{"Type", 1}, {"PromoteText", "{0} m pulled!"}, {"SuccessValues", {100}}}}}};
+    const nlohmann::json miniGames = {
+        {"enable", true},
+        {"miniGames",
+         {{{"gameType", "Env_Blizzard"},
+           {"startDistance", 120},
+           {"config", {{"Duration", 60}, {"MaxScore", 24}, {"DecreaseCooldown", 0.4}, {"Effect", 0.4}}}}}}};
+    const fs::path remote = m_dir / "remote.json";
+    std::ofstream(remote) << nlohmann::json{
+        {"userTag", "test"},
+        {"values",
+         {{support::VersionedKey("achievement_data"), achievements.dump()},
+          {support::VersionedKey("mini_game_list"),
+           miniGames.dump()}}}}.dump();
+    std::string script = "autotap on\nseconds 17\n";
+    for (int i = 0; i < 3; ++i) script += "tap\nframes 6\n";
+    script += "state\n";
+    const fs::path picture = m_dir / "blizzard.png";
+    const Result result =
+        Run("blizzard", {"--window", "--screenshot", picture.string(), "--remote-config", remote.string()},
+            script);
+    ASSERT_EQ(result.code, 0) << result.err;
+    ASSERT_EQ(result.States().size(), 1u);
+    const nlohmann::json state = result.States()[0];
+    ASSERT_TRUE(state["miniGame"]["running"].get<bool>()) << state["miniGame"].dump();
+    ASSERT_EQ(state["notifications"]["showing"], "100 m pulled!") << state["notifications"].dump();
+
+    SDL_Surface* loaded = IMG_Load(picture.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    int snow = 0, bar = 0, accent = 0;
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x) {
+            const auto* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * 4;
+            const int r = p[0], g = p[1], b = p[2];
+            if (r > 195 && g > 205 && b > 220 && b - r < 45) ++snow;  // snow over the road
+            if (r < 100 && g > 170 && b > 220) ++bar;                 // the bar's icy fill
+            // The notification's gold edge, on the left under the top bar.
+            if (x < image->w * 7 / 10 && y > image->h / 7 && y < image->h * 3 / 10 && r > 230 && g > 180 &&
+                g < 230 && b < 110)
+                ++accent;
+        }
+    const int area = image->w * image->h;
+    SDL_FreeSurface(image);
+    EXPECT_GT(snow, area / 10) << "the blizzard's snow covers the road ahead";
+    EXPECT_GT(bar, 200) << "the tap bar fills";
+    EXPECT_GT(accent, 100) << "the notification is in view";
+}
+
 }  // namespace
 }  // namespace heave

@@ -36,17 +36,6 @@ const std::set<std::string> WAITING = {
     // returning users
     "heave::SquadUserController.ReturningUserIsFirstTimeAndIsReturningUser",
     "heave::SquadUserController.ReturningUserFindCorrectCarSegment",
-    // achievements
-    "heave::SquadUserController.EnemyPassedChannelInvokeAction",
-    "heave::SquadUserController.EnemyPassedChannelRegister",
-    "heave::SquadUserController.NewVehicleChannelSetPicture",
-    "heave::SquadUserController.NewVehicleChannelInvokeAction",
-    "heave::SquadUserController.NewVehicleChannelRegister",
-    "heave::SquadUserController.NewWorkerChannelSetPicture",
-    "heave::SquadUserController.NewWorkerChannelInvokeAction",
-    "heave::SquadUserController.NewWorkerChannelRegister",
-    "heave::DistanceController.DistanceEvent",
-    "heave::DistanceController.RegisterDistanceEvent",
     // device quality and haptics
     "heave::PlayerController.DeviceQualityType",
     "heave::PlayerAnimationController.DeviceQualityType",

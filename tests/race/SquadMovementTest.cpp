@@ -90,7 +90,10 @@ TEST_F(SquadMovementTest, SpeedIsPowerTimesBonusOverWeightClampedThenTimesTheCal
         {"no power still moves at the minimum", 0, 1, 100, false, 0, 2},
         {"no power in rush", 0, 1, 100, true, 0, 3},
         {"bonus power multiplies the power", 300, 2, 100, false, 6, 6},
-        {"a lowered bonus power drops below the band", 300, 0.5f, 100, false, 1.5f, 2},
+        // A slowdown lowers the floor with it (else a squad at the floor would not slow); a boost leaves it.
+        {"a lowered bonus power lowers the band's floor with it", 300, 0.5f, 100, false, 1.5f, 1.5f},
+        {"below the lowered floor it holds", 100, 0.5f, 100, false, 0.5f, 1},
+        {"a raised bonus power leaves the floor", 0, 2, 100, false, 0, 2},
         {"weight 0 pulls at the top of the band", 1000, 1, 0, false, inf, 8},
         {"weight 0 and no power is the minimum, not a NaN", 0, 1, 0, false, 0, 2},
         {"a negative weight gives a negative speed, clamped to the minimum", 1000, 1, -5, false, -200, 2},

@@ -1,5 +1,7 @@
 #include "support/GameTestSupport.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "input/TapManager.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
+#include "platform/base/Application.h"
 #include "platform/base/Json.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Templates.h"
@@ -238,16 +241,35 @@ bool ServeIncrementalTuning(const std::vector<IncrementalData>& records) {
     return RemoteConfig::GetInstance().LoadFromText(config.dump());
 }
 
-ShippedGame::ShippedGame(const std::string& name, const std::function<void(Options&)>& adjust)
+ShippedGame::ShippedGame(const std::string& name, const nlohmann::json& remoteValues,
+                         const std::function<void(Options&)>& adjust)
     : m_saveDir(std::filesystem::temp_directory_path() /
                 ("heave-" + name + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(m_saveDir);
-    Options options;
-    options.Headless = true;
-    options.SaveDir = m_saveDir.string();
-    options.ResourcesDir = HEAVE_SOURCE_RESOURCES;
-    if (adjust) adjust(options);
-    m_session = std::make_unique<GameSession>(options);
+    m_options.Headless = true;
+    m_options.SaveDir = m_saveDir.string();
+    m_options.ResourcesDir = HEAVE_SOURCE_RESOURCES;
+    if (!remoteValues.is_null()) {
+        std::filesystem::create_directories(m_saveDir);
+        const std::filesystem::path file = m_saveDir / "remote.json";
+        std::ofstream(file) << nlohmann::json{{"userTag", "test"}, {"values", remoteValues}}.dump();
+        m_options.RemoteConfigFile = file.string();
+    }
+    if (adjust) adjust(m_options);
+    m_session = std::make_unique<GameSession>(m_options);
+}
+
+GameSession& ShippedGame::Restart() {
+    m_session.reset();
+    m_session = std::make_unique<GameSession>(m_options);
+    return *m_session;
+}
+
+ShippedGame::ShippedGame(const std::string& name, const std::function<void(Options&)>& adjust)
+    : ShippedGame(name, nullptr, adjust) {}
+
+std::string VersionedKey(const std::string& name) {
+    return name + "_v" + Application::Version();
 }
 
 ShippedGame::~ShippedGame() {

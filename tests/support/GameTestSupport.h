@@ -163,21 +163,33 @@ bool ServeIncrementalTuning(const std::vector<IncrementalData>& records);
 // The whole game
 
 /// The game as shipped (the source tree's resources), headless, saving into a temporary folder that is
-/// removed with it. `name` keeps the folders of different tests apart.
+/// removed with it. `name` keeps the folders of different tests apart. `remoteValues` are remote tuning
+/// by service key ({"mini_game_list_v" + version: "…"}; see VersionedKey), served from a file in the
+/// folder as `--remote-config` would.
 class ShippedGame {
 public:
-    /// `adjust` changes the command line's options before the session is made (an ad mode, say).
+    /// `remoteValues`: the remote configuration's values for the run (none when null); `adjust` changes
+    /// the command line's options before the session is made (an ad mode, say).
+    ShippedGame(const std::string& name, const nlohmann::json& remoteValues,
+                const std::function<void(Options&)>& adjust = {});
     explicit ShippedGame(const std::string& name, const std::function<void(Options&)>& adjust = {});
     ~ShippedGame();
     ShippedGame(const ShippedGame&) = delete;
     ShippedGame& operator=(const ShippedGame&) = delete;
 
     GameSession& Session() { return *m_session; }
+    /// Ends the session (it saves) and makes a new one on the same save and tuning, not yet started.
+    GameSession& Restart();
+    const std::filesystem::path& SaveDir() const { return m_saveDir; }
 
 private:
     std::filesystem::path m_saveDir;
+    Options m_options;
     std::unique_ptr<GameSession> m_session;
 };
+
+/// The service key of a versioned remote value for this build: `name` + "_v" + the version.
+std::string VersionedKey(const std::string& name);
 
 }  // namespace support
 }  // namespace heave

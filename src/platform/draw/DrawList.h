@@ -26,11 +26,12 @@ struct PixelRect {
 
 /// What a world polygon was made from. The backend paints them all alike; tests and the collider view
 /// tell them apart.
-enum class WorldPart : std::uint8_t { Ground, Road, RoadMark, Solid, Wheel, Rope, Collider };
+enum class WorldPart : std::uint8_t { Ground, Road, RoadMark, Solid, Wheel, Rope, Collider, Decal };
 
 /// One polygon of the world, projected and clipped: a face of a solid or a wheel, a piece of a rope's
-/// band, the ground, the road or a road mark. Its corners are `count` points of `DrawList::points` from
-/// `first`, in order around it. Painted as `color` times `shade` (the light on that face; 1 unlit).
+/// band, the ground, the road, a road mark or a patch on the road. Its corners are `count` points of
+/// `DrawList::points` from `first`, in order around it. Painted as `color` times `shade` (the light on that
+/// face; 1 unlit).
 struct WorldItem {
     WorldPart part = WorldPart::Solid;
     /// The shape it belongs to: the faces of one box or wheel share it, shapes are counted from 0 in

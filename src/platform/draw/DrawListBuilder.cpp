@@ -308,7 +308,7 @@ std::uint32_t DrawListBuilder::BuildRoad(const Projector& projector, DrawList& l
     // The road runs along +z under the squads, wide enough for all of them.
     float halfWidth = 3.0f;
     for (const SceneMark& m : m_marks)
-        if (std::isfinite(m.position.x))
+        if (m.shape != SceneMark::Shape::Decal && !m.roadside && std::isfinite(m.position.x))
             halfWidth = std::max(halfWidth, std::fabs(m.position.x) + m.size.x * 0.5f + 1.0f);
     halfWidth = std::min(halfWidth, 60.0f);
     const int lanes = std::max(1, static_cast<int>(std::lround(2 * halfWidth / 3.6f)));
@@ -359,6 +359,16 @@ std::uint32_t DrawListBuilder::BuildRoad(const Projector& projector, DrawList& l
                 {{x, 0.01f, z}, {x + 0.16f, 0.01f, z}, {x + 0.16f, 0.01f, z1}, {x, 0.01f, z1}}, LANE_MARK);
         }
     }
+
+    // Patches on the road, over its marks and under everything that stands on it.
+    for (const SceneMark& m : m_marks) {
+        if (m.shape != SceneMark::Shape::Decal) continue;
+        const float half = m.size.x > 0 ? m.size.x * 0.5f : halfWidth;
+        const float x = m.position.x, z0 = m.position.z, z1 = m.position.z + std::max(m.size.z, 0.0f);
+        add(WorldPart::Decal,
+            {{x - half, 0.02f, z0}, {x + half, 0.02f, z0}, {x + half, 0.02f, z1}, {x - half, 0.02f, z1}},
+            m.color);
+    }
     return shape;
 }
 
@@ -389,6 +399,7 @@ void DrawListBuilder::BuildWorld(const Scene& scene, const Camera& camera, DrawL
                Vector3::Scale(mesh.Size, t.LossyScale()) * 0.5f, mesh.Tint, list);
     });
     for (const SceneMark& mark : m_marks) {
+        if (mark.shape == SceneMark::Shape::Decal) continue;  // painted with the road
         if (mark.shape == SceneMark::Shape::Wheel) {
             AddWheel(projector, mark, list);
             continue;

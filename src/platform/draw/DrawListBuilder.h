@@ -34,6 +34,10 @@ struct SceneMark {
         /// A wheel centred on `position`, turning about its local x axis: `size.x` is its width and
         /// `size.y` its diameter. Its rim is drawn in two tones so that the turning shows.
         Wheel,
+        /// A patch lying flat on the road (a spill, a cover of snow), painted with the road under every
+        /// solid: `size.z` long from `position` along z, `size.x` wide across it (0 or less: the road's
+        /// whole width); `size.y` and `rotation` play no part.
+        Decal,
     };
     Shape shape = Shape::Box;
     Vector3 position;
@@ -48,6 +52,8 @@ struct SceneMark {
     Color badgeColor = Color::White();
     /// A bar under the label filled to this share (0 … 1); negative: no bar.
     float meter = -1;
+    /// It stands beside the road (scenery): the road is not widened to take it in.
+    bool roadside = false;
 };
 
 using MarkSource = std::function<void(const Scene&, std::vector<SceneMark>&)>;

@@ -558,5 +558,52 @@ TEST_F(DrawListBuilderTest, FittingTextsShrinkToTheirBoxWithTheViewsMeasure) {
     EXPECT_EQ(sizes(Build()), (std::vector<float>{30, 30, 30, 30})) << "without a measure: as asked";
 }
 
+// A patch lies on the road: painted after the road's marks and before anything standing on it, the
+// road's whole width unless it says its own; neither it nor what stands beside the road widens the road.
+TEST_F(DrawListBuilderTest, APatchLiesOnTheRoadUnderEverySolid) {
+    AddCamera();
+    AddBox("Near", {0, 0, 3}, {1, 1, 1}, Color::White());
+    DrawList plain = Build();
+    constexpr Color SNOW{0.9f, 0.95f, 1, 0.9f};
+    constexpr Color SPILL{0.4f, 0.2f, 0.1f, 1};
+    builder.AddMarkSource([](const Scene&, std::vector<SceneMark>& marks) {
+        marks.push_back(
+            {.shape = SceneMark::Shape::Decal, .position = {0, 0, 5}, .size = {0, 0, 20}, .color = SNOW});
+        marks.push_back(
+            {.shape = SceneMark::Shape::Decal, .position = {-50, 0, 5}, .size = {2, 0, 4}, .color = SPILL});
+        marks.push_back({.position = {-9, 0, 8}, .size = {2, 2, 2}, .roadside = true});  // scenery beside it
+    });
+    const DrawList list = Build();
+    const auto patches = PartsOf(list, WorldPart::Decal);
+    ASSERT_EQ(patches.size(), 1u) << "the one far off the road's side is out of the picture";
+    EXPECT_EQ(patches[0]->color, SNOW);
+
+    std::size_t patch = 0, lastMark = 0, firstSolid = list.items.size();
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const auto* item = std::get_if<WorldItem>(&list.items[i]);
+        if (!item) continue;
+        if (item->part == WorldPart::Decal) patch = i;
+        if (item->part == WorldPart::RoadMark) lastMark = i;
+        if (item->part == WorldPart::Solid) firstSolid = std::min(firstSolid, i);
+    }
+    EXPECT_GT(patch, lastMark);
+    EXPECT_LT(patch, firstSolid);
+
+    // As wide as the road: the same left and right edges at its near end.
+    const auto road = PartsOf(list, WorldPart::Road);
+    const auto plainRoad = PartsOf(plain, WorldPart::Road);
+    ASSERT_EQ(road.size(), 1u);
+    ASSERT_EQ(plainRoad.size(), 1u);
+    EXPECT_EQ(list.PointsOf(road[0]->first)[0], plain.PointsOf(plainRoad[0]->first)[0])
+        << "a patch far to the side and scenery beside the road leave the road's width";
+    float patchLeft = INFINITY, patchRight = -INFINITY;
+    for (std::uint32_t i = 0; i < patches[0]->count; ++i) {
+        patchLeft = std::min(patchLeft, list.PointsOf(patches[0]->first)[i].x);
+        patchRight = std::max(patchRight, list.PointsOf(patches[0]->first)[i].x);
+    }
+    EXPECT_LT(patchLeft, static_cast<float>(W) / 2);
+    EXPECT_GT(patchRight, static_cast<float>(W) / 2);
+}
+
 }  // namespace
 }  // namespace heave
