@@ -3,17 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Allocations.h"
-#include "BenchGame.h"
+#include "alloc/AllocationCount.h"
 #include "leaderboard/LeaderboardScroller.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/ListView.h"
+#include "support/BusyGame.h"
 
 namespace heave {
 namespace {
 
 // The shipped game with its leaderboard set up and shown.
-LeaderboardScroller* ReadyBoard(benchmark::State& state, bench::BusyGame& game) {
+LeaderboardScroller* ReadyBoard(benchmark::State& state, support::BusyGame& game) {
     GameSession* session = game.Session();
     LeaderboardScroller* board = session ? session->GetScene().TryGet<LeaderboardScroller>() : nullptr;
     for (int frame = 0; board && frame < 600 && !(board->IsInitialized() && !board->IsAnimating()); ++frame)
@@ -26,19 +26,19 @@ LeaderboardScroller* ReadyBoard(benchmark::State& state, bench::BusyGame& game) 
 }
 
 void BM_LeaderboardBuildEntries(benchmark::State& state) {
-    bench::BusyGame game;
+    support::BusyGame game;
     LeaderboardScroller* board = ReadyBoard(state, game);
     if (!board) return;
-    bench::Allocations last;
+    alloc::Tally last;
     for (auto _ : state) {
-        const bench::AllocationScope scope;
+        const alloc::Count scope;
         board->BuildEntries();
-        last = scope.Taken();
+        last = scope.Made();
         benchmark::DoNotOptimize(board->Entries().data());
     }
     state.counters["entries"] = static_cast<double>(board->Entries().size());
-    state.counters["MB"] = static_cast<double>(last.bytes) / (1024.0 * 1024.0);
-    state.counters["allocations"] = static_cast<double>(last.count);
+    state.counters["MB"] = static_cast<double>(last.Bytes) / (1024.0 * 1024.0);
+    state.counters["allocations"] = static_cast<double>(last.Allocations);
 }
 BENCHMARK(BM_LeaderboardBuildEntries)->Unit(benchmark::kMillisecond);
 
@@ -46,7 +46,7 @@ BENCHMARK(BM_LeaderboardBuildEntries)->Unit(benchmark::kMillisecond);
 // back at its ends. The pool warms up in the first frames; then the counters say what a frame allocates,
 // what the drag alone does, and, for comparison, what a frame of the same game standing still does.
 void BM_GameFrameScrollingLeaderboard(benchmark::State& state) {
-    bench::BusyGame game;
+    support::BusyGame game;
     LeaderboardScroller* board = ReadyBoard(state, game);
     if (!board) return;
     GameSession& session = *game.Session();
@@ -55,9 +55,9 @@ void BM_GameFrameScrollingLeaderboard(benchmark::State& state) {
     int direction = 1;
     std::uint64_t scrollAllocations = 0;  // of the drags alone: the cells moved, pooled and refilled
     const auto frame = [&] {
-        const bench::AllocationScope scroll;
+        const alloc::Count scroll;
         const bool moved = session.ScrollLeaderboard(direction * step);
-        scrollAllocations += scroll.Taken().count;
+        scrollAllocations += scroll.Made().Allocations;
         if (!moved || strip.ScrollPosition() <= 0 || strip.ScrollPosition() >= strip.ScrollSize())
             direction = -direction;
         session.GetScene().Step();
@@ -65,18 +65,18 @@ void BM_GameFrameScrollingLeaderboard(benchmark::State& state) {
     for (int warm = 0; warm < 300; ++warm) frame();
     // The same game standing still, for comparison: what the rest of the frame allocates.
     constexpr int STILL_FRAMES = 300;
-    const bench::AllocationScope still;
+    const alloc::Count still;
     for (int i = 0; i < STILL_FRAMES; ++i) session.GetScene().Step();
-    state.counters["allocsPerFrameStill"] = static_cast<double>(still.Taken().count) / STILL_FRAMES;
-    const bench::AllocationScope scope;
+    state.counters["allocsPerFrameStill"] = static_cast<double>(still.Made().Allocations) / STILL_FRAMES;
+    const alloc::Count scope;
     scrollAllocations = 0;
     std::uint64_t frames = 0;
     for (auto _ : state) {
         frame();
         ++frames;
     }
-    const bench::Allocations taken = scope.Taken();
-    state.counters["allocsPerFrame"] = static_cast<double>(taken.count) / static_cast<double>(frames);
+    const alloc::Tally taken = scope.Made();
+    state.counters["allocsPerFrame"] = static_cast<double>(taken.Allocations) / static_cast<double>(frames);
     state.counters["allocsPerScroll"] = static_cast<double>(scrollAllocations) / static_cast<double>(frames);
     state.counters["cellObjects"] = static_cast<double>(strip.CellObjectCount());
 }

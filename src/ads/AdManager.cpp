@@ -1,6 +1,7 @@
 #include "ads/AdManager.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <fmt/format.h>
@@ -38,6 +39,22 @@ int Truncated(float value, int fallback) {
 
 RemoteConfigUtility& Remote() {
     return RemoteConfigUtility::GetInstance();
+}
+
+// The interstitial rules are asked every second; their remote values are read again only once the
+// remote document (or the platform the keys resolve for) has changed.
+template <class T, class Read>
+T Cached(Read read) {
+    struct Slot {
+        std::uint64_t Revision = ~std::uint64_t{0};
+        bool IPhone = false;
+        T Value{};
+    };
+    static Slot slot;
+    const std::uint64_t revision = RemoteConfig::GetInstance().Revision();
+    const bool iPhone = Remote().IsIPhone();
+    if (slot.Revision != revision || slot.IPhone != iPhone) slot = {revision, iPhone, read()};
+    return slot.Value;
 }
 
 const char* ScreenKindName(AdScreen::Kind kind) {
@@ -170,7 +187,7 @@ int AdManager::Level() const {
 // ---- remote readers --------------------------------------------------------------------------------
 
 bool AdManager::GetMasterCheck() {
-    return Remote().GetRemoteWithKey(RemoteKey::ENABLE_NO_ADS, true, false);
+    return Cached<bool>([] { return Remote().GetRemoteWithKey(RemoteKey::ENABLE_NO_ADS, true, false); });
 }
 bool AdManager::IsRemoteBannerLoadInit() {
     return Remote().GetRemoteWithKey(RemoteKey::BANNER_LOAD_ON_INIT, true, true);
@@ -182,16 +199,23 @@ int AdManager::GetRemoteFirstBannerLevel() {
     return Truncated(Remote().GetRemoteWithKey(RemoteKey::FIRST_BANNER_LEVEL, 0, false), 0);
 }
 int AdManager::GetRemoteInterInterval() {
-    return Truncated(Remote().GetRemoteWithKey(RemoteKey::INTERSTITIAL_FREQUENCY_SECONDS, 30, false), 30);
+    return Cached<int>([] {
+        return Truncated(Remote().GetRemoteWithKey(RemoteKey::INTERSTITIAL_FREQUENCY_SECONDS, 30, false), 30);
+    });
 }
 int AdManager::GetRemoteFirstInterstitialSeconds() {
-    return Truncated(Remote().GetRemoteWithKey(RemoteKey::FIRST_INTERSTITIAL_SECONDS, 30, false), 30);
+    return Cached<int>([] {
+        return Truncated(Remote().GetRemoteWithKey(RemoteKey::FIRST_INTERSTITIAL_SECONDS, 30, false), 30);
+    });
 }
 int AdManager::GetRemoteFirstInterstitialLevel() {
-    return Truncated(Remote().GetRemoteWithKey(RemoteKey::FIRST_INTERSTITIAL_LEVEL, 0, false), 0);
+    return Cached<int>([] {
+        return Truncated(Remote().GetRemoteWithKey(RemoteKey::FIRST_INTERSTITIAL_LEVEL, 0, false), 0);
+    });
 }
 bool AdManager::IsRemoteInterstitialEnabled() {
-    return Remote().GetRemoteWithKey(RemoteKey::ENABLE_INTERSTITIALS, true, false);
+    return Cached<bool>(
+        [] { return Remote().GetRemoteWithKey(RemoteKey::ENABLE_INTERSTITIALS, true, false); });
 }
 bool AdManager::IsFirstInterstitialTimeIsUp() {
     return Time::RealtimeSinceStartup() > static_cast<double>(GetRemoteFirstInterstitialSeconds());
@@ -210,11 +234,12 @@ bool AdManager::ShouldDisplayInterstitial() {
     const bool ready = KelsoAds::isInterstitialReady();
     const bool levelReached = std::max(Level() - 1, 0) >= GetRemoteFirstInterstitialLevel();
     const bool timeUp = IsFirstInterstitialTimeIsUp();
-    _logger.Log(fmt::format(
+    // Asked every second: a detail line.
+    _logger.LogDetail(
         "Inter Ad requirements: master:{0}, level:{1}, remote_enabled:{2}, IsFirstInterTimeIsUp:{3}, "
         "isInitialized:{4}, isInterReady:{5}, isNoAds:{6}, isFirstInterShowed:{7}",
         TrueFalse(master), TrueFalse(levelReached), TrueFalse(enabled), TrueFalse(timeUp),
-        TrueFalse(initialized), TrueFalse(ready), TrueFalse(noAds), TrueFalse(firstShown)));
+        TrueFalse(initialized), TrueFalse(ready), TrueFalse(noAds), TrueFalse(firstShown));
     const bool rules =
         initialized && !noAds && intervalOver && master && enabled && ready && levelReached && timeUp;
     if (!rules) return false;

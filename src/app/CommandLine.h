@@ -34,7 +34,7 @@ struct Options {
     float TimeScale = 1.0f;
     TerminalLog LogLevel = TerminalLog::Errors;  // --log-level none|error|warning|info
     bool Strict = false;                         // a script's buy or click that does nothing fails the run
-    AdMode Ads = AdMode::Sim;  // how the simulated ad network behaves
+    AdMode Ads = AdMode::Sim;                    // how the simulated ad network behaves
 };
 
 /// A window is opened when asked for, or unless the run is headless or driven by frames, seconds, a

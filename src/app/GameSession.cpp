@@ -294,7 +294,8 @@ bool GameSession::Buy(DataType type, std::string* whyNot) {
         // A buy pays: a button offering its level for a video is left alone (`click` takes the video).
         const auto* setter = found->GetGameObject().GetComponent<IncrementalButtonSetter>();
         if (setter && setter->IsRewarded()) {
-            if (whyNot) *whyNot = std::string(DataTypeName(type)) + " is offered for a video: click it to watch";
+            if (whyNot)
+                *whyNot = std::string(DataTypeName(type)) + " is offered for a video: click it to watch";
             return false;
         }
         Click(button);

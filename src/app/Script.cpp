@@ -256,7 +256,8 @@ Script ParseScript(std::istream& in) {
 
 const char* ScriptSummary() {
     return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | "
-           "set KEY VALUE | ads MODE | ad finish|skip|fail | fall | scroll N | status | state | ui | prefs | remote | help | quit";
+           "set KEY VALUE | ads MODE | ad finish|skip|fail | fall | scroll N | status | state | ui | prefs | "
+           "remote | help | quit";
 }
 
 const char* ScriptHelp() {

@@ -73,11 +73,12 @@ public:
     /// nullopt returns to the real values.
     static void SetPlatformOverride(std::optional<bool> isIPhone);
     static void SetVersionOverride(std::optional<std::string> version);
+    /// The platform the keys resolve for (the override when one is set).
+    bool IsIPhone() const;
 
 private:
     RemoteConfigUtility();
 
-    bool IsIPhone() const;
     std::string FailureText(const std::string& key, std::string_view defaultText) const;
 
     void Record(RemoteKey remoteKey, const std::string& serviceKey, nlohmann::json value);

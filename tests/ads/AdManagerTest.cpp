@@ -138,11 +138,16 @@ TEST(AdManagerTest, AForcedInterstitialNeedsOnlyAReadyService) {
     EXPECT_EQ(ads.Ads->InterstitialsShown(), 1);
 }
 
+// The interstitial's, asked every second, is a detail line: written only when detail lines are on.
 TEST(AdManagerTest, EveryEvaluationLogsItsRequirements) {
     AdScene ads(AdMode::Never);
     ads.Scene.RunSeconds(2);
     support::LogCapture log;
     EXPECT_FALSE(ads.Ads->ShouldDisplayInterstitial());
+    EXPECT_FALSE(log.Contains("Inter Ad requirements"));
+    Log::SetDetail(true);
+    EXPECT_FALSE(ads.Ads->ShouldDisplayInterstitial());
+    Log::SetDetail(false);
     EXPECT_FALSE(ads.Ads->ShouldDisplayRewarded());
     EXPECT_TRUE(
         log.Contains("Inter Ad requirements: master:True, level:True, remote_enabled:True, "

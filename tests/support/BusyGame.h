@@ -24,6 +24,7 @@ public:
         Options options;
         options.Headless = true;
         options.SaveDir = m_saveDir.string();
+        options.Ads = AdMode::Never;  // a card over the game pauses the play measured here
         m_session = std::make_unique<GameSession>(options);
         if (!m_session->Start()) {
             m_session.reset();

@@ -573,7 +573,8 @@ void DrawListBuilder::AddText(const Text& text, PixelRect box, Color color,
                                     .color = color,
                                     .wrap = text.Wrap(),
                                     .clip = clip});
-    m_fitter.Fit(std::get<ScreenText>(list.items.back()));
+    // A text with its own fit (and its own smallest size) is done; any other is fitted as every UI text.
+    if (!text.BestFit()) m_fitter.Fit(std::get<ScreenText>(list.items.back()));
 }
 
 // Shrinks by the measured overflow, then a pixel at a time until it fits; the steps are few, since glyphs

@@ -180,12 +180,14 @@ bool RemoteConfig::LoadFromText(std::string_view text, std::string_view source) 
         return false;
     }
     m_values = std::move(values);
+    ++m_revision;
     userTag = std::move(tag);
     return true;
 }
 
 void RemoteConfig::Clear() {
     m_values.clear();
+    ++m_revision;
     userTag.clear();
 }
 

@@ -5,6 +5,7 @@
 // or an object/array (served as its compact JSON text). A document that does not parse or has another shape
 // logs one error and leaves the service empty, so every reader gets its own default.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,9 +39,12 @@ public:
     bool LoadFromText(std::string_view text, std::string_view source = "remote config text");
 
     void Clear();
+    /// Changes whenever the values do (a load or a clear): what was read before may be kept until then.
+    std::uint64_t Revision() const { return m_revision; }
 
 private:
     std::map<std::string, std::string, std::less<>> m_values;
+    std::uint64_t m_revision = 0;
 };
 
 }  // namespace heave

@@ -541,7 +541,7 @@ TEST_F(DrawListBuilderTest, FittingTextsShrinkToTheirBoxWithTheViewsMeasure) {
     add("Short", "Ann", 0, true);                     // 45 pixels wide: fits
     add("Long", "TorqueQueen", 100, true);            // 165 wide: shrinks to 18 pixels (99 wide)
     add("Endless", std::string(40, 'x'), 200, true);  // would need 5 pixels: stops at 10
-    add("Fixed", "TorqueQueen", 300, false);
+    add("Fixed", "TorqueQueen", 300, false);          // fitted as every UI text is, to the same 18
     HalfWidthMeasure measure;
     builder.SetTextMeasure(&measure);
     const DrawList fitted = Build();
@@ -550,7 +550,7 @@ TEST_F(DrawListBuilderTest, FittingTextsShrinkToTheirBoxWithTheViewsMeasure) {
         for (const ScreenText* t : ItemsOf<ScreenText>(list)) out.push_back(t->size);
         return out;
     };
-    EXPECT_EQ(sizes(fitted), (std::vector<float>{30, 18, 10, 30}));
+    EXPECT_EQ(sizes(fitted), (std::vector<float>{30, 18, 10, 18}));
     for (const ScreenText* t : ItemsOf<ScreenText>(fitted)) EXPECT_FALSE(t->wrap);
     EXPECT_LE(measure.calls, 4 * 8) << "a few measures a text";
 
