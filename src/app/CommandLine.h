@@ -27,6 +27,7 @@ struct Options {
     std::uint64_t Seed = 1;
     int Fps = 60;
     float TimeScale = 1.0f;
+    bool Mute = false;  // no sound or music this run; the stored switches stay as they are
 };
 
 /// A window is opened when asked for, or unless the run is headless or driven by frames, seconds, a

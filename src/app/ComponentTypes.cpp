@@ -1,8 +1,14 @@
 #include "app/ComponentTypes.h"
 
-#include "camera/SquadCameraFollow.h"
+#include "camera/CameraManager.h"
+#include "camera/EffectCues.h"
+#include "camera/LensrigController.h"
+#include "camera/ParticleController.h"
+#include "camera/ParticlePlayer.h"
+#include "camera/ParticlePoolManager.h"
 #include "core/App.h"
 #include "core/DelayManager.h"
+#include "core/DeviceQualityManager.h"
 #include "core/GameEventHandler.h"
 #include "core/GameManager.h"
 #include "core/Rotator.h"
@@ -26,10 +32,12 @@
 #include "levels/Road.h"
 #include "levels/RoadManager.h"
 #include "levels/RoadSignController.h"
+#include "platform/effects/ParticleSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/MeshBox.h"
+#include "platform/scene/VirtualCamera.h"
 #include "platform/ui/UiSystem.h"
 #include "race/DistanceController.h"
 #include "race/RopeController.h"
@@ -41,8 +49,22 @@
 #include "rivals/SquadRivalController.h"
 #include "skills/FillImageWText.h"
 #include "skills/SkillFillImageComponent.h"
-#include "ui/GameWonScreen.h"
+#include "ui/Blink.h"
+#include "ui/ConfettiUiController.h"
+#include "ui/DiscountComponent.h"
+#include "ui/FailCanvasController.h"
+#include "ui/HapticManager.h"
+#include "ui/HoldAndDragTutorial.h"
+#include "ui/InfinityCanvasController.h"
+#include "ui/IntroCanvasController.h"
+#include "ui/IntroSwipeToPlayCanvasController.h"
 #include "ui/ScreenMatchUpdater.h"
+#include "ui/SettingsButtonComponent.h"
+#include "ui/SettingsUIController.h"
+#include "ui/ShadowTextComponent.h"
+#include "ui/SuccessCanvasController.h"
+#include "ui/TapTutorialTrigger.h"
+#include "ui/TutorialUiController.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterAnimation.h"
 #include "workers/CharacterController.h"
@@ -66,6 +88,8 @@ void RegisterComponentTypes() {
     RegisterPhysicsComponentTypes();
     RegisterCameraComponentTypes();
     RegisterMeshComponentTypes();
+    RegisterEffectComponentTypes();
+    RegisterVirtualCameraComponentTypes();
     ComponentRegistry::Register<App>("App");
     ComponentRegistry::Register<ZentarLogger>("ZentarLogger");
     ComponentRegistry::Register<GameManager>("GameManager");
@@ -107,8 +131,6 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<RoadSignController>("RoadSignController");
     ComponentRegistry::Register<RoadOfferSignController>("RoadOfferSignController");
     ComponentRegistry::Register<RoadNextVehicleController>("RoadNextVehicleController");
-    ComponentRegistry::Register<GameWonScreen>("GameWonScreen");
-    ComponentRegistry::Register<SquadCameraFollow>("SquadCameraFollow");
     ComponentRegistry::Register<UiManager>("UiManager");
     ComponentRegistry::Register<ScreenMatchUpdater>("ScreenMatchUpdater");
     ComponentRegistry::Register<TopBarCanvasController>("TopBarCanvasController");
@@ -121,6 +143,29 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<ResourceAnimationController>("ResourceAnimationController");
     ComponentRegistry::Register<EarningTextEffect>("EarningTextEffect");
     ComponentRegistry::Register<TypeText>("TypeText");
+    // The presentation: game-state screens, tutorials, settings, small UI pieces, cameras, effects.
+    ComponentRegistry::Register<DeviceQualityManager>("DeviceQualityManager");
+    ComponentRegistry::Register<IntroCanvasController>("IntroCanvasController");
+    ComponentRegistry::Register<IntroSwipeToPlayCanvasController>("IntroSwipeToPlayCanvasController");
+    ComponentRegistry::Register<FailCanvasController>("FailCanvasController");
+    ComponentRegistry::Register<SuccessCanvasController>("SuccessCanvasController");
+    ComponentRegistry::Register<TutorialUiController>("TutorialUiController");
+    ComponentRegistry::Register<HoldAndDragTutorial>("HoldAndDragTutorial");
+    ComponentRegistry::Register<InfinityCanvasController>("InfinityCanvasController");
+    ComponentRegistry::Register<TapTutorialTrigger>("TapTutorialTrigger");
+    ComponentRegistry::Register<SettingsUIController>("SettingsUIController");
+    ComponentRegistry::Register<SettingsButtonComponent>("SettingsButtonComponent");
+    ComponentRegistry::Register<HapticManager>("HapticManager");
+    ComponentRegistry::Register<ConfettiUiController>("ConfettiUiController");
+    ComponentRegistry::Register<DiscountComponent>("DiscountComponent");
+    ComponentRegistry::Register<ShadowTextComponent>("ShadowTextComponent");
+    ComponentRegistry::Register<Blink>("Blink");
+    ComponentRegistry::Register<CameraManager>("CameraManager");
+    ComponentRegistry::Register<LensrigController>("LensrigController");
+    ComponentRegistry::Register<ParticlePoolManager>("ParticlePoolManager");
+    ComponentRegistry::Register<ParticleController>("ParticleController");
+    ComponentRegistry::Register<ParticlePlayer>("ParticlePlayer");
+    ComponentRegistry::Register<EffectCues>("EffectCues");
 }
 
 }  // namespace heave

@@ -291,11 +291,14 @@ void MergeController::FinishMerge(bool interrupted) {
                 target = nullptr;
                 break;
             }
+    const Transform* spot = target ? target->GetStandingTransform() : nullptr;
+    const Vector3 where = spot ? spot->Position() : container->GetTransform().Position();
     if (!container->SpawnCharacter(_newCharLevel, target, true, false)) {
         RestoreWorkers(*container, takenOut);
         return;
     }
     OnMergeSpawned(_newCharLevel, interrupted);
+    OnMergeFinished.Invoke(*this, where, _newCharLevel);
 }
 
 // Without a merged worker the squad gets its workers back, so the merge costs no worker.

@@ -21,8 +21,6 @@ const std::set<std::string> WAITING = {
     "heave::GameManager.TimeManagerInitialize",
     "heave::GameManager.TimeManagerStopTimer",
     "heave::GameManager.TimeManagerStartTimer",
-    // the game-state screens
-    "heave::GameManager.IntroCanvasControllerShow",
     // skills and skill offers
     "heave::GameManager.SkillManagerInitialize",
     "heave::Road.GetSkillOfferDistance",
@@ -40,11 +38,6 @@ const std::set<std::string> WAITING = {
     "heave::IncrementalButtonSetter.DisplayRewarded",
     "heave::IncrementalButtonSetter.IsLifeTimeFirstInterShowed",
     "heave::IncrementalButtonSetter.IsRewardedAvailable",
-    // tutorials
-    "heave::IncrementalButtonSetter.ShowTutorial",
-    // the small UI components (discount labels)
-    "heave::IncrementalButtonSetter.SetDiscountMoneyText",
-    "heave::IncrementalButtonSetter.SetDiscountButtonActive",
     // the leaderboard
     "heave::SquadUserController.LeaderboardPlayerRankUp",
     // returning users
@@ -61,10 +54,6 @@ const std::set<std::string> WAITING = {
     "heave::SquadUserController.NewWorkerChannelRegister",
     "heave::DistanceController.DistanceEvent",
     "heave::DistanceController.RegisterDistanceEvent",
-    // device quality and haptics
-    "heave::PlayerController.DeviceQualityType",
-    "heave::PlayerAnimationController.DeviceQualityType",
-    "heave::PlayerAnimationController.HapticLight",
     // the rival debug view
     "heave::SquadUserController.FillDebugCanvas",
     "heave::SquadRivalController.FillDebugCanvas",

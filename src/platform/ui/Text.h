@@ -42,13 +42,23 @@ public:
     TextAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TextAlignment alignment) { m_alignment = alignment; }
 
-    /// Keys: "text", "color", "raycastTarget", "fontSize", "alignment" ("UpperLeft" … "LowerRight").
+    /// Drawn with a line through it (a price that no longer holds): the line spans the text's rectangle.
+    bool Strikethrough() const { return m_strikethrough; }
+    void SetStrikethrough(bool value) { m_strikethrough = value; }
+
+    /// The width the string takes at its size, in canvas units, as the game's font draws it (an estimate
+    /// from the glyphs' usual advances; the view measures the real font).
+    float PreferredWidth() const;
+
+    /// Keys: "text", "color", "raycastTarget", "fontSize", "alignment" ("UpperLeft" … "LowerRight"),
+    /// "strikethrough".
     void Configure(const nlohmann::json& data) override;
 
 private:
     std::string m_text;
     float m_fontSize = DEFAULT_FONT_SIZE;
     TextAlignment m_alignment = TextAlignment::MiddleCenter;
+    bool m_strikethrough = false;
 };
 
 }  // namespace heave
