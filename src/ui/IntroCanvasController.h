@@ -34,7 +34,7 @@ public:
     bool IsFingerAnimating() const { return _animationTween.IsActive(); }
     Button* ActionButton() const { return m_actionButton.Get(); }
 
-    /// "actionButton" (default "ActionButton"), "finger" (default "Finger"): parts beneath;
+    /// "actionButton" (default "IntroButton"), "finger" (default "Finger"): parts beneath;
     /// "fingerTargetSize": [w, h].
     void Configure(const nlohmann::json& data) override;
 
@@ -46,7 +46,7 @@ protected:
 private:
     Ref<Button> m_actionButton;
     Ref<RectTransform> Finger;
-    std::string m_actionButtonName = "ActionButton";
+    std::string m_actionButtonName = "IntroButton";
     std::string m_fingerName = "Finger";
     Vector2 _initialSize;
     Tween _animationTween;

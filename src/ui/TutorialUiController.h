@@ -53,8 +53,9 @@ public:
     std::string Showing() const;
 
     /// Parts beneath: "workerTutorial" (default "WorkerTutorial"), "mergeTutorial" ("MergeTutorial"): the
-    /// hints' canvas groups; "workerButton", "mergeButton" ("TutorialNewWorkerButton",
-    /// "TutorialMergeButton"): the copies of the upgrade buttons.
+    /// hints' canvas groups; "workerButton", "mergeButton" ("NewWorkerButton",
+    /// "MergeButton"): the copies of the upgrade buttons, named as the panel's so that a press by name
+    /// reaches the one on top.
     void Configure(const nlohmann::json& data) override;
 
 protected:
@@ -72,8 +73,8 @@ private:
     Ref<GameObject> m_mergeButton;
     std::string m_workerTutorialName = "WorkerTutorial";
     std::string m_mergeTutorialName = "MergeTutorial";
-    std::string m_workerButtonName = "TutorialNewWorkerButton";
-    std::string m_mergeButtonName = "TutorialMergeButton";
+    std::string m_workerButtonName = "NewWorkerButton";
+    std::string m_mergeButtonName = "MergeButton";
     bool m_partsFetched = false;
     DataType _tutorialType = DataType::NewWorker;
     bool m_open = false;
