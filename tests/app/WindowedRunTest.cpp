@@ -91,8 +91,18 @@ TEST_F(WindowedRunTest, AScriptPlaysTheSameGameInTheWindowAsHeadless) {
         GTEST_SKIP() << "no window here: " << windowed.err;
     ASSERT_EQ(windowed.code, 0) << windowed.err;
 
-    const auto expected = headless.States();
-    const auto actual = windowed.States();
+    // What the machine lends the window (its facts, frame times, sound output) is the machine's, not the
+    // game's: those members differ by design.
+    const auto machineless = [](std::vector<nlohmann::json> states) {
+        for (nlohmann::json& state : states) {
+            state.erase("quality");
+            for (const char* member : {"audioDevice", "musicPlaying", "hapticDevice"})
+                state["settings"].erase(member);
+        }
+        return states;
+    };
+    const auto expected = machineless(headless.States());
+    const auto actual = machineless(windowed.States());
     ASSERT_EQ(expected.size(), 2u);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "state " << i;

@@ -22,6 +22,9 @@ public:
     bool SavePng(const DrawList& list, const std::string& path, std::string& error) override;
     std::unique_ptr<ViewWindow> OpenWindow(const WindowSpec& spec, std::string& error) override;
     TextMeasure& Texts() override { return m_texts; }
+    DeviceFacts ReadDeviceFacts() override;
+    std::shared_ptr<AudioDevice> OpenAudio(std::string& error) override;
+    std::shared_ptr<HapticDevice> OpenHaptics() override;
 
     TextCache& TextStore() { return m_texts; }
     const PictureStyles& Styles() const { return m_styles; }
