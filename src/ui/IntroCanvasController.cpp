@@ -6,6 +6,8 @@
 #include "platform/scene/TemplateJson.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/UiTweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/ActionButton.h"
 #include "ui/UiParts.h"
@@ -59,6 +61,10 @@ void IntroCanvasController::Show(std::function<void()> onAction) {
         if (IntroCanvasController* intro = self.Get()) intro->Hide();
     });
     CanvasController::Show(nullptr);
+    // The first tap counts even while the intro fades in: the road under it takes the tap at once (the
+    // camera swings in), so a lost press would leave the intro asking for a tap already given.
+    if (CanvasGroup* group = GetCanvasGroup(); group && Canvas() && Canvas()->Enabled())
+        group->SetBlocksRaycasts(true);
 }
 
 void IntroCanvasController::Hide() {
