@@ -84,11 +84,19 @@ void DeviceQualityManager::Decide(QualityType quality, std::string reason) {
 
 void DeviceQualityManager::SetQuality(QualityType newQuality) {
     if (static_cast<int>(newQuality) == QualitySettings::GetQualityLevel()) return;
-    if (m_decided && newQuality != _qualityType) m_reason = "debug";
     _qualityType = newQuality;
     Log::Info("[QUALITY] Setting Quality Level: {}", QualityTypeName(newQuality));
     QualitySettings::SetQualityLevel(static_cast<int>(newQuality));
     SetRenderPipelineAsset();
+}
+
+void DeviceQualityManager::Dev_SetQualityLevel(QualityType quality) {
+    const int before = QualitySettings::GetQualityLevel();
+    SetQuality(quality);
+    if (QualitySettings::GetQualityLevel() == before) return;
+    StopCoroutine(m_sampling);
+    m_reason = "debug";
+    m_decided = true;
 }
 
 void DeviceQualityManager::SetRenderPipelineAsset() {

@@ -44,7 +44,8 @@ public:
     void SetQualityAndInvokeEvent() { SetQuality(_qualityType); }
     /// Samples the frame rate again and decides anew (nothing in the game calls it).
     void Resample();
-    void Dev_SetQualityLevel(QualityType quality) { SetQuality(quality); }
+    /// The debug console's choice: it sticks (a sample still running is ended) and reads "debug".
+    void Dev_SetQualityLevel(QualityType quality);
     /// (battery below 10 % and not charging) or discharging.
     static bool CheckBattery();
 

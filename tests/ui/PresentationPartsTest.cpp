@@ -130,11 +130,13 @@ TEST_F(PresentationPartsTest, TheStruckThroughPriceNeverOutgrowsThePlainOne) {
 
 TEST_F(PresentationPartsTest, PlayingConfettiTwiceStartsItOver) {
     GameObject* root = scene.CreateObject("Confetti");
+    root->SetActive(false);  // built whole before the controller wakes and collects its pieces
     auto* confetti = root->AddComponent<ConfettiUiController>();
     auto* system = scene.CreateObject("Burst", root)->AddComponent<ParticleSystem>();
     system->Main.burst = 10;
     system->Main.lifetime = 2;
     system->Main.lifetimeSpread = 0;
+    root->SetActive(true);
     scene.CreateObject("Second")->AddComponent<ConfettiUiController>();  // logs and goes
     scene.Step();
     EXPECT_EQ(ConfettiUiController::Instance(), confetti);
