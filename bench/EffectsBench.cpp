@@ -23,7 +23,9 @@ std::size_t g_allocations = 0;
 
 }  // namespace
 
-// The plain forms, all on malloc, so that whatever allocates through one frees through its partner.
+// The plain forms, all on malloc, so that whatever allocates through one frees through its partner. GCC
+// sees the malloc behind an inlined new and the free behind its delete and takes them for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++g_allocations;
     if (void* memory = std::malloc(size ? size : 1)) return memory;
