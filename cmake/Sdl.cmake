@@ -14,17 +14,19 @@ target_compile_definitions(heave_view PRIVATE
   HEAVE_VIEW_MODULE_FROM_BIN="${HEAVE_VIEW_MODULE_FROM_BIN}"
   HEAVE_INSTALL_VIEW_MODULE_DIR="${CMAKE_INSTALL_PREFIX}/${HEAVE_VIEW_MODULE_DIR}")
 
-# The SDL backend: SDL2 paints and runs the window, SDL2_ttf draws the texts, SDL2_image writes PNGs.
+# The SDL backend: SDL2 paints and runs the window, SDL2_ttf draws the texts, SDL2_image writes PNGs,
+# SDL2_mixer plays the game's sounds.
 # It sees only draw lists and links nothing of the game: what it needs of ours is in headers.
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(SDL2_image CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
 file(GLOB HEAVE_VIEW_SDL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/view/sdl/*.cpp)
 add_library(heave_view_sdl OBJECT ${HEAVE_VIEW_SDL_SOURCES})
 set_target_properties(heave_view_sdl PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden
                                                 VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(heave_view_sdl PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(heave_view_sdl PUBLIC SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image fmt::fmt
+target_link_libraries(heave_view_sdl PUBLIC SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer fmt::fmt
                                             nlohmann_json::nlohmann_json)
 
 # The module itself, beside the program in the build tree; a symbol it lacks fails the link, not the run.

@@ -114,6 +114,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                    "Check the JSON document FILE whole, back up the save, replace it with the "
                    "document and exit; a document that cannot be used changes nothing")
         ->excludes(exporting);
+    app.add_flag("--mute", options.Mute, "Play no sound or music (the settings switches stay as stored)");
     app.add_option("--seed", options.Seed,
                    "Seed of the random numbers, 0 to 18446744073709551615 (same seed, same run)")
         ->check(Accepting(&IsSeed, "a seed from 0 to 18446744073709551615"));

@@ -35,6 +35,7 @@ struct Options {
     TerminalLog LogLevel = TerminalLog::Errors;  // --log-level none|error|warning|info
     bool Strict = false;                         // a script's buy or click that does nothing fails the run
     AdMode Ads = AdMode::Sim;                    // how the simulated ad network behaves
+    bool Mute = false;  // no sound or music this run; the stored switches stay as they are
 };
 
 /// A window is opened when asked for, or unless the run is headless or driven by frames, seconds, a

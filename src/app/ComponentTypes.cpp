@@ -9,9 +9,16 @@
 #include "ads/CanvasContainerResizer.h"
 #include "ads/CanvasContainerResizerManager.h"
 #include "ads/VornRewardedButton.h"
+#include "camera/CameraManager.h"
+#include "camera/EffectCues.h"
+#include "camera/LensrigController.h"
+#include "camera/ParticleController.h"
+#include "camera/ParticlePlayer.h"
+#include "camera/ParticlePoolManager.h"
 #include "camera/SquadCameraFollow.h"
 #include "core/App.h"
 #include "core/DelayManager.h"
+#include "core/DeviceQualityManager.h"
 #include "core/GameEventHandler.h"
 #include "core/GameManager.h"
 #include "core/Rotator.h"
@@ -41,11 +48,13 @@
 #include "minigames/DovoroRididMiniGameManager.h"
 #include "minigames/EnvironmentObstacle.h"
 #include "minigames/EnvironmentTapCanvasController.h"
+#include "platform/effects/ParticleSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/MeshBox.h"
 #include "platform/scene/Renderers.h"
+#include "platform/scene/VirtualCamera.h"
 #include "platform/ui/UiSystem.h"
 #include "race/DistanceController.h"
 #include "race/RopeController.h"
@@ -58,8 +67,23 @@
 #include "skills/FillImageWText.h"
 #include "skills/SkillFillImageComponent.h"
 #include "skills/TimeManager.h"
+#include "ui/Blink.h"
+#include "ui/ConfettiUiController.h"
+#include "ui/DiscountComponent.h"
+#include "ui/FailCanvasController.h"
 #include "ui/GameWonScreen.h"
+#include "ui/HapticManager.h"
+#include "ui/HoldAndDragTutorial.h"
+#include "ui/InfinityCanvasController.h"
+#include "ui/IntroCanvasController.h"
+#include "ui/IntroSwipeToPlayCanvasController.h"
 #include "ui/ScreenMatchUpdater.h"
+#include "ui/SettingsButtonComponent.h"
+#include "ui/SettingsUIController.h"
+#include "ui/ShadowTextComponent.h"
+#include "ui/SuccessCanvasController.h"
+#include "ui/TapTutorialTrigger.h"
+#include "ui/TutorialUiController.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterAnimation.h"
 #include "workers/CharacterController.h"
@@ -85,6 +109,8 @@ void RegisterComponentTypes() {
     RegisterCameraComponentTypes();
     RegisterMeshComponentTypes();
     RegisterRendererComponentTypes();
+    RegisterEffectComponentTypes();
+    RegisterVirtualCameraComponentTypes();
     ComponentRegistry::Register<App>("App");
     ComponentRegistry::Register<ZentarLogger>("ZentarLogger");
     ComponentRegistry::Register<GameManager>("GameManager");
@@ -127,8 +153,6 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<RoadSignController>("RoadSignController");
     ComponentRegistry::Register<RoadOfferSignController>("RoadOfferSignController");
     ComponentRegistry::Register<RoadNextVehicleController>("RoadNextVehicleController");
-    ComponentRegistry::Register<GameWonScreen>("GameWonScreen");
-    ComponentRegistry::Register<SquadCameraFollow>("SquadCameraFollow");
     ComponentRegistry::Register<UiManager>("UiManager");
     ComponentRegistry::Register<ScreenMatchUpdater>("ScreenMatchUpdater");
     ComponentRegistry::Register<TopBarCanvasController>("TopBarCanvasController");
@@ -157,6 +181,29 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<DovoroRididMiniGameManager>("DovoroRididMiniGameManager");
     ComponentRegistry::Register<EnvironmentTapCanvasController>("EnvironmentTapCanvasController");
     ComponentRegistry::Register<EnvironmentObstacle>("EnvironmentObstacle");
+    // The presentation: game-state screens, tutorials, settings, small UI pieces, cameras, effects.
+    ComponentRegistry::Register<DeviceQualityManager>("DeviceQualityManager");
+    ComponentRegistry::Register<IntroCanvasController>("IntroCanvasController");
+    ComponentRegistry::Register<IntroSwipeToPlayCanvasController>("IntroSwipeToPlayCanvasController");
+    ComponentRegistry::Register<FailCanvasController>("FailCanvasController");
+    ComponentRegistry::Register<SuccessCanvasController>("SuccessCanvasController");
+    ComponentRegistry::Register<TutorialUiController>("TutorialUiController");
+    ComponentRegistry::Register<HoldAndDragTutorial>("HoldAndDragTutorial");
+    ComponentRegistry::Register<InfinityCanvasController>("InfinityCanvasController");
+    ComponentRegistry::Register<TapTutorialTrigger>("TapTutorialTrigger");
+    ComponentRegistry::Register<SettingsUIController>("SettingsUIController");
+    ComponentRegistry::Register<SettingsButtonComponent>("SettingsButtonComponent");
+    ComponentRegistry::Register<HapticManager>("HapticManager");
+    ComponentRegistry::Register<ConfettiUiController>("ConfettiUiController");
+    ComponentRegistry::Register<DiscountComponent>("DiscountComponent");
+    ComponentRegistry::Register<ShadowTextComponent>("ShadowTextComponent");
+    ComponentRegistry::Register<Blink>("Blink");
+    ComponentRegistry::Register<CameraManager>("CameraManager");
+    ComponentRegistry::Register<LensrigController>("LensrigController");
+    ComponentRegistry::Register<ParticlePoolManager>("ParticlePoolManager");
+    ComponentRegistry::Register<ParticleController>("ParticleController");
+    ComponentRegistry::Register<ParticlePlayer>("ParticlePlayer");
+    ComponentRegistry::Register<EffectCues>("EffectCues");
 }
 
 }  // namespace heave

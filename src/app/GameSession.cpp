@@ -22,6 +22,7 @@
 #include "economy/IncrementalManager.h"
 #include "input/TapManager.h"
 #include "leaderboard/LeaderboardScroller.h"
+#include "platform/audio/Audio.h"
 #include "platform/base/Application.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -31,6 +32,7 @@
 #include "platform/scene/Templates.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/CrashReporting.h"
+#include "platform/sdk/Haptics.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/sdk/Review.h"
 #include "platform/store/PlayerPrefs.h"
@@ -57,6 +59,9 @@ GameSession::~GameSession() {
         DisassembleGame(*m_scene);
     }
     m_scene.reset();
+    // The devices belong to a module that may be unloaded after the session.
+    Audio::SetDevice(nullptr);
+    Haptics::SetDevice(nullptr);
     Save();
     if (m_store) m_store->Backup();  // a clean exit: the save as it stands is worth a copy
     PlayerPrefs::Use(nullptr);
@@ -69,6 +74,10 @@ bool GameSession::Start() {
     // Everything a previous run in this process may have left behind.
     ProcessState::Reset(m_options.Seed, m_options.ResourcesDir);
     SetAdMode(m_options.Ads);
+    if (m_devices.Facts) SystemInfo::SetFacts(*m_devices.Facts);
+    Audio::SetMasterMute(m_options.Mute);
+    Audio::SetDevice(m_devices.Audio);
+    Haptics::SetDevice(m_devices.Haptics);
 
     const std::string saveDir = m_options.SaveDir.empty() ? DefaultSaveDir() : m_options.SaveDir;
     std::error_code ec;

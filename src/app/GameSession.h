@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "economy/IncrementalData.h"
 #include "platform/base/Event.h"
+#include "platform/base/SystemInfo.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/Ads.h"
 #include "platform/sdk/SimulatedAdNetwork.h"
@@ -19,7 +21,17 @@
 
 namespace heave {
 
+class AudioDevice;
+class HapticDevice;
 class SqlitePrefStore;
+
+/// What the machine lends a run beyond the game itself: its facts, and where sounds and haptic pulses go.
+/// A headless run has none of these: a plain desktop, silence and no vibration.
+struct SessionDevices {
+    std::optional<DeviceFacts> Facts;
+    std::shared_ptr<AudioDevice> Audio;
+    std::shared_ptr<HapticDevice> Haptics;
+};
 
 class GameSession {
 public:
@@ -34,6 +46,9 @@ public:
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
+
+    /// Devices for the run; applied when it starts, released when it ends.
+    void UseDevices(SessionDevices devices) { m_devices = std::move(devices); }
 
     /// Opens the save, loads the remote configuration and builds the scene. False when the scene
     /// template cannot be read (the one failure the game cannot run without); the reason is logged.
@@ -107,6 +122,7 @@ private:
     bool ShouldStop() const { return s_stopSignal != 0; }
 
     Options m_options;
+    SessionDevices m_devices;
     std::shared_ptr<SqlitePrefStore> m_store;
     std::unique_ptr<Scene> m_scene;
     Connection m_frameEnded;

@@ -6,6 +6,9 @@
 #include "achievements/AchievementEventSO.h"
 #include "achievements/NotificationCanvasController.h"
 #include "ads/AdManager.h"
+#include "camera/CameraManager.h"
+#include "camera/ParticlePoolManager.h"
+#include "core/DeviceQualityManager.h"
 #include "core/GameManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalCanvasController.h"
@@ -16,8 +19,10 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
 #include "minigames/DovoroRididMiniGameManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/Haptics.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -29,6 +34,14 @@
 #include "rivals/RivalManager.h"
 #include "skills/TimeManager.h"
 #include "ui/CanvasController.h"
+#include "ui/FailCanvasController.h"
+#include "ui/HapticManager.h"
+#include "ui/HoldAndDragTutorial.h"
+#include "ui/IntroCanvasController.h"
+#include "ui/IntroSwipeToPlayCanvasController.h"
+#include "ui/SettingsUIController.h"
+#include "ui/SuccessCanvasController.h"
+#include "ui/TutorialUiController.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterAnimation.h"
 #include "workers/CharacterManager.h"
@@ -111,6 +124,53 @@ nlohmann::json Notifications(const Scene& scene) {
             {"queued", std::move(queued)}};
 }
 
+bool CanvasUp(const CanvasController* screen) {
+    const heave::Canvas* canvas = screen ? screen->Canvas() : nullptr;
+    return canvas && canvas->Enabled();
+}
+
+// The game-state screen on top: the one of highest sort order whose canvas is on.
+nlohmann::json TopScreen(const Scene& scene) {
+    const CanvasController* top = nullptr;
+    const auto consider = [&](const CanvasController* screen) {
+        if (!CanvasUp(screen)) return;
+        if (!top || screen->Canvas()->SortOrder() >= top->Canvas()->SortOrder()) top = screen;
+    };
+    consider(scene.FindObjectOfType<IntroCanvasController>());
+    consider(scene.FindObjectOfType<IntroSwipeToPlayCanvasController>());
+    consider(scene.FindObjectOfType<FailCanvasController>());
+    consider(scene.FindObjectOfType<SuccessCanvasController>());
+    return top ? nlohmann::json(top->ScreenName()) : nlohmann::json(nullptr);
+}
+
+nlohmann::json TutorialState(const Scene& scene) {
+    const TutorialUiController* tutorial = scene.FindObjectOfType<TutorialUiController>();
+    if (tutorial && !tutorial->Showing().empty()) return tutorial->Showing();
+    const HoldAndDragTutorial* hand = scene.FindObjectOfType<HoldAndDragTutorial>();
+    if (hand && hand->IsEnable) return "hand";
+    return nullptr;
+}
+
+nlohmann::json SettingsState(const Scene& scene) {
+    const HapticManager* haptics = scene.FindObjectOfType<HapticManager>();
+    const SettingsUIController* screen = scene.FindObjectOfType<SettingsUIController>();
+    return {
+        {"sound", SettingsUIController::GetPref(SettingsType::Sound)},
+        {"music", SettingsUIController::GetPref(SettingsType::Music)},
+        {"haptic", SettingsUIController::GetPref(SettingsType::Haptic)},
+        {"panelOpen", screen && screen->IsPanelOpen()},
+        {"hapticDevice", Haptics::DeviceName()},
+        {"hapticsOn", haptics && haptics->IsHapticEnabled()},
+        {"pulses", Haptics::Requested()},
+        {"audioDevice", Audio::DeviceName()},
+        {"mute", Audio::MasterMute()},
+        {"soundAudible", Audio::SoundAudible()},
+        {"musicAudible", Audio::MusicAudible()},
+        {"musicPlaying", Audio::MusicPlaying()},
+        {"soundsHeard", Audio::EffectsHeard()},
+    };
+}
+
 }  // namespace
 
 nlohmann::json BuildGameState(Scene& scene) {
@@ -180,6 +240,16 @@ nlohmann::json BuildGameState(Scene& scene) {
     state["notifications"] = Notifications(scene);
     const DovoroRididMiniGameManager* miniGames = scene.FindObjectOfType<DovoroRididMiniGameManager>();
     state["miniGame"] = miniGames ? miniGames->GetStateJson() : nlohmann::json(nullptr);
+    // The presentation.
+    state["screen"] = TopScreen(scene);
+    state["tutorial"] = TutorialState(scene);
+    state["settings"] = SettingsState(scene);
+    const CameraManager* cameras = scene.FindObjectOfType<CameraManager>();
+    state["camera"] = cameras ? cameras->GetStateJson() : nlohmann::json(nullptr);
+    const ParticlePoolManager* pools = scene.FindObjectOfType<ParticlePoolManager>();
+    state["particles"] = pools ? pools->GetStateJson() : nlohmann::json(nullptr);
+    const DeviceQualityManager* quality = scene.FindObjectOfType<DeviceQualityManager>();
+    state["quality"] = quality ? quality->GetStateJson() : nlohmann::json(nullptr);
     return state;
 }
 

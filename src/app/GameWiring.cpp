@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "achievements/AchievementEventSO.h"
@@ -15,6 +16,8 @@
 #include "economy/HoveringTextCanvasController.h"
 #include "economy/IncrementalButtonSetter.h"
 #include "economy/IncrementalCanvasController.h"
+#include "economy/IncrementalManager.h"
+#include "economy/NumberConverter.h"
 #include "leaderboard/LeaderboardScroller.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
@@ -30,6 +33,10 @@
 #include "rivals/RivalManager.h"
 #include "rivals/SquadRivalController.h"
 #include "skills/TimeManager.h"
+#include "ui/DiscountComponent.h"
+#include "ui/IntroCanvasController.h"
+#include "ui/SuccessCanvasController.h"
+#include "ui/TutorialUiController.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerAnimationController.h"
@@ -108,7 +115,11 @@ std::vector<Wiring::Row> Rows() {
                 [](GameManager& game) {
                     if (TimeManager* clock = Partner<TimeManager>(game)) clock->Initialize();
                 }),
-        W::Wait(&GameManager::IntroCanvasControllerShow, "the game-state screens"),
+        W::Bind(&GameManager::IntroCanvasControllerShow,
+                [](GameManager& game) {
+                    if (UiManager* ui = Partner<UiManager>(game))
+                        if (IntroCanvasController* intro = ui->GetUi<IntroCanvasController>()) intro->Show();
+                }),
         W::Wait(&GameManager::SkillManagerInitialize, "skills"),
         W::Wait(&GameManager::OfferManagerInitialize, "offers"),
         W::Bind(&GameManager::LevelManagerInitLevel,
@@ -189,7 +200,6 @@ std::vector<Wiring::Row> Rows() {
                         if (PlayerContainer* still = target.Get()) still->OnPlayerSpawn.Remove(connection);
                     });
                 }),
-        W::Wait(&IncrementalButtonSetter::ShowTutorial, "tutorials"),
         W::Bind(&IncrementalButtonSetter::DisplayRewarded,
                 [](IncrementalButtonSetter& button, std::string_view rewardType,
                    IncrementalButtonSetter::RewardedCallbacks callbacks) {
@@ -210,11 +220,9 @@ std::vector<Wiring::Row> Rows() {
                     const AdManager* ads = button.GetScene().TryGet<AdManager>();
                     return ads && ads->Events() && ads->Events()->IsRewardedAvailable();
                 }),
-        W::Wait(&IncrementalButtonSetter::SetDiscountMoneyText, "the small UI components"),
-        W::Wait(&IncrementalButtonSetter::SetDiscountButtonActive, "the small UI components"),
         W::Wait(&HoveringTextCanvasController::IsIdleTesterRunning, "the idle tester"),
 
-        // ---- workers → levels, offers, device quality, haptics -----------------------------------------
+        // ---- workers → levels, offers ---------------------------------------------------------------------
         W::Bind(&CharacterManager::GetTotalRivalCount,
                 [](CharacterManager& characters) {
                     const LevelManager* levels = characters.GetScene().TryGet<LevelManager>();
@@ -225,9 +233,6 @@ std::vector<Wiring::Row> Rows() {
                     if (LevelManager* levels = worker.GetScene().TryGet<LevelManager>())
                         levels->UpdateKessaSolvers();
                 }),
-        W::Wait(&PlayerController::DeviceQualityType, "device quality"),
-        W::Wait(&PlayerAnimationController::DeviceQualityType, "device quality"),
-        W::Wait(&PlayerAnimationController::HapticLight, "haptics"),
         W::Wait(&UserMergeController::ShowCharacterOffer, "offers"),
 
         // ---- race → levels, rivals, the leaderboard, achievements ---------------------------------------
@@ -346,6 +351,55 @@ std::vector<Wiring::Row> Rows() {
                         if (AchievementEventSO* still = target.Get()) still->EventAction.Remove(connection);
                     });
                 }),
+        // ---- ui → economy, workers, levels (the success screen, the tutorial, the discount prices)
+        // ----------
+        W::Bind(&SuccessCanvasController::HideUpgradePanel,
+                [](SuccessCanvasController& screen) {
+                    if (auto* panel = screen.GetScene().TryGet<IncrementalCanvasController>()) panel->Hide();
+                }),
+        W::Bind(&SuccessCanvasController::GetTotalPassedRival,
+                [](SuccessCanvasController& screen) {
+                    const LevelManager* levels = Partner<LevelManager>(screen);
+                    return levels ? levels->GetTotalPassedRival() : 0;
+                }),
+        W::Bind(&SuccessCanvasController::SetTotalPassedRival,
+                [](SuccessCanvasController& screen, int total) {
+                    if (LevelManager* levels = Partner<LevelManager>(screen))
+                        levels->SetTotalPassedRival(total);
+                }),
+        W::Bind(&SuccessCanvasController::ReloadWallet,
+                [](SuccessCanvasController& screen) {
+                    if (CurrencyManager* wallet = Partner<CurrencyManager>(screen)) wallet->ReloadPref();
+                }),
+        W::Bind(&SuccessCanvasController::AddMoney,
+                [](SuccessCanvasController& screen, double amount, std::string_view source) {
+                    if (CurrencyManager* wallet = Partner<CurrencyManager>(screen))
+                        wallet->AddMoney(amount, source, 0);
+                }),
+        W::Bind(&TutorialUiController::SubscribeUpgrade,
+                [](TutorialUiController&, std::function<void(DataType)> handler) {
+                    const Connection connection = IncrementalManager::OnUpgrade.Add(std::move(handler));
+                    return TutorialUiController::Unsubscribe(
+                        [connection] { IncrementalManager::OnUpgrade.Remove(connection); });
+                }),
+        W::Bind(&TutorialUiController::StopSquadAnimations,
+                [](TutorialUiController& tutorial) {
+                    if (PlayerContainer* roster = PlayerRosterOf(tutorial)) roster->StopAnimations();
+                }),
+        W::Bind(&TutorialUiController::StartSquadAnimations,
+                [](TutorialUiController& tutorial) {
+                    if (PlayerContainer* roster = PlayerRosterOf(tutorial)) roster->StartAnimations();
+                }),
+        W::Bind(&TutorialUiController::SetUpButton,
+                [](TutorialUiController&, GameObject& button, DataType type) {
+                    if (IncrementalButtonSetter* setter = button.GetComponent<IncrementalButtonSetter>()) {
+                        setter->SetDataType(type);
+                        setter->Refresh();
+                    }
+                }),
+        W::Bind(
+            &DiscountComponent::ConvertToKMB_Format,
+            [](DiscountComponent&, double amount) { return NumberConverter::ConvertToKMB_Format(amount); }),
     };
 }
 

@@ -5,14 +5,18 @@
 #include "core/RemoteConfigUtility.h"
 #include "core/SpriteStoreSO.h"
 #include "leaderboard/NameGenerator.h"
+#include "platform/audio/Audio.h"
 #include "platform/base/Application.h"
+#include "platform/base/QualitySettings.h"
 #include "platform/base/Random.h"
+#include "platform/base/SystemInfo.h"
 #include "platform/draw/Texture.h"
 #include "platform/scene/Templates.h"
 #include "platform/sdk/Ads.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/CrashReporting.h"
+#include "platform/sdk/Haptics.h"
 #include "platform/sdk/Push.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/sdk/Review.h"
@@ -44,6 +48,10 @@ void ProcessState::Reset(std::uint64_t seed, const std::filesystem::path& resour
     PlayerDataListSo::ResetShared();
     RenderTexture::SetActive(nullptr);
     NameGenerator::Reset();
+    QualitySettings::Reset();
+    SystemInfo::Reset();
+    Haptics::Reset();
+    Audio::Reset();
 }
 
 }  // namespace heave

@@ -278,9 +278,8 @@ private:
 
 /// Plays in a window until it is closed (or `player`'s script ends); the session saves as it goes and
 /// when it ends. `picture`: where the window's last picture goes (empty: nowhere).
-int PlayInWindow(GameSession& session, ScriptPlayer* player, const std::string& picture, std::ostream& err) {
-    GameView view;
-    if (!view.Load(err)) return 1;
+int PlayInWindow(GameView& view, GameSession& session, ScriptPlayer* player, const std::string& picture,
+                 std::ostream& err) {
     Window window(*view.backend, view.builder);
     WindowOptions options;
     options.keyPressPoint = {GameSession::TAP_X, GameSession::TAP_Y};
@@ -345,8 +344,22 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
     std::optional<GameView> screenshotView;
     if (!options.Screenshot.empty() && !window && !screenshotView.emplace().Load(err)) return 1;
 
+    // A window's view is loaded before the game starts: the machine's facts, its sound and a game
+    // controller's rumble come through it, and the device-quality manager reads the facts as it wakes.
+    std::optional<GameView> windowView;
+    if (window && !windowView.emplace().Load(err)) return 1;
+
     // No stop is cleared here: one that came in since the handlers were installed still counts.
     GameSession session(options);
+    if (windowView) {
+        SessionDevices devices;
+        devices.Facts = windowView->backend->ReadDeviceFacts();
+        std::string audioError;
+        devices.Audio = windowView->backend->OpenAudio(audioError);
+        if (!devices.Audio) Log::Info("{}; the game plays without sound", audioError);
+        devices.Haptics = windowView->backend->OpenHaptics();
+        session.UseDevices(std::move(devices));
+    }
     if (!session.Start()) {
         err << "heave: the scene could not be built (see the log in the save folder)\n";
         return 1;
@@ -363,7 +376,8 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
             commands.insert(commands.end(), script.Commands.begin(), script.Commands.end());
             player.emplace(session, std::move(commands), CommandContext{.Strict = options.Strict}, out, err);
         }
-        const int code = PlayInWindow(session, player ? &*player : nullptr, options.Screenshot, err);
+        const int code =
+            PlayInWindow(*windowView, session, player ? &*player : nullptr, options.Screenshot, err);
         if (code != 0) return code;
     } else {
         if (options.Frames) session.RunFrames(*options.Frames);

@@ -33,6 +33,11 @@ void CurrencyManager::Awake() {
     _money = GetPrefMoney();
 }
 
+void CurrencyManager::ReloadPref() {
+    _money = GetPrefMoney();
+    OnMoneyChanged();
+}
+
 void CurrencyManager::AddMoney(double money, std::string_view buyType, float /*delay*/) {
     if (money > 0)
         if (UiManager* ui = UiManager::TryInstance())

@@ -56,6 +56,9 @@ public:
     /// UNREADABLE_MONEY, which is stored and returned.
     std::uint64_t GetPrefMoney() const;
     void SavePref() const;
+    /// The wallet takes the stored money again (a full reset of the save emptied it) and tells its
+    /// followers.
+    void ReloadPref();
 
     std::uint64_t GetMoney() const { return _money; }
     /// The cost of the last TryBuy / CanBuy, and the result of the last TryBuy.

@@ -20,6 +20,9 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "ui/DiscountComponent.h"
+#include "ui/TutorialUiController.h"
+#include "ui/UiManager.h"
 
 namespace heave {
 
@@ -161,12 +164,18 @@ void IncrementalButtonSetter::SetButton(DataType /*type*/) {
     ReplaceClickListener();
 }
 
+DiscountComponent* IncrementalButtonSetter::Discount() const {
+    GameObject* group = m_discountGroup.Get();
+    return group ? group->GetComponent<DiscountComponent>() : nullptr;
+}
+
 void IncrementalButtonSetter::ShowDiscount(int cost, int baseCost) {
     GameObject* group = m_discountGroup.Get();
-    const bool discounted = cost < baseCost && group && SetDiscountMoneyText.Bound();
+    DiscountComponent* discount = Discount();
+    const bool discounted = cost < baseCost && discount;
     if (discounted) {
         SetShown(group, true);
-        SetDiscountMoneyText(*group, cost, baseCost);
+        discount->SetMoneyText(cost, baseCost);
     } else {
         SetShown(group, false);
     }
@@ -195,10 +204,10 @@ void IncrementalButtonSetter::UpdateButton(bool canBuy) {
     if (canBuy && !rewardedMode && key && PlayerPrefs::GetInt(key, 0) != 1)
         IncrementalButtonModeManager::UpdateRewardedMode(1, m_dataType);
 
-    GameObject* group = m_discountGroup.Get();
+    DiscountComponent* discount = Discount();
     if (canBuy) {
         RewardedVisibility(false);
-        if (group) SetDiscountButtonActive(*group, true);
+        if (discount) discount->SetButtonActive(true);
         _isRewarded = false;
         _viewType = View::Enough;
     } else if (rewardedMode) {
@@ -209,7 +218,7 @@ void IncrementalButtonSetter::UpdateButton(bool canBuy) {
         }
     } else {
         RewardedVisibility(false);
-        if (group) SetDiscountButtonActive(*group, false);
+        if (discount) discount->SetButtonActive(false);
         _viewType = View::NotEnough;
     }
 }
@@ -226,9 +235,15 @@ bool IncrementalButtonSetter::CanPay() {
 }
 
 void IncrementalButtonSetter::ShowFirstTimeTutorial(const char* key, DataType type) {
-    if (!ShowTutorial.Bound() || PlayerPrefs::GetInt(key, 1) != 1) return;
+    if (PlayerPrefs::GetInt(key, 1) != 1) return;
+    // The tutorial's own copies of the buttons teach; they never start a tutorial of their own.
+    for (const GameObject* up = &GetGameObject(); up; up = up->Parent())
+        if (up->GetComponent<TutorialUiController>()) return;
+    UiManager* ui = UiManager::TryInstance();
+    TutorialUiController* tutorial = ui ? ui->FindUi<TutorialUiController>() : nullptr;
+    if (!tutorial) return;
     PlayerPrefs::SetInt(key, 0);
-    ShowTutorial(type);
+    tutorial->Show(type);
 }
 
 void IncrementalButtonSetter::RewardedVisibility(bool value) {

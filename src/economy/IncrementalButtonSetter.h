@@ -7,9 +7,10 @@
 // Every click of any upgrade button is broadcast through the class-wide OnClick; each enabled button
 // listens and only the clicked one acts, so a click always takes one path.
 //
-// The roster, the tutorials, the ad utility, the money format and the discount display live in other
-// subsystems and are reached through the class-wide hooks below, which the app fills when it builds the
-// scene. An empty hook does the safe thing written beside it; MissingHooks() names the empty ones.
+// The roster and the ad utility live in the subsystems above and are reached through the hooks below,
+// which the app's wiring table binds. The first-time tutorials and the discount display are the UI
+// shell's, below: they are called directly. Without a tutorial screen in the scene a tutorial stays owed
+// (its first-time key stays set); without a discount display the price text shows the charged price.
 //
 // Object names in templates (children of the button, or the button itself): see Configure.
 
@@ -31,6 +32,7 @@
 namespace heave {
 
 class Button;
+class DiscountComponent;
 class GameObject;
 class Text;
 
@@ -74,9 +76,6 @@ public:
     Hook<bool()> PlayerSpawnEnable{this, "PlayerSpawnEnable"};
     /// The player roster's SpawnCharacter(): one more bought worker.
     Hook<void()> SpawnCharacter{this, "SpawnCharacter"};
-    /// TutorialUiController.Show(type). Waiting: no tutorial, and its first-time key stays set, so the
-    /// tutorial is still owed once one exists.
-    Hook<void(DataType)> ShowTutorial{this, "ShowTutorial"};
     /// AdUtility.DisplayRewarded(rewardType, …) with the RewardType named `rewardType` ("Income",
     /// "NewWorker", "Power", "Merge"). Waiting: reported as not ready (OnFailed).
     Hook<void(std::string_view rewardType, RewardedCallbacks callbacks)> DisplayRewarded{this,
@@ -85,13 +84,6 @@ public:
     /// hold for the rewarded look. Waiting: false, as an ad service that never becomes available.
     Hook<bool()> IsLifeTimeFirstInterShowed{this, "IsLifeTimeFirstInterShowed"};
     Hook<bool()> IsRewardedAvailable{this, "IsRewardedAvailable"};
-    /// DiscountComponent.SetMoneyText(cost, baseCost) of the discount group. Waiting: the discount group
-    /// stays hidden and the price text shows the discounted price that is charged.
-    Hook<void(GameObject& discountGroup, int cost, int baseCost)> SetDiscountMoneyText{
-        this, "SetDiscountMoneyText"};
-    /// DiscountComponent.SetButtonActive(value) of the discount group. Waiting: nothing.
-    Hook<void(GameObject& discountGroup, bool active)> SetDiscountButtonActive{this,
-                                                                               "SetDiscountButtonActive"};
 
     /// The RewardType name of an upgrade's ad placement ("Income", "NewWorker", "Power", "Merge").
     static std::string_view RewardTypeName(DataType type);
@@ -151,6 +143,7 @@ private:
     void FetchParts();
     /// Worker button with a full squad: the "Merge Character" look. True when it applied.
     bool ApplyFullSquadLook();
+    DiscountComponent* Discount() const;
     void ShowDiscount(int cost, int baseCost);
     void UpdateButton(bool canBuy);
     void ShowFirstTimeTutorial(const char* key, DataType type);

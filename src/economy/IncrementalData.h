@@ -7,14 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/DataType.h"
 #include "platform/base/Json.h"
 
 namespace heave {
-
-enum class DataType { Income = 0, NewWorker = 1, Power = 2, Merge = 3 };
-
-inline constexpr std::array<DataType, 4> ALL_DATA_TYPES = {DataType::Income, DataType::NewWorker,
-                                                           DataType::Power, DataType::Merge};
 
 /// The member's name ("Income", "NewWorker", "Power", "Merge"); "" for a value outside the enumeration.
 std::string_view DataTypeName(DataType type);

@@ -15,7 +15,7 @@
 #include "platform/scene/TemplateJson.h"
 #include "platform/store/PlayerPrefs.h"
 #include "race/SquadUserController.h"
-#include "ui/GameWonScreen.h"
+#include "ui/SuccessCanvasController.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterManager.h"
 
@@ -100,7 +100,7 @@ void LevelManager::ShowGameWon(SquadUserController& squad, int level) {
     _segmentWillUpgrade = false;
     Log::Info("LevelManager: the game is won: all {} rivals are behind the player", TOTAL_RIVAL_COUNT);
     if (UiManager* ui = UiManager::TryInstance())
-        if (GameWonScreen* screen = ui->GetUi<GameWonScreen>()) screen->Show();
+        if (SuccessCanvasController* screen = ui->GetUi<SuccessCanvasController>()) screen->Show();
 }
 
 void LevelManager::SetUpgradePanelShown(bool shown) {

@@ -8,7 +8,7 @@
 //   InitLevel → race → the rival's AI ends it → player squad OnRaceOver → InitNextRival → InitLevel …
 //
 // The rivals live in the folder above; the manager spawns each level's rival through a hook. After the
-// last level it shows the won screen of the UI shell.
+// last level it shows the success screen of the UI shell, whose button starts the game again.
 
 #include <functional>
 #include <string>

@@ -42,6 +42,9 @@ public:
     /// is cached then, so the next call searches again.
     template <class T>
     T* GetUi();
+    /// The same without the error line: for callers that do without a screen the scene may not have.
+    template <class T>
+    T* FindUi();
 
     /// Reads the remote switches, empties the cache and wakes the spare event system when the scene has no
     /// working one. Called once by the game manager when it wakes, before any screen is shown.
@@ -100,6 +103,13 @@ private:
 
 template <class T>
 T* UiManager::GetUi() {
+    T* found = FindUi<T>();
+    if (!found) Log::Exception("UI Not Exist " + TypeName<T>());
+    return found;
+}
+
+template <class T>
+T* UiManager::FindUi() {
     static_assert(std::is_base_of_v<CanvasController, T>, "screens derive from CanvasController");
     const std::type_index type(typeid(T));
     if (auto it = _uiCache.find(type); it != _uiCache.end())
@@ -107,10 +117,7 @@ T* UiManager::GetUi() {
     T* found = nullptr;
     for (GameObject* root : SearchRoots())
         if ((found = root->GetComponentInChildren<T>(false))) break;
-    if (!found) {
-        Log::Exception("UI Not Exist " + TypeName<T>());
-        return nullptr;
-    }
+    if (!found) return nullptr;
     Remember(type, found);
     return found;
 }

@@ -1,14 +1,18 @@
 #pragma once
 // What the program asks of a view backend: paint draw lists into PNG files and into a desktop window,
-// and say what happens in that window. The SDL backend (src/view/sdl/) implements it in a shared module
-// that the program loads only when a window or a screenshot is asked for (ViewModule.h), so that a
-// headless run never loads a window library. The backend sees draw lists, never the scene.
+// say what happens in that window, and lend the machine's sound, controller rumble and facts. The SDL backend
+// (src/view/sdl/) implements it in a shared module that the program loads only when a window or a screenshot
+// is asked for (ViewModule.h), so that a headless run never loads a window library. The backend sees draw
+// lists, never the scene.
 
 #include <memory>
 #include <string>
 
+#include "platform/audio/Audio.h"
+#include "platform/base/SystemInfo.h"
 #include "platform/draw/DrawList.h"
 #include "platform/draw/Texture.h"
+#include "platform/sdk/Haptics.h"
 
 namespace heave {
 
@@ -92,6 +96,15 @@ public:
     virtual std::unique_ptr<ViewWindow> OpenWindow(const WindowSpec& spec, std::string& error) = 0;
     /// Text sizes as this backend's font paints them.
     virtual TextMeasure& Texts() = 0;
+
+    /// The machine's memory and battery as its system reports them.
+    virtual DeviceFacts ReadDeviceFacts() = 0;
+    /// The sound output, playing the bank it is given; null with the reason in `error` when there is no
+    /// way to play sound (the game then plays none).
+    virtual std::shared_ptr<AudioDevice> OpenAudio(std::string& error) = 0;
+    /// A game controller's rumble: the device says "none" while no controller is connected, and finds
+    /// one that is connected later.
+    virtual std::shared_ptr<HapticDevice> OpenHaptics() = 0;
 };
 
 /// The module's door: `VIEW_MODULE_ENTRY` names a function of this type that makes a backend, or null

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/base/Log.h"
+#include "platform/base/QualitySettings.h"
 #include "platform/draw/DrawListBuilder.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
@@ -105,6 +106,7 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
     const double unfocusedSeconds =
         options.unfocusedPicturesPerSecond > 0 ? 1.0 / options.unfocusedPicturesPerSecond : 0;
     double last = clock();
+    double lastPass = last;
     double pending = frameSeconds;  // the first picture shows a stepped scene
     double lastPicture = -std::numeric_limits<double>::infinity();
     std::int64_t framesSincePicture = 0;
@@ -174,6 +176,14 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
         pending += now - last;
         last = now;
         int steps = 0;
+        // What the game's frame-rate sample sees: the real seconds each frame of this pass took.
+        const int stepsDue = std::min(static_cast<int>(pending / frameSeconds), MAX_CATCH_UP);
+        if (stepsDue > 0) {
+            scene.GetClock().MeasuredFrameSeconds = (now - lastPass) / stepsDue;
+            lastPass = now;
+        }
+        // The device-quality manager may draw fewer pictures on a slow machine, also while running.
+        SetDrawInterval(std::max(options.drawInterval, QualitySettings::RenderFrameInterval()));
         while (running && pending >= frameSeconds && steps < MAX_CATCH_UP) {
             if (options.beforeStep && !options.beforeStep()) {
                 running = false;
@@ -232,6 +242,7 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
         if (!saved) Log::Error(error);
     }
     Log::Info("The window showed {} pictures in {} frames", m_stats.pictures, m_stats.frames);
+    scene.GetClock().MeasuredFrameSeconds = 0;
     display.reset();
     scene.GetScreen() = sceneScreen;
     scene.SetDrawn(sceneDrawn);

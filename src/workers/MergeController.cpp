@@ -293,12 +293,16 @@ void MergeController::FinishMerge(bool interrupted) {
 
     // The target may have been taken meanwhile (a re-seat of the squad); the roster then picks another.
     if (target && container->IsHeld(target)) target = nullptr;
+    const Transform* spot = target ? target->GetStandingTransform() : nullptr;
+    const Vector3 where = spot ? spot->Position() : container->GetTransform().Position();
     const bool spawned = container->SpawnCharacter(_newCharLevel, target, true, false) != nullptr;
     if (!spawned) RestoreWorkers(*container, takenOut);
     // The refresh above came before the roster had its new worker: one that leaves another group to merge
     // shows the Merge button now, not at the next payment.
     container->LockSpawn(false);
-    if (spawned) OnMergeSpawned(_newCharLevel, interrupted);
+    if (!spawned) return;
+    OnMergeSpawned(_newCharLevel, interrupted);
+    OnMergeFinished.Invoke(*this, where, _newCharLevel);
 }
 
 // Without a merged worker the squad gets its workers back, so the merge costs no worker.

@@ -16,6 +16,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/ULogger.h"
+#include "platform/base/Event.h"
 #include "platform/base/Math.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Component.h"
@@ -38,6 +39,9 @@ public:
     static constexpr float LOOK_HEIGHT = 5.0f;
     /// GetTargetPos: distance in front of the camera.
     static constexpr float CAMERA_TARGET_DISTANCE = 15.0f;
+
+    /// Every merge that produced its worker (any squad's): the merge, where it happened, the new level.
+    static inline Event<const MergeController&, Vector3, int> OnMergeFinished;
 
     /// Starts the merge of `workers` (two or three of one level, in roster order). Refused, with a
     /// logged line and nothing changed, when it cannot be done.

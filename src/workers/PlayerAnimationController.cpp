@@ -1,6 +1,8 @@
 #include "workers/PlayerAnimationController.h"
 
+#include "core/DeviceQualityManager.h"
 #include "input/TapManager.h"
+#include "ui/HapticManager.h"
 
 namespace heave {
 
@@ -38,9 +40,9 @@ void PlayerAnimationController::TriggerRightFeet() {
 }
 
 void PlayerAnimationController::Footstep(ParticleState& dust) {
-    if (DeviceQualityType() != 0) dust.Play();
+    if (DeviceQualityManager::GetQualityType() != QualityType::Low) dust.Play();
     OnHit.Invoke();
-    HapticLight();
+    if (HapticManager* haptics = HapticManager::TryInstance()) haptics->HapticLight();
 }
 
 }  // namespace heave

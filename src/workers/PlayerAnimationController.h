@@ -1,10 +1,9 @@
 #pragma once
 // Drives a worker's animator: pulling in rush mode, idling when calm, riding a vehicle, and the
-// footstep callbacks of the clips (dust, a light haptic, the hit event).
+// footstep callbacks of the clips (dust above the lowest device quality, a light haptic, the hit event).
 
 #include "platform/base/Event.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Hook.h"
 #include "workers/AnimatorState.h"
 #include "workers/ParticleState.h"
 
@@ -19,12 +18,6 @@ public:
 
     /// Raised by every footstep and hit callback of the clips.
     Event<> OnHit;
-
-    /// DeviceQualityManager.GetQualityType() as its integer: the dust of a footstep plays only above the
-    /// lowest (0). Waiting: 0.
-    Hook<int()> DeviceQualityType{this, "DeviceQualityType"};
-    /// HapticManager.HapticLight, on every footstep. Waiting: no pulse.
-    Hook<void()> HapticLight{this, "HapticLight"};
 
     /// Reset "Idle", "IsRushMode" true, trigger "Pull".
     void TriggerHit();

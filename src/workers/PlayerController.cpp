@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DeviceQualityManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalManager.h"
 #include "economy/TextEffectController.h"
@@ -173,6 +174,7 @@ void PlayerController::OnHitAction(int /*index*/) {
     if (CurrencyManager* currency = CurrencyManager::Instance()) currency->AddMoney(money, "OnHit", 0);
     if (TextEffectController* texts = TextEffectController::TryInstance())
         texts->Display(money, GetTransform().Position() + INCOME_TEXT_OFFSET, bonusIncome);
+    OnIncomePaid.Invoke(*this, money);
 }
 
 void PlayerController::OnRushMode() {
@@ -210,13 +212,13 @@ void PlayerController::ResetVehicle() {
 }
 
 void PlayerController::PlayPowerParticle(bool isRepeatable) {
-    if (DeviceQualityType() == 0) return;
+    if (DeviceQualityManager::GetQualityType() == QualityType::Low) return;
     m_powerUpParticle.Looping = isRepeatable;
     m_powerUpParticle.Play();
 }
 
 void PlayerController::PlayIncomeParticle(bool isRepeatable) {
-    if (DeviceQualityType() == 0) return;
+    if (DeviceQualityManager::GetQualityType() == QualityType::Low) return;
     m_incomeParticle.Looping = isRepeatable;
     m_incomeParticle.Play();
 }

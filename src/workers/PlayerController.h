@@ -13,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/base/Event.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Hook.h"
@@ -33,9 +34,8 @@ class PlayerController : public Component {
 public:
     /// LevelManager.UpdateKessaSolvers, after the worker was placed: the rope updater follows the ropes.
     Hook<void()> UpdateKessaSolvers{this, "UpdateKessaSolvers"};
-    /// DeviceQualityManager.GetQualityType() as its integer (0 = the lowest, also its value before the
-    /// device is measured): particles play only above the lowest. Waiting: 0.
-    Hook<int()> DeviceQualityType{this, "DeviceQualityType"};
+    /// Every payment of a player's worker, with the money paid: the effects follow it (coins, a sound).
+    static inline Event<const PlayerController&, double> OnIncomePaid;
 
     /// Places the worker on its standing area, shows it, ties the rope, closes any vehicle, plays the
     /// merge pop (isMerge, then `onComplete`) or restarts its animation, and refreshes the rope solvers.

@@ -432,8 +432,38 @@ TEST_F(ProgramTest, PastTheLastLevelTheGameIsWon) {
     ASSERT_EQ(result.Code, 0) << result.Err;
     const nlohmann::json state = result.Lines().at(0);
     const std::vector<std::string> screens = state["screens"];
-    EXPECT_NE(std::find(screens.begin(), screens.end(), "GameWonScreen"), screens.end()) << state["screens"];
+    EXPECT_NE(std::find(screens.begin(), screens.end(), "SuccessCanvasController"), screens.end())
+        << state["screens"];
+    EXPECT_EQ(state["screen"], "SuccessCanvasController");
     EXPECT_EQ(state["levelIndex"], 1000) << "the level index stays at the end of the game";
+}
+
+// The success screen's button starts the game over: level 1, the bonus in the wallet, the passed-rival
+// total kept, the upgrades and the squad as on a fresh install.
+TEST_F(ProgramTest, TheSuccessScreenRestartsTheGameWithItsBonus) {
+    {
+        auto store = SqlitePrefStore::Open(SaveDir());
+        store->SetInt("level", 999);
+        store->SetInt("TOTAL_RIVAL_PREF", 4321);
+        store->SetString("playerMoneyPref", "777");
+        store->SetInt("Power_pref", 7);
+        store->SetInt("Sound", 0);
+        ASSERT_TRUE(store->Save());
+    }
+    RunResult result = RunScript("frames 40\nstate\nclick PlayAgainButton\nframes 40\nstate\n");
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    const nlohmann::json won = result.Lines().at(0);
+    EXPECT_EQ(won["screen"], "SuccessCanvasController");
+    const nlohmann::json again = result.Lines().at(1);
+    EXPECT_EQ(again["levelIndex"], 0);
+    EXPECT_EQ(again["level"], 1);
+    EXPECT_EQ(again["money"], 500000) << "the old wallet is gone; the bonus is what there is";
+    EXPECT_EQ(again["upgrades"]["Power"]["level"], 0);
+    EXPECT_EQ(again["totalRivals"], 4322) << "kept, and the first level of the new game counted";
+    EXPECT_EQ(again["squad"]["rank"], 1000);
+    EXPECT_TRUE(again["squad"]["raceStarted"]);
+    EXPECT_TRUE(again["settings"]["sound"]) << "the switches go back to on with the rest of the save";
+    EXPECT_EQ(again["screen"], "IntroCanvasController") << "a fresh start asks for the first tap again";
 }
 
 // A scripted minute of play, drawn off screen: the picture shows the road and the squads, and the

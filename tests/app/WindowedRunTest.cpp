@@ -431,5 +431,118 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfABlizzardItsBarAndANotification) {
     EXPECT_GT(accent, 100) << "the notification is in view";
 }
 
+// The window's pictures of the presentation: each case plays a short script on a fresh save (after an
+// optional set-up run) and looks for what the player must see in one area of the last picture, against
+// the same area of a picture where it is absent.
+struct PictureRect {
+    int x0, y0, x1, y1;
+};
+
+struct PictureCase {
+    const char* name;
+    const char* setUp;  // a headless run before, for preferences; empty for none
+    const char* script;
+    const char* baseline;  // the same moment without the thing looked for
+    PictureRect area;
+    bool (*looked)(SDL_Color);  // the pixels of the thing looked for
+    int atLeast;
+};
+
+class WindowPictureTest : public WindowedRunTest, public ::testing::WithParamInterface<PictureCase> {
+protected:
+    /// Pixels of `area` in the run's last picture that `looked` picks.
+    int Count(const PictureCase& c, const std::string& name, const std::string& script) {
+        if (*c.setUp) {
+            const Result setUp = Run(name, {"--headless"}, c.setUp);
+            EXPECT_EQ(setUp.code, 0) << setUp.err;
+        }
+        const fs::path picture = m_dir / (name + ".png");
+        const Result result = Run(name, {"--window", "--screenshot", picture.string()}, script);
+        EXPECT_EQ(result.code, 0) << result.err;
+        SDL_Surface* loaded = IMG_Load(picture.string().c_str());
+        if (!loaded) {
+            ADD_FAILURE() << IMG_GetError();
+            return -1;
+        }
+        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        int count = 0;
+        for (int y = std::max(c.area.y0, 0); y < std::min(c.area.y1, image->h); ++y)
+            for (int x = std::max(c.area.x0, 0); x < std::min(c.area.x1, image->w); ++x) {
+                const auto* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * 4;
+                if (c.looked(SDL_Color{p[0], p[1], p[2], p[3]})) ++count;
+            }
+        SDL_FreeSurface(image);
+        return count;
+    }
+};
+
+bool Near(SDL_Color c, int r, int g, int b, int tolerance) {
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+TEST_P(WindowPictureTest, IsSeen) {
+    const char* enabled = std::getenv("HEAVE_DISPLAY_TESTS");
+    if (!enabled || std::string(enabled) != "1") GTEST_SKIP() << "runs under the virtual X server only";
+    const PictureCase& c = GetParam();
+    const int seen = Count(c, "seen", c.script);
+    const int without = Count(c, "without", c.baseline);
+    EXPECT_GE(seen, c.atLeast) << c.name << " is not in the picture";
+    EXPECT_LT(without * 4, seen) << "what the " << c.name << " case looks for is there without it";
+}
+
+// The picture is 540 x 960: the top bar above y 90, the upgrade panel below y 750.
+INSTANTIATE_TEST_SUITE_P(
+    Presentation, WindowPictureTest,
+    ::testing::Values(
+        // The intro's title in its band across the road.
+        PictureCase{"intro",
+                    "",
+                    "frames 30\n",
+                    "frames 30\ntap\nseconds 1\n",
+                    {0, 350, 540, 490},
+                    [](SDL_Color c) { return Near(c, 0xFF, 0xE0, 0x8A, 24); },
+                    800},
+        // The worker hint's words over the dimmed road, above the New Worker button it points at.
+        PictureCase{"tutorial",
+                    "",
+                    "frames 30\ntap\nseconds 1\nmoney 1000\nseconds 1\n",
+                    "set is_first_worker 0\nframes 30\ntap\nseconds 1\nmoney 1000\nseconds 1\n",
+                    {100, 525, 440, 585},
+                    [](SDL_Color c) { return Near(c, 0xFF, 0xE0, 0x8A, 40); },
+                    300},
+        // The settings panel's three orange switches.
+        PictureCase{"settings",
+                    "",
+                    "frames 30\ntap\nseconds 1\nclick SettingsButton\nseconds 1\n",
+                    "frames 30\ntap\nseconds 1\nseconds 1\n",
+                    {80, 265, 460, 695},
+                    [](SDL_Color c) { return c.r > 220 && c.g > 110 && c.g < 170 && c.b < 70; },
+                    20000},
+        // A coin burst over the worker paid first, a few frames after it was paid.
+        PictureCase{"coin burst",
+                    "",
+                    "frames 30\ntap\nframes 100\n",
+                    "frames 30\ntap\nframes 80\n",
+                    {0, 260, 540, 740},
+                    [](SDL_Color c) { return c.r > 225 && c.g > 170 && c.g < 230 && c.b < 120; },
+                    40},
+        // Confetti over the dimmed road on the success screen after the last level.
+        PictureCase{"confetti",
+                    "set level 999\n",
+                    "frames 60\n",
+                    "seconds 5\n",
+                    {0, 150, 540, 520},
+                    [](SDL_Color c) {
+                        const int high = std::max({c.r, c.g, c.b}), low = std::min({c.r, c.g, c.b});
+                        return high > 110 && high - low > 70;
+                    },
+                    1500}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
 }  // namespace
 }  // namespace heave

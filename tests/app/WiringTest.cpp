@@ -17,8 +17,6 @@ namespace heave {
 namespace {
 
 const std::set<std::string> WAITING = {
-    // the game-state screens
-    "heave::GameManager.IntroCanvasControllerShow",
     // skills and skill offers
     "heave::GameManager.SkillManagerInitialize",
     "heave::Road.GetSkillOfferDistance",
@@ -28,18 +26,9 @@ const std::set<std::string> WAITING = {
     "heave::GameEventHandler.ScheduleTimeOffers",
     "heave::UserMergeController.ShowCharacterOffer",
     "heave::LevelTableManager.SegmentCompleteOnCompleted",
-    // tutorials
-    "heave::IncrementalButtonSetter.ShowTutorial",
-    // the small UI components (discount labels)
-    "heave::IncrementalButtonSetter.SetDiscountMoneyText",
-    "heave::IncrementalButtonSetter.SetDiscountButtonActive",
     // returning users
     "heave::SquadUserController.ReturningUserIsFirstTimeAndIsReturningUser",
     "heave::SquadUserController.ReturningUserFindCorrectCarSegment",
-    // device quality and haptics
-    "heave::PlayerController.DeviceQualityType",
-    "heave::PlayerAnimationController.DeviceQualityType",
-    "heave::PlayerAnimationController.HapticLight",
     // the rival debug view
     "heave::SquadUserController.FillDebugCanvas",
     "heave::SquadRivalController.FillDebugCanvas",

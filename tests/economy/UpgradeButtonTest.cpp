@@ -18,15 +18,20 @@
 #include "platform/base/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Hook.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/store/MemoryPrefStore.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "support/GameTestSupport.h"
+#include "ui/DiscountComponent.h"
+#include "ui/TutorialUiController.h"
+#include "ui/UiManager.h"
 
 namespace heave {
 namespace {
@@ -60,6 +65,7 @@ protected:
         support::UseFreshPrefsAndConfig("1.0.0");
         RegisterUiComponentTypes();
         ComponentRegistry::Register<IncrementalButtonSetter>("IncrementalButtonSetter");
+        ComponentRegistry::Register<DiscountComponent>("DiscountComponent");
         m_upgraded = IncrementalManager::OnUpgrade.Add([this](DataType type) { upgrades.push_back(type); });
     }
     void TearDown() override {
@@ -96,7 +102,14 @@ protected:
             {"children",
              {{{"name", "Price"}, {"components", {text}}},
               {{"name", "Level"}, {"components", {text}}},
-              {{"name", "Discount"}, {"active", false}, {"components", nlohmann::json::array()}},
+              {{"name", "Discount"},
+               {"active", false},
+               {"components", {{{"type", "DiscountComponent"}}}},
+               {"children",
+                {{{"name", "GreenDiscountedPrice"}, {"components", {{{"type", "RectTransform"}}, text}}},
+                 {{"name", "DiscountedPrice"}, {"components", {{{"type", "RectTransform"}}, text}}},
+                 {{"name", "BasePrice"}, {"components", {{{"type", "RectTransform"}}, text}}},
+                 {{"name", "LinedPrice"}, {"components", {{{"type", "RectTransform"}}, text}}}}}},
               {{"name", "Passive"},
                {"active", false},
                {"components", {{{"type", "Image"}, {"raycastTarget", false}}}}},
@@ -111,10 +124,7 @@ protected:
     }
     /// Binds the button's optional partners the test has set; the others wait, as in the game today.
     void Connect(IncrementalButtonSetter& button) {
-        if (showTutorial) button.ShowTutorial.Bind(showTutorial);
         if (displayRewarded) button.DisplayRewarded.Bind(displayRewarded);
-        if (setDiscountMoneyText) button.SetDiscountMoneyText.Bind(setDiscountMoneyText);
-        if (setDiscountButtonActive) button.SetDiscountButtonActive.Bind(setDiscountButtonActive);
     }
 
     void SetMoney(std::uint64_t money) {
@@ -154,10 +164,7 @@ protected:
     std::function<void()> spawnCharacter = [] {};
     bool lifetimeInterstitial = false;  // no ad service yet
     bool rewardedAvailable = false;
-    std::function<void(DataType)> showTutorial;
     std::function<void(std::string_view, IncrementalButtonSetter::RewardedCallbacks)> displayRewarded;
-    std::function<void(GameObject&, int, int)> setDiscountMoneyText;
-    std::function<void(GameObject&, bool)> setDiscountButtonActive;
 
     Scene scene;
     support::TestWiring wiring{
@@ -320,69 +327,84 @@ TEST_F(UpgradeButtonTest, MergeButtonIsHiddenWhileNothingCanMerge) {
     EXPECT_EQ(button->GetLook(), "hidden");
 }
 
+/// The tutorial screen under the UI manager, its partners replaced by a count of the times it was shown.
+TutorialUiController* AddTutorial(Scene& scene, GameObject* canvas, int& shows) {
+    scene.CreateObject("UI")->AddComponent<UiManager>()->SetCanvasParent(canvas);
+    GameObject* screen = scene.CreateObject("Tutorial", canvas);
+    screen->SetActive(false);
+    screen->AddComponent<Canvas>();
+    screen->AddComponent<CanvasGroup>();
+    auto* tutorial = screen->AddComponent<TutorialUiController>();
+    for (HookBase* hook : tutorial->Hooks()) hook->Wait();
+    tutorial->SubscribeUpgrade.Bind([&shows](std::function<void(DataType)>) {
+        ++shows;
+        return TutorialUiController::Unsubscribe();
+    });
+    screen->SetActive(true);
+    return tutorial;
+}
+
 TEST_F(UpgradeButtonTest, FirstTimeTutorialStartsOnceWhenTheUpgradeIsFirstAffordable) {
     struct Case {
         DataType Type;
         const char* Key;
+        const char* Showing;
     };
-    const Case cases[] = {{DataType::NewWorker, "is_first_worker"}, {DataType::Merge, "is_first_merge"}};
+    const Case cases[] = {{DataType::NewWorker, "is_first_worker", "worker"},
+                          {DataType::Merge, "is_first_merge", "merge"}};
     Build();
     mergeExists = true;
+    int shows = 0;
+    TutorialUiController* tutorial = nullptr;
     for (const Case& c : cases) {
         PlayerPrefs::DeleteKey(c.Key);
-        std::vector<DataType> shown;
         IncrementalButtonSetter* button = AddButton("Button", c.Type);
 
-        SetMoney(1000);
-        button->Refresh();
-        EXPECT_TRUE(shown.empty());
-        EXPECT_EQ(PlayerPrefs::GetInt(c.Key, 1), 1) << c.Key << ": without tutorials the tutorial stays owed";
-
-        button->ShowTutorial.Bind([&shown](DataType type) { shown.push_back(type); });
+        if (!tutorial) {
+            SetMoney(1000);
+            button->Refresh();
+            EXPECT_EQ(PlayerPrefs::GetInt(c.Key, 1), 1)
+                << c.Key << ": without a tutorial screen it stays owed";
+            tutorial = AddTutorial(scene, canvas, shows);
+        }
+        shows = 0;
         SetMoney(0);
         button->Refresh();
-        EXPECT_TRUE(shown.empty()) << c.Key << ": not affordable yet";
+        EXPECT_EQ(shows, 0) << c.Key << ": not affordable yet";
         SetMoney(1000);
         button->Refresh();
         button->Refresh();
-        EXPECT_EQ(shown, std::vector<DataType>{c.Type}) << c.Key;
+        EXPECT_EQ(shows, 1) << c.Key;
+        EXPECT_EQ(tutorial->Showing(), c.Showing);
         EXPECT_EQ(PlayerPrefs::GetInt(c.Key, 1), 0) << c.Key;
+        tutorial->Hide();
         button->GetGameObject().SetActive(false);
     }
 }
 
 TEST_F(UpgradeButtonTest, DiscountShowsOldAndNewPriceAndChargesTheNewOne) {
     Build();
-    IncrementalButtonSetter* plain = AddButton("PlainButton", DataType::Income);
+    IncrementalButtonSetter* button = AddButton("IncomeButton", DataType::Income);
     model->AddBonusDiscount(20);
     SetMoney(100);
-
-    // Without the discount display the price text shows what is charged.
-    plain->Refresh();
-    EXPECT_EQ(PriceText(*plain), "8");
-    EXPECT_FALSE(Shown(*plain, "Discount"));
-
-    struct Prices {
-        int Cost, BaseCost;
-    };
-    std::vector<Prices> discounts;
-    std::vector<bool> active;
-    setDiscountMoneyText = [&](GameObject& group, int cost, int baseCost) {
-        EXPECT_EQ(group.Name(), "Discount");
-        discounts.push_back({cost, baseCost});
-    };
-    setDiscountButtonActive = [&](GameObject&, bool value) { active.push_back(value); };
-    IncrementalButtonSetter* button = AddButton("IncomeButton", DataType::Income);
     button->Refresh();
-    ASSERT_EQ(discounts.size(), 1u);
-    EXPECT_EQ(discounts[0].Cost, 8);
-    EXPECT_EQ(discounts[0].BaseCost, INCOME_PRICE);
-    EXPECT_EQ(active, std::vector<bool>{true});
     EXPECT_TRUE(Shown(*button, "Discount"));
     EXPECT_FALSE(Shown(*button, "Price"));
+    const GameObject* group = button->GetGameObject().FindChild("Discount");
+    const auto textOf = [&](const char* name) {
+        return group->FindChild(name)->GetComponent<Text>()->GetText();
+    };
+    EXPECT_EQ(textOf("GreenDiscountedPrice"), "8");
+    EXPECT_EQ(textOf("DiscountedPrice"), "8");
+    EXPECT_EQ(textOf("BasePrice"), std::to_string(INCOME_PRICE));
+    EXPECT_EQ(textOf("LinedPrice"), std::to_string(INCOME_PRICE));
+    EXPECT_TRUE(group->FindChild("GreenDiscountedPrice")->ActiveSelf()) << "affordable: the green price";
 
     ASSERT_EQ(Press("IncomeButton"), PressResult::Clicked);
     EXPECT_EQ(wallet->GetMoney(), 92u);
+    SetMoney(0);
+    button->Refresh();
+    EXPECT_FALSE(group->FindChild("GreenDiscountedPrice")->ActiveSelf()) << "out of reach: the plain price";
 
     // The discount ends: the plain price again.
     model->AddBonusDiscount(-20);

@@ -31,7 +31,7 @@
 #include "rivals/RivalManager.h"
 #include "skills/TimeManager.h"
 #include "support/GameTestSupport.h"
-#include "ui/GameWonScreen.h"
+#include "ui/SuccessCanvasController.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerContainer.h"
@@ -86,12 +86,12 @@ struct LevelEvent {
 // The managers a level needs (game manager, level table, character manager with the player's squad from
 // the templates, rival manager whose rivals only record how they were placed, upgrade panel) and the
 // level manager, wired as the program wires it. The game starts at the first frame.
-/// The won screen, counting how often it is shown.
-class CountingWonScreen : public GameWonScreen {
+/// The success screen, counting how often it is shown.
+class CountingWonScreen : public SuccessCanvasController {
 public:
     void Show(std::function<void()> onComplete = nullptr) override {
         ++Shows;
-        GameWonScreen::Show(std::move(onComplete));
+        SuccessCanvasController::Show(std::move(onComplete));
     }
     int Shows = 0;
 };

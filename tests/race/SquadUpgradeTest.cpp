@@ -7,7 +7,9 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include "core/DeviceQualityManager.h"
 
 #include "economy/IncrementalManager.h"
 #include "platform/base/Log.h"
@@ -44,11 +46,9 @@ protected:
         ASSERT_TRUE(ServeIncrementalTuning(PlainIncrementalRecords()));
         m_scene = std::make_unique<Scene>();
         // A device good enough for the workers' effects to play.
-        m_wiring = std::make_unique<TestWiring>(
-            *m_scene, std::vector<Wiring::Row>{Wiring::Bind(&PlayerController::DeviceQualityType,
-                                                            [](PlayerController&) { return 2; }),
-                                               Wiring::Bind(&PlayerAnimationController::DeviceQualityType,
-                                                            [](PlayerAnimationController&) { return 2; })});
+        m_wiring = std::make_unique<TestWiring>(*m_scene);
+        m_scene->CreateObject("Quality")->AddComponent<DeviceQualityManager>()->Dev_SetQualityLevel(
+            QualityType::Medium);
         m_incremental = m_scene->CreateObject("IncrementalManager")->AddComponent<IncrementalManager>();
         m_user = m_scene->CreateObject("PlayerSquad")->AddComponent<TestUserSquad>();
         for (int i = 0; i < 3; ++i) {

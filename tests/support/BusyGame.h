@@ -30,7 +30,13 @@ public:
             m_session.reset();
             return;
         }
+        // A player long past the first-time hints, as any player with a full squad is; the intro is
+        // tapped away.
+        for (const char* seen : {"is_first_worker", "is_first_merge", "is_first_rush"})
+            m_session->SetPref(seen, "0");
         m_session->RunFrames(2);
+        m_session->Tap();
+        m_session->RunFrames(30);
         m_session->AddMoney(1e6);
         for (int i = 0; i < 11; ++i) {
             m_session->Buy(DataType::NewWorker);

@@ -128,6 +128,12 @@ public:
         return std::make_unique<FakeWindow>(m_display);
     }
     TextMeasure& Texts() override { return m_measure; }
+    DeviceFacts ReadDeviceFacts() override { return {}; }
+    std::shared_ptr<AudioDevice> OpenAudio(std::string& error) override {
+        error = "no sound in the fake";
+        return nullptr;
+    }
+    std::shared_ptr<HapticDevice> OpenHaptics() override { return nullptr; }
 
 private:
     struct NoMeasure : TextMeasure {

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include "core/DeviceQualityManager.h"
+#include "platform/sdk/Haptics.h"
+#include "ui/HapticManager.h"
 
 #include "core/RemoteConfigUtility.h"
 #include "economy/CurrencyManager.h"
@@ -275,13 +279,14 @@ TEST_F(PlayerControllerTest, MuscleGrowsWithTheLevel) {
 }
 
 TEST_F(PlayerControllerTest, LowestQualityPlaysNoParticlesButTheHapticStillFires) {
-    int haptics = 0;
     int hits = 0;
     PlayerAnimationController* animation = worker->AnimationController();
-    animation->HapticLight.Bind([&] { ++haptics; });
-    int quality = 0;
-    worker->DeviceQualityType.Bind([&] { return quality; });
-    animation->DeviceQualityType.Bind([&] { return quality; });
+    auto* quality = scene.CreateObject("Quality")->AddComponent<DeviceQualityManager>();
+    quality->Dev_SetQualityLevel(QualityType::Low);
+    auto* pulses = scene.CreateObject("Haptics")->AddComponent<HapticManager>();
+    pulses->HapticDelay = 0;  // every footstep its own pulse
+    const int before = Haptics::Requested();
+    const auto haptics = [&] { return Haptics::Requested() - before; };
     animation->OnHit.Add([&] { ++hits; });
 
     animation->TriggerLeftFeet();
@@ -290,10 +295,10 @@ TEST_F(PlayerControllerTest, LowestQualityPlaysNoParticlesButTheHapticStillFires
     worker->PlayIncomeParticle(false);
     EXPECT_EQ(animation->LeftFeet().PlayCount + animation->RightFeet().PlayCount, 0);
     EXPECT_EQ(worker->PowerUpParticle().PlayCount + worker->IncomeParticle().PlayCount, 0);
-    EXPECT_EQ(haptics, 2);
+    EXPECT_EQ(haptics(), 2);
     EXPECT_EQ(hits, 2);
 
-    quality = 1;
+    quality->Dev_SetQualityLevel(QualityType::Medium);
     animation->TriggerLeftFeet();
     worker->PlayPowerParticle(true);
     worker->PlayIncomeParticle(false);
@@ -303,7 +308,7 @@ TEST_F(PlayerControllerTest, LowestQualityPlaysNoParticlesButTheHapticStillFires
     EXPECT_TRUE(worker->PowerUpParticle().Looping);
     EXPECT_TRUE(worker->IncomeParticle().Playing);
     EXPECT_FALSE(worker->IncomeParticle().Looping);
-    EXPECT_EQ(haptics, 3) << "the hit callback alone plays no haptic";
+    EXPECT_EQ(haptics(), 3) << "the hit callback alone plays no haptic";
     EXPECT_EQ(hits, 4);
 }
 

@@ -25,8 +25,9 @@ struct PixelRect {
 };
 
 /// What a world polygon was made from. The backend paints them all alike; tests and the collider view
-/// tell them apart.
-enum class WorldPart : std::uint8_t { Ground, Road, RoadMark, Solid, Wheel, Rope, Collider, Decal };
+/// tell them apart. Particles are polygons too: those of the world after its shapes, those of the screen
+/// (confetti) after the UI.
+enum class WorldPart : std::uint8_t { Ground, Road, RoadMark, Solid, Wheel, Rope, Collider, Decal, Particle };
 
 /// One polygon of the world, projected and clipped: a face of a solid or a wheel, a piece of a rope's
 /// band, the ground, the road, a road mark or a patch on the road. Its corners are `count` points of

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/effects/ParticleSystem.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rope.h"
@@ -130,6 +131,7 @@ void DrawListBuilder::Build(const Scene& scene, int width, int height, DrawList&
 
     if (camera) BuildWorld(scene, *camera, list);
     BuildUi(scene, list);
+    BuildScreenParticles(scene, list);
     for (const OverlaySource& overlay : m_overlaySources) overlay(scene, list);
     m_fitter.EndPicture();
 }
@@ -428,6 +430,7 @@ void DrawListBuilder::BuildWorld(const Scene& scene, const Camera& camera, DrawL
         ++shape;
     }
 
+    BuildWorldParticles(scene, projector, list);
     BuildLabels(projector, list);
 }
 
@@ -439,6 +442,103 @@ float DrawListBuilder::LabelWidth(const std::string& text, float size) const {
         if (measured > 0) return measured;
     }
     return size * 0.62f * static_cast<float>(text.size());
+}
+
+// A particle is a small quad about its centre: `along` is its first axis (unit length in pixels), the
+// other at a right angle; a streak stretches along its axis.
+void DrawListBuilder::AddParticleQuad(Vector2 center, Vector2 along, float half, int shape, float depth,
+                                      Color color, DrawList& list) {
+    const Vector2 across{-along.y, along.x};
+    const auto first = static_cast<std::uint32_t>(list.points.size());
+    if (shape == static_cast<int>(ParticleShape::Diamond)) {
+        list.points.push_back(center + along * half);
+        list.points.push_back(center + across * half);
+        list.points.push_back(center - along * half);
+        list.points.push_back(center - across * half);
+    } else {
+        const float length = shape == static_cast<int>(ParticleShape::Streak) ? half * 4.0f : half;
+        const float width = shape == static_cast<int>(ParticleShape::Streak) ? half * 0.35f : half;
+        list.points.push_back(center + along * length + across * width);
+        list.points.push_back(center - along * length + across * width);
+        list.points.push_back(center - along * length - across * width);
+        list.points.push_back(center + along * length - across * width);
+    }
+    list.items.push_back(
+        WorldItem{.part = WorldPart::Particle, .depth = depth, .color = color, .first = first, .count = 4});
+}
+
+void DrawListBuilder::BuildWorldParticles(const Scene& scene, const Projector& projector, DrawList& list) {
+    m_dots.clear();
+    scene.ForEachOfType<ParticleSystem>([&](const ParticleSystem& system) {
+        if (system.Main.space != ParticleSpace::World || system.LiveCount() == 0) return;
+        const auto shape = static_cast<int>(system.Main.shape);
+        for (int i = 0; i < system.LiveCount(); ++i) {
+            const ParticleSystem::Particle& p = system.Particles()[static_cast<std::size_t>(i)];
+            Vector2 center;
+            float depth = 0;
+            if (!projector.Project(p.position, center, depth)) continue;
+            // The size in pixels at that depth: one world unit across, seen from there.
+            Vector2 edge;
+            float edgeDepth = 0;
+            const Vector3 view = projector.View(p.position);
+            const float scale = projector.orthographic
+                                    ? projector.height * 0.5f / projector.orthographicSize
+                                    : projector.height * 0.5f / (view.z * projector.halfHeight);
+            const float half = system.SizeOf(p) * 0.5f * scale;
+            if (!(half > 0.2f) || !std::isfinite(half)) continue;
+            Vector2 along{std::cos(p.rotation * Mathf::Deg2Rad), std::sin(p.rotation * Mathf::Deg2Rad)};
+            if (shape == static_cast<int>(ParticleShape::Streak) &&
+                projector.Project(p.position + p.velocity * 0.05f, edge, edgeDepth)) {
+                const Vector2 d = edge - center;
+                const float length = std::sqrt(d.x * d.x + d.y * d.y);
+                if (length > 1e-3f) along = d * (1.0f / length);
+            }
+            Color color = system.ColorOf(p);
+            if (color.a <= 0) continue;
+            m_dots.push_back({depth, center, along, half, shape, color});
+        }
+    });
+    std::stable_sort(m_dots.begin(), m_dots.end(),
+                     [](const Dot& a, const Dot& b) { return a.depth > b.depth; });
+    for (const Dot& dot : m_dots)
+        AddParticleQuad(dot.center, dot.along, dot.half, dot.shape, dot.depth, dot.color, list);
+}
+
+// Screen particles (confetti) fly over every screen, on canvases that are drawn.
+void DrawListBuilder::BuildScreenParticles(const Scene& scene, DrawList& list) {
+    const float perUnit = static_cast<float>(list.height) / 1920.0f;
+    scene.ForEachOfType<ParticleSystem>([&](const ParticleSystem& system) {
+        if (system.Main.space != ParticleSpace::Screen || system.LiveCount() == 0) return;
+        const Canvas* canvas = Canvas::Of(system.GetGameObject());
+        if (canvas && !canvas->IsDrawn()) return;
+        const float groupAlpha = CanvasGroup::EffectiveAlpha(system.GetGameObject());
+        const auto shape = static_cast<int>(system.Main.shape);
+        for (int i = 0; i < system.LiveCount(); ++i) {
+            const ParticleSystem::Particle& p = system.Particles()[static_cast<std::size_t>(i)];
+            const Vector2 center{p.position.x * perUnit,
+                                 static_cast<float>(list.height) - p.position.y * perUnit};
+            const float half = system.SizeOf(p) * 0.5f * perUnit;
+            Color color = system.ColorOf(p);
+            color.a *= groupAlpha;
+            if (!(half > 0.2f) || color.a <= 0 || !Finite(center)) continue;
+            // Turning about an axis in the screen's plane shows as a flutter: the quad narrows and widens.
+            const float a = p.rotation * Mathf::Deg2Rad;
+            const Vector2 along{std::cos(a), std::sin(a)};
+            AddParticleQuad(center, along, half, shape, 0, color, list);
+        }
+    });
+}
+
+void DrawListBuilder::AddLabel(const std::string& text, float size, float x, float y, Color color,
+                               DrawList& list) {
+    // A shadow a little below and to the right keeps the label readable on any ground.
+    const float w = size * 8;
+    list.items.push_back(ScreenText{.text = text,
+                                    .box = {x - w * 0.5f + 2, y + 2, w, size * 1.4f},
+                                    .size = size,
+                                    .color = {0, 0, 0, 0.6f * color.a}});
+    list.items.push_back(
+        ScreenText{.text = text, .box = {x - w * 0.5f, y, w, size * 1.4f}, .size = size, .color = color});
 }
 
 void DrawListBuilder::AddLabel(const std::string& text, float size, float x, float y, Color color,
@@ -575,6 +675,13 @@ void DrawListBuilder::AddText(const Text& text, PixelRect box, Color color,
                                     .clip = clip});
     // A text with its own fit (and its own smallest size) is done; any other is fitted as every UI text.
     if (!text.BestFit()) m_fitter.Fit(std::get<ScreenText>(list.items.back()));
+    if (text.Strikethrough()) {
+        // Through the middle of the glyphs' height, across the text's rectangle.
+        const float drawn = std::get<ScreenText>(list.items.back()).size;
+        const float thickness = std::max(1.0f, drawn * 0.08f);
+        const PixelRect line{box.left, box.top + box.height * 0.5f - thickness * 0.5f, box.width, thickness};
+        list.items.push_back(ScreenQuad{.box = line, .shown = line, .color = color, .clip = clip});
+    }
 }
 
 // Shrinks by the measured overflow, then a pixel at a time until it fits; the steps are few, since glyphs

@@ -95,6 +95,10 @@ private:
                  DrawList& list);
     // The pixel size `text` is drawn at: its own, or smaller where it must fit `box`.
     float FittedSize(const Text& text, float size, const PixelRect& box);
+    void BuildWorldParticles(const Scene& scene, const Projector& projector, DrawList& list);
+    void BuildScreenParticles(const Scene& scene, DrawList& list);
+    void AddParticleQuad(Vector2 center, Vector2 along, float half, int shape, float depth, Color color,
+                         DrawList& list);
 
     // Appends the polygon, clipped to the camera's near side, projected; false when nothing of it is
     // in the picture.
@@ -128,6 +132,14 @@ private:
     };
     std::vector<UiEntry> m_ui;
     std::vector<const Graphic*> m_dimmed;
+    struct Dot {
+        float depth;
+        Vector2 center, along;
+        float half;
+        int shape;
+        Color color;
+    };
+    std::vector<Dot> m_dots;  // the world's particles of a picture, sorted far to near
 };
 
 }  // namespace heave

@@ -52,6 +52,11 @@ float Time::TimeScale() {
 void Time::SetTimeScale(float scale) {
     ActiveClock().TimeScale = scale < 0 ? 0 : scale;
 }
+float Time::MeasuredFrameTime() {
+    const Clock& clock = ActiveClock();
+    return clock.MeasuredFrameSeconds > 0 ? static_cast<float>(clock.MeasuredFrameSeconds) : clock.FrameTime;
+}
+
 std::int64_t Time::FrameCount() {
     return ActiveClock().FrameCount;
 }

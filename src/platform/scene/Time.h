@@ -22,6 +22,9 @@ struct Clock {
     double EpochAtStart =
         1798761600.0;  // time of day at start, seconds since 1970 (2027-01-01 UTC by default)
     bool InFixedStep = false;
+    /// Real seconds the last frame took, as measured by whoever drives the scene (a window); 0 when
+    /// nothing measures, and the frame time counts (headless runs).
+    double MeasuredFrameSeconds = 0;
 
     /// Moves on by one frame of FrameTime unscaled seconds.
     void AdvanceFrame();
@@ -41,6 +44,8 @@ public:
     static float TimeScale();
     static void SetTimeScale(float scale);
     static std::int64_t FrameCount();
+    /// Real seconds the last frame took: what a window measured, else the unscaled frame time.
+    static float MeasuredFrameTime();
     /// Seconds since 1970 of the (virtual) time of day.
     static double Now();
     /// Seconds since local midnight of the (virtual) time of day (UTC).

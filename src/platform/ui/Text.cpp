@@ -44,6 +44,24 @@ void Text::Configure(const nlohmann::json& data) {
         else
             TemplateJson::WarnBadValue("alignment", *this, "an alignment such as MiddleCenter");
     }
+    TemplateJson::Read(data, "strikethrough", m_strikethrough, *this);
+}
+
+// Advances of a sans-serif face in ems: narrow punctuation, digits, capitals and small letters.
+float Text::PreferredWidth() const {
+    float ems = 0;
+    for (const unsigned char c : m_text) {
+        if ((c & 0xC0) == 0x80) continue;  // the rest of a character written in several bytes
+        if (c == '.' || c == ',' || c == ' ' || c == '!' || c == ':' || c == '|')
+            ems += 0.32f;
+        else if (c >= '0' && c <= '9')
+            ems += 0.64f;
+        else if (c >= 'A' && c <= 'Z')
+            ems += 0.7f;
+        else
+            ems += 0.58f;
+    }
+    return ems * m_fontSize;
 }
 
 }  // namespace heave

@@ -57,8 +57,15 @@ public:
     float MinFontSize() const { return std::min(m_minFontSize, m_fontSize); }
     void SetMinFontSize(float size);
 
+    /// Drawn with a line through it (a price that no longer holds): the line spans the text's rectangle.
+    bool Strikethrough() const { return m_strikethrough; }
+    void SetStrikethrough(bool value) { m_strikethrough = value; }
+
+    /// The width the string takes at its size, in canvas units, as the game's font draws it (an estimate
+    /// from the glyphs' usual advances; the view measures the real font).
+    float PreferredWidth() const;
     /// Keys: "text", "color", "raycastTarget", "fontSize", "alignment" ("UpperLeft" … "LowerRight"),
-    /// "wrap" (true), "bestFit" (false), "minFontSize" (10).
+    /// "wrap" (true), "bestFit" (false), "minFontSize" (10), "strikethrough" (false).
     void Configure(const nlohmann::json& data) override;
 
 private:
@@ -68,6 +75,7 @@ private:
     TextAlignment m_alignment = TextAlignment::MiddleCenter;
     bool m_wrap = true;
     bool m_bestFit = false;
+    bool m_strikethrough = false;
 };
 
 }  // namespace heave

@@ -23,6 +23,9 @@ public:
     bool Render(const DrawList& list, RenderTexture& target, std::string& error) override;
     std::unique_ptr<ViewWindow> OpenWindow(const WindowSpec& spec, std::string& error) override;
     TextMeasure& Texts() override { return m_texts; }
+    DeviceFacts ReadDeviceFacts() override;
+    std::shared_ptr<AudioDevice> OpenAudio(std::string& error) override;
+    std::shared_ptr<HapticDevice> OpenHaptics() override;
 
     TextCache& TextStore() { return m_texts; }
     const PictureStyles& Styles() const { return m_styles; }
