@@ -35,7 +35,8 @@ constexpr Color SKIN{0.96f, 0.78f, 0.62f, 1};
 constexpr Color TYRE{0.16f, 0.16f, 0.18f, 1};
 constexpr Color VEST{1.0f, 0.5f, 0.08f, 1};
 constexpr Color TROUSERS{0.18f, 0.22f, 0.34f, 1};
-constexpr Color HELMET{1.0f, 0.86f, 0.15f, 1};
+// A white hard hat: gold on the road stays the coins' own.
+constexpr Color HELMET{0.96f, 0.96f, 0.93f, 1};
 // A figure without a body of its own to follow stands this tall on its place.
 constexpr Vector3 FIGURE_SIZE{0.7f, 1.75f, 0.45f};
 

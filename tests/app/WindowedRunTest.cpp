@@ -100,8 +100,16 @@ TEST_F(WindowedRunTest, AScriptPlaysTheSameGameInTheWindowAsHeadless) {
         GTEST_SKIP() << "no window here: " << windowed.err;
     ASSERT_EQ(windowed.code, 0) << windowed.err;
 
-    const auto expected = headless.States();
-    const auto actual = windowed.States();
+    auto expected = headless.States();
+    auto actual = windowed.States();
+    // The device quality and the sound device read the machine (its memory, the frames it really drew,
+    // the audio it opened): the window's are this machine's, a headless run's a plain desktop with no
+    // sound. The game played is the same.
+    for (auto* states : {&expected, &actual})
+        for (auto& state : *states) {
+            state.erase("quality");
+            for (const char* device : {"audioDevice", "musicPlaying"}) state["settings"].erase(device);
+        }
     ASSERT_EQ(expected.size(), 2u);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "state " << i;
@@ -223,7 +231,8 @@ TEST_F(WindowedRunTest, TheLeaderboardsNamesFitTheirCellsAtAReadableSize) {
 TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
     const char* enabled = std::getenv("HEAVE_DISPLAY_TESTS");
     if (!enabled || std::string(enabled) != "1") GTEST_SKIP() << "runs under the virtual X server only";
-    std::string script = "autotap on\n";
+    // A player past the first-time hints; the first tap takes the intro away.
+    std::string script = "set is_first_worker 0\nset is_first_merge 0\nframes 30\ntap\nautotap on\n";
     for (int second = 0; second < 60; ++second)
         script += "buy NewWorker\nbuy Power\nbuy Income\nbuy Merge\nseconds 1\n";
     script += "state\n";
@@ -394,7 +403,9 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfABlizzardItsBarAndANotification) {
          {{support::VersionedKey("achievement_data"), achievements.dump()},
           {support::VersionedKey("mini_game_list"),
            miniGames.dump()}}}}.dump();
-    std::string script = "autotap on\nseconds 17\n";
+    // A player past the first-time hints; the first tap takes the intro away.
+    std::string script =
+        "set is_first_worker 0\nset is_first_merge 0\nframes 30\ntap\nautotap on\nseconds 17\n";
     for (int i = 0; i < 3; ++i) script += "tap\nframes 6\n";
     script += "state\n";
     const fs::path picture = m_dir / "blizzard.png";

@@ -22,7 +22,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
 #include "support/GameTestSupport.h"
-#include "ui/GameWonScreen.h"
+#include "ui/SuccessCanvasController.h"
 #include "ui/UiManager.h"
 #include "view/RaceView.h"
 #include "view/sdl/SdlBackend.h"
@@ -53,6 +53,12 @@ class GamePictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Session().Start());
+        // A player past the first-time hints, the intro tapped away: the race as it is played.
+        for (const char* seen : {"is_first_worker", "is_first_merge", "is_first_rush"})
+            Session().SetPref(seen, "0");
+        Session().RunFrames(2);
+        Session().Tap();
+        Session().RunFrames(30);
         builder.AddMarkSource(&RaceView::Collect);
         builder.SetTextMeasure(&backend->Texts());
         m_picture = fs::temp_directory_path() / ("heave-game-picture-" + std::to_string(getpid()) + ".png");
@@ -196,7 +202,7 @@ TEST_F(GamePictureTest, EarningsThatLandTogetherReadAsOneAndStayUnderTheScreens)
         if (quad->picture == "btn_upgrade") panel = std::min(panel, index);
     for (const auto& [index, text] : earnings) EXPECT_LT(index, panel) << "under the panel";
 
-    GameWonScreen* won = UiManager::Get<GameWonScreen>();
+    SuccessCanvasController* won = UiManager::Get<SuccessCanvasController>();
     ASSERT_NE(won, nullptr);
     won->Show();
     Session().RunFrames(30);  // faded in

@@ -531,18 +531,6 @@ void DrawListBuilder::BuildScreenParticles(const Scene& scene, DrawList& list) {
 
 void DrawListBuilder::AddLabel(const std::string& text, float size, float x, float y, Color color,
                                DrawList& list) {
-    // A shadow a little below and to the right keeps the label readable on any ground.
-    const float w = size * 8;
-    list.items.push_back(ScreenText{.text = text,
-                                    .box = {x - w * 0.5f + 2, y + 2, w, size * 1.4f},
-                                    .size = size,
-                                    .color = {0, 0, 0, 0.6f * color.a}});
-    list.items.push_back(
-        ScreenText{.text = text, .box = {x - w * 0.5f, y, w, size * 1.4f}, .size = size, .color = color});
-}
-
-void DrawListBuilder::AddLabel(const std::string& text, float size, float x, float y, Color color,
-                               DrawList& list) {
     // The box is the text's own width and stays inside the picture: a label over a squad at the edge is
     // pushed in rather than cut ("990th" at the left edge).
     const float margin = size * 0.25f;
