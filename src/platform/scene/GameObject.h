@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -65,22 +66,33 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroying) return t;
+            if (auto* t = CastTo<T>(c.get()); t && !c->m_destroying) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroying) out.push_back(t);
+            if (auto* t = CastTo<T>(c.get()); t && !c->m_destroying) out.push_back(t);
         return out;
+    }
+    /// `component` as a T, or null. A final class is matched by its type's identity alone: a failed
+    /// dynamic_cast walks the class tree comparing type names, and the UI asks every object on a path
+    /// for its rectangle, canvas and group. Components are all made by this program, so one class has
+    /// one type identity.
+    template <class T>
+    static T* CastTo(Component* component) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+            return &typeid(*component) == &typeid(T) ? static_cast<T*>(component) : nullptr;
+        else
+            return dynamic_cast<T*>(component);
     }
     /// Calls `visit(T&)` for each component of type T in order, as GetComponents lists them, without
     /// making the list (for lookups in a frame).
     template <class T, class Visit>
     void ForEachComponent(Visit visit) const {
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroying) visit(*t);
+            if (auto* t = CastTo<T>(c.get()); t && !c->m_destroying) visit(*t);
     }
     /// Depth-first over this object and its descendants; inactive ones are skipped unless asked for.
     template <class T>

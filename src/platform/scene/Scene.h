@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -80,11 +82,12 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         T* best = nullptr;
         std::uint64_t bestSerial = 0;
-        for (const TypeBucket* bucket : BucketsFor<T>()) {
-            for (Component* c : bucket->Items) {
+        const TypeQuery& query = QueryFor<T>();
+        for (std::size_t b = 0; b < query.Buckets.size(); ++b) {
+            for (Component* c : query.Buckets[b]->Items) {
                 if (!Findable(*c, includeInactive)) continue;
                 if (!best || c->m_serial < bestSerial) {
-                    best = dynamic_cast<T*>(c);
+                    best = As<T>(c, query.Offsets[b]);
                     bestSerial = c->m_serial;
                 }
                 break;
@@ -101,12 +104,14 @@ public:
     /// Calls `visit` for every T, in creation order, without building a list.
     template <class T, class F>
     void ForEachOfType(F&& visit, bool includeInactive = false) const {
-        const std::vector<TypeBucket*>& buckets = BucketsFor<T>();
+        const TypeQuery& query = QueryFor<T>();
+        const std::vector<TypeBucket*>& buckets = query.Buckets;
         if (buckets.size() == 1) {
             // By index, and only those there when the walk began: `visit` may create more.
             const std::vector<Component*>& items = buckets.front()->Items;
+            const std::ptrdiff_t offset = query.Offsets.front();
             for (std::size_t i = 0, n = items.size(); i < n && i < items.size(); ++i)
-                if (Findable(*items[i], includeInactive)) visit(*dynamic_cast<T*>(items[i]));
+                if (Findable(*items[i], includeInactive)) visit(*As<T>(items[i], offset));
             return;
         }
         // Several concrete types match: merge their lists by creation order (each list is in creation
@@ -120,7 +125,7 @@ public:
             std::sort(all.begin(), all.end(),
                       [](const Component* a, const Component* b) { return a->m_serial < b->m_serial; });
             for (Component* c : all)
-                if (Findable(*c, includeInactive)) visit(*dynamic_cast<T*>(c));
+                if (Findable(*c, includeInactive)) visit(*dynamic_cast<T*>(c));  // rare: the plain cast
             return;
         }
         std::array<std::size_t, MAX_MERGED> next{};
@@ -139,7 +144,7 @@ public:
             }
             if (!first) return;
             ++next[from];
-            if (Findable(*first, includeInactive)) visit(*dynamic_cast<T*>(first));
+            if (Findable(*first, includeInactive)) visit(*As<T>(first, query.Offsets[from]));
         }
     }
 
@@ -209,6 +214,10 @@ private:
     struct TypeQuery {
         std::uint64_t Generation = ~std::uint64_t{0};
         std::vector<TypeBucket*> Buckets;
+        // Per bucket, where T sits in its objects: every object of one concrete class has T at the same
+        // place, so one dynamic_cast per class stands for a cast of each object (a failed cast compares
+        // type names, and the UI's hit test walks hundreds of graphics).
+        std::vector<std::ptrdiff_t> Offsets;
     };
     static std::size_t NextQueryId();
     template <class T>
@@ -217,18 +226,29 @@ private:
         return id;
     }
     template <class T>
-    const std::vector<TypeBucket*>& BucketsFor() const {
+    const TypeQuery& QueryFor() const {
         const std::size_t id = QueryIdOf<T>();
         if (id >= m_queries.size()) m_queries.resize(id + 1);
         TypeQuery& query = m_queries[id];
         if (query.Generation != m_typeGeneration) {
             query.Buckets.clear();
-            for (const auto& [type, bucket] : m_buckets)
-                if (!bucket->Items.empty() && dynamic_cast<T*>(bucket->Items.front()))
+            query.Offsets.clear();
+            for (const auto& [type, bucket] : m_buckets) {
+                if (bucket->Items.empty()) continue;
+                Component* front = bucket->Items.front();
+                if (T* cast = dynamic_cast<T*>(front)) {
                     query.Buckets.push_back(bucket.get());
+                    query.Offsets.push_back(reinterpret_cast<const char*>(cast) -
+                                            reinterpret_cast<const char*>(front));
+                }
+            }
             query.Generation = m_typeGeneration;
         }
-        return query.Buckets;
+        return query;
+    }
+    template <class T>
+    static T* As(Component* component, std::ptrdiff_t offset) {
+        return std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(component) + offset));
     }
     void IndexAdd(Component& component);
     void IndexRemove(Component& component);

@@ -13,7 +13,7 @@
 
 namespace heave {
 
-class Button : public Component {
+class Button final : public Component {
 public:
     /// Raised when a press lands on the button while it is interactable.
     Event<> onClick;

@@ -11,7 +11,7 @@ namespace heave {
 
 class GameObject;
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     /// The resolution screens are laid out in, in canvas units.
     static constexpr Vector2 REFERENCE_RESOLUTION{1080, 1920};

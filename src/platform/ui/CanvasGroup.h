@@ -11,7 +11,7 @@ namespace heave {
 
 class GameObject;
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float Alpha() const { return m_alpha; }
     /// Clamped to [0, 1]; NaN reads as 0 (nothing drawn rather than a poisoned product).

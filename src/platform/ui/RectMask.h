@@ -11,7 +11,7 @@ namespace heave {
 
 class GameObject;
 
-class RectMask : public Component {
+class RectMask final : public Component {
 public:
     /// The screen rectangle (pixels, origin bottom-left) that the masks on `object` and above leave
     /// open; false when no enabled mask acts on it.

@@ -29,7 +29,7 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     /// Where the element's corners attach to its parent's rectangle, as fractions of it (0,0 lower left).
     Vector2 AnchorMin() const { return m_anchorMin; }
