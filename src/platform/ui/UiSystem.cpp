@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <functional>
+#include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +37,7 @@ void ForEachInDrawOrder(const Scene& scene, bool includeInactive,
 }
 
 bool CatchesPresses(const Component& c) {
-    if (dynamic_cast<const Button*>(&c)) return true;
+    if (&typeid(c) == &typeid(Button)) return true;  // final: its identity says it, no failed cast
     const auto* graphic = dynamic_cast<const Graphic*>(&c);
     return graphic && graphic->Enabled() && graphic->RaycastTarget();
 }
