@@ -41,6 +41,7 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
 #include "levels/NextCarBanner.h"
+#include "levels/ReturningUserManager.h"
 #include "levels/Road.h"
 #include "levels/RoadManager.h"
 #include "levels/RoadSignController.h"
@@ -65,6 +66,7 @@
 #include "rivals/SquadRivalController.h"
 #include "skills/FillImageWText.h"
 #include "skills/SkillFillImageComponent.h"
+#include "skills/SkillManager.h"
 #include "skills/TimeManager.h"
 #include "ui/Blink.h"
 #include "ui/ConfettiUiController.h"
@@ -161,6 +163,8 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<HoveringTextCanvasController>("HoveringTextCanvasController");
     ComponentRegistry::Register<ButtonAnimator>("ButtonAnimator");
     ComponentRegistry::Register<TimeManager>("TimeManager");
+    ComponentRegistry::Register<SkillManager>("SkillManager");
+    ComponentRegistry::Register<ReturningUserManager>("ReturningUserManager");
     ComponentRegistry::Register<AdManager>("AdManager");
     ComponentRegistry::Register<AdUtility>("AdUtility");
     ComponentRegistry::Register<VornRewardedButton>("VornRewardedButton");

@@ -42,6 +42,7 @@
 #include "platform/ui/RectTransform.h"
 #include "race/SquadMovement.h"
 #include "race/SquadUserController.h"
+#include "skills/SkillManager.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterAnimation.h"
 #include "workers/CharacterManager.h"
@@ -284,6 +285,40 @@ std::string GameSession::WhyNotBuyable(DataType type) const {
     if (price > 0 && wallet->GetMoney() < static_cast<std::uint64_t>(price))
         return fmt::format("{} costs {}, you have {}", name, price, wallet->GetMoney());
     return {};
+}
+
+bool GameSession::PressSkill(const std::string& kind, std::string* whyNot) {
+    const auto fail = [&](std::string reason) {
+        if (whyNot) *whyNot = std::move(reason);
+        return false;
+    };
+    SkillManager* skills = SkillManager::TryInstance();
+    const std::optional<SkillType> type = ParseSkillType(kind);
+    if (!skills || !type || !skills->IsEnabled()) return fail("skills are off");
+    Skill* skill = skills->GetSkill(*type);
+    if (!skill || !skills->Contains(skill)) return fail(kind + " is not on the skill panel");
+    if (skill->Phase() == SkillPhase::Cooldown) {
+        if (!skills->PressSkillRewarded(*type)) return fail(kind + " offers no video now");
+        return true;
+    }
+    if (!skills->PressSkillButton(*type)) return fail(kind + " is not ready");
+    return true;
+}
+
+bool GameSession::PickSkill(const std::string& choice, std::string* whyNot) {
+    const auto fail = [&](std::string reason) {
+        if (whyNot) *whyNot = std::move(reason);
+        return false;
+    };
+    SkillManager* skills = SkillManager::TryInstance();
+    if (!skills || !skills->IsOfferShown()) return fail("no skill offer is shown");
+    if (choice == "all") return skills->ClaimAll() || fail("the claim-all button is not shown");
+    if (choice == "none") return skills->NoThanks() || fail("the no-thanks button is not shown");
+    const std::optional<SkillType> type = ParseSkillType(choice);
+    for (int i = 0; i < 2; ++i)
+        if (type && skills->OfferSkills()[static_cast<std::size_t>(i)]->GetSkillType() == *type)
+            return skills->PickCard(i) || fail("the card cannot be picked now");
+    return fail(choice + " is not offered");
 }
 
 bool GameSession::Buy(DataType type, std::string* whyNot) {

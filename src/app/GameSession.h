@@ -84,6 +84,12 @@ public:
     /// when it was not bought, and then `whyNot` says why: "Power costs 6, you have 4", "the squad is
     /// full", "Merge is hidden: nothing to merge", "a merge is running".
     bool Buy(DataType type, std::string* whyNot = nullptr);
+    /// Presses the button of skill `kind` ("Vehicle" …): a ready skill fires, a cooling-down one starts
+    /// its video. False (with the reason) when the button would ignore the press.
+    bool PressSkill(const std::string& kind, std::string* whyNot = nullptr);
+    /// On the skill-offer screen: picks the card of `choice` (a kind), "all" (claim-all) or "none"
+    /// (no-thanks). False (with the reason) when the screen would ignore it.
+    bool PickSkill(const std::string& choice, std::string* whyNot = nullptr);
     /// Why buying `type` would do nothing now; empty when it can be bought.
     std::string WhyNotBuyable(DataType type) const;
     /// Adds money as the debug menu does.

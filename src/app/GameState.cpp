@@ -32,6 +32,7 @@
 #include "race/SquadUserController.h"
 #include "race/SquadUserRaceController.h"
 #include "rivals/RivalManager.h"
+#include "skills/SkillManager.h"
 #include "skills/TimeManager.h"
 #include "ui/CanvasController.h"
 #include "ui/FailCanvasController.h"
@@ -232,6 +233,12 @@ nlohmann::json BuildGameState(Scene& scene) {
     // The game clock and the ads.
     const TimeManager* gameClock = scene.FindObjectOfType<TimeManager>();
     state["clock"] = gameClock ? gameClock->GetStateJson() : nlohmann::json(nullptr);
+    // The skills and the skill offer.
+    const SkillManager* skills = scene.FindObjectOfType<SkillManager>();
+    const nlohmann::json skillState = skills ? skills->GetStateJson() : nlohmann::json(nullptr);
+    state["skills"] = skills ? skillState["skills"] : nlohmann::json(nullptr);
+    state["skillOffer"] = skills ? skillState["skillOffer"] : nlohmann::json(nullptr);
+    state["cheerleaders"] = skills ? skillState["cheerleaders"] : nlohmann::json(0);
     const AdManager* ads = scene.FindObjectOfType<AdManager>();
     state["ads"] = ads ? ads->GetStateJson() : nlohmann::json(nullptr);
     const LeaderboardScroller* leaderboard = scene.FindObjectOfType<LeaderboardScroller>();

@@ -21,6 +21,7 @@
 #include "leaderboard/LeaderboardScroller.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
+#include "levels/ReturningUserManager.h"
 #include "levels/Road.h"
 #include "levels/RoadManager.h"
 #include "minigames/DovoroRididMiniGameManager.h"
@@ -32,6 +33,7 @@
 #include "race/SquadUserController.h"
 #include "rivals/RivalManager.h"
 #include "rivals/SquadRivalController.h"
+#include "skills/SkillManager.h"
 #include "skills/TimeManager.h"
 #include "ui/DiscountComponent.h"
 #include "ui/IntroCanvasController.h"
@@ -120,7 +122,11 @@ std::vector<Wiring::Row> Rows() {
                     if (UiManager* ui = Partner<UiManager>(game))
                         if (IntroCanvasController* intro = ui->GetUi<IntroCanvasController>()) intro->Show();
                 }),
-        W::Wait(&GameManager::SkillManagerInitialize, "skills"),
+        W::Bind(&GameManager::SkillManagerInitialize,
+                [](GameManager& game) {
+                    // A scene without skills (a test's) simply has none.
+                    if (SkillManager* skills = game.GetScene().TryGet<SkillManager>()) skills->Initialize();
+                }),
         W::Wait(&GameManager::OfferManagerInitialize, "offers"),
         W::Bind(&GameManager::LevelManagerInitLevel,
                 [](GameManager& game) {
@@ -274,8 +280,17 @@ std::vector<Wiring::Row> Rows() {
                     if (LeaderboardScroller* board = squad.GetScene().TryGet<LeaderboardScroller>())
                         board->PlayerRankUp(rank);
                 }),
-        W::Wait(&SquadUserController::ReturningUserIsFirstTimeAndIsReturningUser, "returning users"),
-        W::Wait(&SquadUserController::ReturningUserFindCorrectCarSegment, "returning users"),
+        W::Bind(&SquadUserController::ReturningUserIsFirstTimeAndIsReturningUser,
+                [](SquadUserController& squad, int workerCount) {
+                    const ReturningUserManager* users = squad.GetScene().TryGet<ReturningUserManager>();
+                    return users && users->IsFirstTimeAndIsReturningUser(workerCount);
+                }),
+        W::Bind(&SquadUserController::ReturningUserFindCorrectCarSegment,
+                [](SquadUserController& squad,
+                   const std::vector<int>& levels) -> std::optional<std::vector<int>> {
+                    const ReturningUserManager* users = squad.GetScene().TryGet<ReturningUserManager>();
+                    return users ? users->FindCorrectCarSegment(levels) : std::nullopt;
+                }),
         W::Bind(&SquadUserController::EnemyPassedChannelInvokeAction,
                 [](SquadUserController& squad, float value) {
                     FeedChannel(squad, AchievementType::EnemyPassed, value);
@@ -328,7 +343,11 @@ std::vector<Wiring::Row> Rows() {
                         rivals->OnSegmentUpgrade(segment);
                 }),
         W::Wait(&LevelTableManager::SegmentCompleteOnCompleted, "offers"),
-        W::Wait(&Road::GetSkillOfferDistance, "skill offers"),
+        W::Bind(&Road::GetSkillOfferDistance,
+                [](Road& road) {
+                    SkillManager* skills = road.GetScene().TryGet<SkillManager>();
+                    return skills && skills->IsEnabled() ? skills->GetSkillOfferDistance() : 0;
+                }),
 
         // ---- rivals → the rival debug view ---------------------------------------------------------------
         W::Wait(&SquadRivalController::FillRivalDebugCanvas, "the rival debug view"),

@@ -106,6 +106,16 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
                 outcome = Refused(command, whyNot, context, err);
             break;
         }
+        case ScriptCommand::Kind::Skill: {
+            std::string whyNot;
+            if (!session.PressSkill(command.Name, &whyNot)) outcome = Refused(command, whyNot, context, err);
+            break;
+        }
+        case ScriptCommand::Kind::Pick: {
+            std::string whyNot;
+            if (!session.PickSkill(command.Name, &whyNot)) outcome = Refused(command, whyNot, context, err);
+            break;
+        }
         case ScriptCommand::Kind::Money:
             session.AddMoney(command.Seconds);
             break;

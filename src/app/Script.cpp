@@ -10,11 +10,26 @@
 
 #include "economy/IncrementalData.h"
 #include "platform/sdk/SimulatedAdNetwork.h"
+#include "skills/SkillData.h"
 
 namespace heave {
 namespace {
 
-enum class Argument { None, Count, Seconds, Word, Upgrade, Amount, Switch, KeyValue, AdMode, AdEnd, Cells };
+enum class Argument {
+    None,
+    Count,
+    Seconds,
+    Word,
+    Upgrade,
+    Amount,
+    Switch,
+    KeyValue,
+    AdMode,
+    AdEnd,
+    Cells,
+    Skill,
+    Pick
+};
 
 struct CommandSpec {
     std::string_view Name;
@@ -41,6 +56,8 @@ constexpr CommandSpec COMMANDS[] = {
     {"ads", ScriptCommand::Kind::Ads, Argument::AdMode, false},
     {"ad", ScriptCommand::Kind::Ad, Argument::AdEnd, false},
     {"scroll", ScriptCommand::Kind::Scroll, Argument::Cells, false},
+    {"skill", ScriptCommand::Kind::Skill, Argument::Skill, false},
+    {"pick", ScriptCommand::Kind::Pick, Argument::Pick, false},
     {"help", ScriptCommand::Kind::Help, Argument::None, true},
     {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
 };
@@ -140,6 +157,8 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
                             : entry->Arg == Argument::AdMode  ? "sim, always, never, skip or fail"
                             : entry->Arg == Argument::AdEnd   ? "finish, skip or fail"
                             : entry->Arg == Argument::Cells   ? "a number of cells"
+                            : entry->Arg == Argument::Skill   ? "one skill kind"
+                            : entry->Arg == Argument::Pick    ? "a skill kind, all or none"
                                                               : "one number")};
     }
     ScriptCommand command{entry->Kind, 0, 0, {}, {}, false, lineNumber};
@@ -161,6 +180,17 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
             return {std::nullopt, fmt::format("line {}: '{}' is no end of an ad (finish, skip or fail)",
                                               lineNumber, words[1])};
         command.Name = std::string(words[1]);
+    }
+    if (entry->Arg == Argument::Skill || entry->Arg == Argument::Pick) {
+        const std::optional<SkillType> type = ParseSkillType(words[1]);
+        const bool choice = entry->Arg == Argument::Pick && (words[1] == "all" || words[1] == "none");
+        if (!type && !choice)
+            return {std::nullopt,
+                    fmt::format("line {}: '{}' is no skill kind (Vehicle, Cheerleader, NewWorker, Income or "
+                                "Discount{})",
+                                lineNumber, Shortened(words[1]),
+                                entry->Arg == Argument::Pick ? ", all or none" : "")};
+        command.Name = type ? std::string(SkillTypeName(*type)) : std::string(words[1]);
     }
     if (entry->Arg == Argument::Upgrade) {
         const std::optional<DataType> type = UpgradeNamed(words[1]);
@@ -274,6 +304,11 @@ const char* ScriptHelp() {
            "  ads MODE        the simulated ad network from now on: sim, always, never, skip or fail\n"
            "  ad END          end the full-screen ad on screen now: finish, skip or fail\n"
            "  scroll N        drag the leaderboard strip N cells on (negative: back), as a drag would\n"
+           "  skill KIND      press a skill's button (Vehicle, Cheerleader, NewWorker, Income, Discount): a\n"
+           "                  ready skill fires, a cooling-down one plays its video to fire at once\n"
+           "  pick KIND       pick a card on the skill-offer screen; pick all: both for one video; pick "
+           "none:\n"
+           "                  no thanks\n"
            "  fall            the squad's foreman falls (its ragdoll; the state's character member)\n"
            "  status          a short summary of the game: rank, league, money, upgrades, workers, tap\n"
            "  state           the whole game state as one JSON line (for scripts)\n"

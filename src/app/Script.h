@@ -18,6 +18,10 @@
 //   ads MODE     the simulated ad network from now on: sim, always, never, skip or fail
 //   ad END       end the full-screen ad on screen now: finish, skip or fail
 //   status       print a short summary of the game for a person
+//   skill KIND   press that skill's button (Vehicle, Cheerleader, NewWorker, Income or Discount): a
+//                ready skill fires, a cooling-down one offers its video
+//   pick KIND    pick that card on the skill-offer screen; `pick all` takes both for one video,
+//                `pick none` is no-thanks
 //
 // Upgrade names are taken in any case ("buy income"); so are button names at the run (`click`).
 
@@ -50,16 +54,18 @@ struct ScriptCommand {
         Ads,
         Ad,
         Scroll,
+        Skill,
+        Pick,
         Help,
         Quit
     };
     Kind Type = Kind::State;
     std::int64_t Count = 0;  // frames; scroll: cells
     double Seconds = 0;      // seconds; money amount
-    std::string Name;        // click (as written), buy (the upgrade's own name), ads, ad; set: the key
-    std::string Value;       // set: the value as written
-    bool On = false;         // autotap
-    int Line = 0;            // 1-based line of the script it came from
+    std::string Name;  // click (as written), buy (the upgrade's own name), ads, ad, skill, pick; set: the key
+    std::string Value;  // set: the value as written
+    bool On = false;    // autotap
+    int Line = 0;       // 1-based line of the script it came from
 };
 
 struct ScriptLine {

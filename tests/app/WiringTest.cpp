@@ -17,18 +17,12 @@ namespace heave {
 namespace {
 
 const std::set<std::string> WAITING = {
-    // skills and skill offers
-    "heave::GameManager.SkillManagerInitialize",
-    "heave::Road.GetSkillOfferDistance",
     // offers and the new-league window
     "heave::GameManager.OfferManagerInitialize",
     "heave::GameEventHandler.ShowSideOffers",
     "heave::GameEventHandler.ScheduleTimeOffers",
     "heave::UserMergeController.ShowCharacterOffer",
     "heave::LevelTableManager.SegmentCompleteOnCompleted",
-    // returning users
-    "heave::SquadUserController.ReturningUserIsFirstTimeAndIsReturningUser",
-    "heave::SquadUserController.ReturningUserFindCorrectCarSegment",
     // the rival debug view
     "heave::SquadUserController.FillDebugCanvas",
     "heave::SquadRivalController.FillDebugCanvas",
