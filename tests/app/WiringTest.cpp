@@ -29,14 +29,6 @@ const std::set<std::string> WAITING = {
     // returning users
     "heave::SquadUserController.ReturningUserIsFirstTimeAndIsReturningUser",
     "heave::SquadUserController.ReturningUserFindCorrectCarSegment",
-    // the rival debug view
-    "heave::SquadUserController.FillDebugCanvas",
-    "heave::SquadRivalController.FillDebugCanvas",
-    "heave::SquadRivalController.FillRivalDebugCanvas",
-    // the idle tester
-    "heave::HoveringTextCanvasController.IsIdleTesterRunning",
-    // the debug console
-    "heave::AdUtility.IsDebugConsoleEnabled",
 };
 
 TEST(WiringTest, EveryConnectionOfTheShippedSceneIsBoundButThoseWaitingForTheirSubsystem) {
