@@ -77,9 +77,7 @@ void VornProbeConsole::Awake() {
     _passRewardedEnable =
         PlayerPrefs::GetInt(ProbeConfigTypeName(ProbeConfigType::PASS_REWARDED_ENABLED), 0) == 1;
     if (enabled) Log::Info("VornProbeConsole: the debug console is enabled on this device");
-}
-
-void VornProbeConsole::Start() {
+    // Built at once rather than when first active, so a script's first line finds the menu.
     DebugConsole::DefineVariable(ProbeVariables::LEVEL, ProbeVariables::LEVEL_DEFAULT);
     BuildMenu();
     _panelStack.push_back(m_mainPanel.get());

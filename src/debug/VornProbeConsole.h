@@ -72,7 +72,6 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override;
     void OnDestroy() override;
 
 private:
