@@ -115,6 +115,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                    "document and exit; a document that cannot be used changes nothing")
         ->excludes(exporting);
     app.add_flag("--mute", options.Mute, "Play no sound or music (the settings switches stay as stored)");
+    app.add_flag(
+        "--idle-test", options.IdleTest,
+        "The idle tester plays from the start (tapping, buying, accepting offers); its summary is "
+        "printed as one JSON line at the end, its log written to idle_tester.csv in the save folder");
     app.add_option("--seed", options.Seed,
                    "Seed of the random numbers, 0 to 18446744073709551615 (same seed, same run)")
         ->check(Accepting(&IsSeed, "a seed from 0 to 18446744073709551615"));

@@ -35,7 +35,8 @@ struct Options {
     TerminalLog LogLevel = TerminalLog::Errors;  // --log-level none|error|warning|info
     bool Strict = false;                         // a script's buy or click that does nothing fails the run
     AdMode Ads = AdMode::Sim;                    // how the simulated ad network behaves
-    bool Mute = false;  // no sound or music this run; the stored switches stay as they are
+    bool Mute = false;      // no sound or music this run; the stored switches stay as they are
+    bool IdleTest = false;  // the idle tester plays from the start; its summary is printed at the end
 };
 
 /// A window is opened when asked for, or unless the run is headless or driven by frames, seconds, a

@@ -22,6 +22,8 @@
 #include "core/GameManager.h"
 #include "core/Rotator.h"
 #include "core/ZentarLogger.h"
+#include "debug/IdleTester.h"
+#include "debug/VornProbeConsole.h"
 #include "economy/ButtonAnimator.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EarningTextEffect.h"
@@ -62,6 +64,7 @@
 #include "race/SquadUserController.h"
 #include "race/SquadVehicleController.h"
 #include "race/VehicleModel.h"
+#include "rivals/RivalDebugCanvasController.h"
 #include "rivals/RivalManager.h"
 #include "rivals/SquadRivalController.h"
 #include "skills/FillImageWText.h"
@@ -206,6 +209,9 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<ParticleController>("ParticleController");
     ComponentRegistry::Register<ParticlePlayer>("ParticlePlayer");
     ComponentRegistry::Register<EffectCues>("EffectCues");
+    ComponentRegistry::Register<RivalDebugCanvasController>("RivalDebugCanvasController");
+    ComponentRegistry::Register<VornProbeConsole>("VornProbeConsole");
+    ComponentRegistry::Register<IdleTester>("IdleTester");
 }
 
 }  // namespace heave

@@ -15,6 +15,8 @@
 #include "core/GameManager.h"
 #include "core/RemoteConfigUtility.h"
 #include "core/ZentarLogger.h"
+#include "debug/IdleTester.h"
+#include "debug/VornProbeConsole.h"
 #include "economy/Cost.h"
 #include "economy/CurrencyManager.h"
 #include "economy/HoveringTextCanvasController.h"
@@ -32,6 +34,7 @@
 #include "platform/scene/Templates.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/CrashReporting.h"
+#include "platform/sdk/DebugConsole.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/sdk/Review.h"
@@ -408,6 +411,48 @@ nlohmann::json GameSession::RemoteReads() const {
         reads[read.Key] = {
             {"serviceKey", read.ServiceKey}, {"value", read.Value}, {"fromService", read.FromService}};
     return reads;
+}
+
+bool GameSession::StartIdleTest() {
+    IdleTester* tester = m_scene ? m_scene->TryGet<IdleTester>() : nullptr;
+    if (!tester) return false;
+    tester->AutoAccept = true;
+    tester->StartTest();
+    return true;
+}
+
+nlohmann::json GameSession::IdleTestSummary() const {
+    const IdleTester* tester = m_scene ? m_scene->TryGet<IdleTester>() : nullptr;
+    return tester ? tester->SummaryJson() : nlohmann::json(nullptr);
+}
+
+bool GameSession::RunDebugAction(const std::string& path, std::string* whyNot) {
+    VornProbeConsole* console = m_scene ? m_scene->TryGet<VornProbeConsole>() : nullptr;
+    if (!console) {
+        if (whyNot) *whyNot = "the game has no debug console";
+        return false;
+    }
+    const bool ran = console->RunPath(path, whyNot);
+    console->ApplyPendingPanel();
+    return ran;
+}
+
+nlohmann::json GameSession::DebugList() const {
+    const VornProbeConsole* console = m_scene ? m_scene->TryGet<VornProbeConsole>() : nullptr;
+    return console ? console->ListJson() : nlohmann::json(nullptr);
+}
+
+bool GameSession::SetDebugVariable(const std::string& name, int value, std::string* whyNot) {
+    const VornProbeConsole* console = m_scene ? m_scene->TryGet<VornProbeConsole>() : nullptr;
+    if (!console || !console->IsProbeConsoleEnabled()) {
+        if (whyNot) *whyNot = "the debug console is disabled on this device";
+        return false;
+    }
+    if (!DebugConsole::SetVariable(name, value)) {
+        if (whyNot) *whyNot = "the debug console has no variable '" + name + "'";
+        return false;
+    }
+    return true;
 }
 
 nlohmann::json GameSession::State() const {

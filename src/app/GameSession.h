@@ -99,6 +99,18 @@ public:
     /// The player squad's foreman falls: its ragdoll lets go (CharacterAnimation::SetDeath). False when
     /// the squad has no figure.
     bool Fall();
+    /// Runs the debug menu's action at `path` (see VornProbeConsole::RunPath), then makes the panel change
+    /// it asked for at once, as the frame's end would. False, with the reason, when the console is off or
+    /// no action has that path.
+    /// Starts the idle tester with automatic acceptance; false when the scene has none.
+    bool StartIdleTest();
+    /// The idle tester's summary (IdleTester::SummaryJson); null when the scene has none.
+    nlohmann::json IdleTestSummary() const;
+    bool RunDebugAction(const std::string& path, std::string* whyNot = nullptr);
+    /// The debug menu's current panel and actions; null when the scene has no console.
+    nlohmann::json DebugList() const;
+    /// Sets a debug console variable. False, with the reason, when the console is off or has no such one.
+    bool SetDebugVariable(const std::string& name, int value, std::string* whyNot = nullptr);
     /// Drags the leaderboard strip by `cells` cells (negative: back). False when it is not shown or
     /// cannot be dragged.
     bool ScrollLeaderboard(int cells);

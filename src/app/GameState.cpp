@@ -10,6 +10,8 @@
 #include "camera/ParticlePoolManager.h"
 #include "core/DeviceQualityManager.h"
 #include "core/GameManager.h"
+#include "debug/IdleTester.h"
+#include "debug/VornProbeConsole.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
@@ -257,6 +259,14 @@ nlohmann::json BuildGameState(Scene& scene) {
     state["particles"] = pools ? pools->GetStateJson() : nlohmann::json(nullptr);
     const DeviceQualityManager* quality = scene.FindObjectOfType<DeviceQualityManager>();
     state["quality"] = quality ? quality->GetStateJson() : nlohmann::json(nullptr);
+    const VornProbeConsole* console = scene.FindObjectOfType<VornProbeConsole>();
+    const GameManager* game = scene.FindObjectOfType<GameManager>();
+    const ProbePanel* menu = console ? console->CurrentPanel() : nullptr;
+    state["debug"] = {{"consoleEnabled", console && console->IsProbeConsoleEnabled()},
+                      {"panel", menu ? nlohmann::json(menu->Name()) : nlohmann::json(nullptr)},
+                      {"debugger", game && game->Debugger}};
+    const IdleTester* tester = scene.FindObjectOfType<IdleTester>();
+    state["idleTester"] = tester ? tester->GetStateJson() : nlohmann::json(nullptr);
     return state;
 }
 

@@ -12,6 +12,8 @@
 #include "ads/AdUtility.h"
 #include "core/GameEventHandler.h"
 #include "core/GameManager.h"
+#include "debug/IdleTester.h"
+#include "debug/VornProbeConsole.h"
 #include "economy/CurrencyManager.h"
 #include "economy/HoveringTextCanvasController.h"
 #include "economy/IncrementalButtonSetter.h"
@@ -31,6 +33,7 @@
 #include "race/DistanceController.h"
 #include "race/SquadController.h"
 #include "race/SquadUserController.h"
+#include "rivals/RivalDebugCanvasController.h"
 #include "rivals/RivalManager.h"
 #include "rivals/SquadRivalController.h"
 #include "skills/SkillManager.h"
@@ -226,7 +229,11 @@ std::vector<Wiring::Row> Rows() {
                     const AdManager* ads = button.GetScene().TryGet<AdManager>();
                     return ads && ads->Events() && ads->Events()->IsRewardedAvailable();
                 }),
-        W::Wait(&HoveringTextCanvasController::IsIdleTesterRunning, "the idle tester"),
+        W::Bind(&HoveringTextCanvasController::IsIdleTesterRunning,
+                [](HoveringTextCanvasController& notice) {
+                    const IdleTester* tester = notice.GetScene().TryGet<IdleTester>();
+                    return tester && tester->IsRunning();
+                }),
 
         // ---- workers → levels, offers ---------------------------------------------------------------------
         W::Bind(&CharacterManager::GetTotalRivalCount,
@@ -323,7 +330,15 @@ std::vector<Wiring::Row> Rows() {
                 }),
         W::Bind(&DistanceController::RegisterDistanceEvent,
                 [](DistanceController& distance) { RegisterChannel(distance, AchievementType::Distance); }),
-        W::Wait(&SquadController::FillDebugCanvas, "the rival debug view"),
+        W::Bind(&SquadController::FillDebugCanvas,
+                [](SquadController& squad, const SquadDebugValues& values) {
+                    GameObject* canvas = squad.DebugCanvasObject();
+                    auto* panel = canvas ? canvas->GetComponent<RivalDebugCanvasController>() : nullptr;
+                    if (!panel) return;
+                    panel->SetSquadIncrementalPower(values.IncrementalPower);
+                    panel->SetSquad(values.BaseSquadPower);
+                    panel->SetSpeed(values.BaseSpeed);
+                }),
 
         // ---- levels → rivals, offers, skills ------------------------------------------------------------
         W::Bind(&LevelManager::RivalManagerSpawnRival,
@@ -349,11 +364,12 @@ std::vector<Wiring::Row> Rows() {
                     return skills && skills->IsEnabled() ? skills->GetSkillOfferDistance() : 0;
                 }),
 
-        // ---- rivals → the rival debug view ---------------------------------------------------------------
-        W::Wait(&SquadRivalController::FillRivalDebugCanvas, "the rival debug view"),
-
         // ---- ads → the debug console ----------------------------------------------------------------------
-        W::Wait(&AdUtility::IsDebugConsoleEnabled, "the debug console"),
+        W::Bind(&AdUtility::IsDebugConsoleEnabled,
+                [](AdUtility& ads) {
+                    const VornProbeConsole* console = ads.GetScene().TryGet<VornProbeConsole>();
+                    return console && console->IsProbeConsoleEnabled();
+                }),
         // ---- mini-games → achievements --------------------------------------------------------------------
         W::Bind(&DovoroRididMiniGameManager::SubscribeDistanceEvent,
                 [](DovoroRididMiniGameManager& miniGames, std::function<void(float)> handler) {

@@ -16,6 +16,7 @@
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/CrashReporting.h"
+#include "platform/sdk/DebugConsole.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/sdk/Push.h"
 #include "platform/sdk/RemoteConfig.h"
@@ -51,6 +52,7 @@ void ProcessState::Reset(std::uint64_t seed, const std::filesystem::path& resour
     QualitySettings::Reset();
     SystemInfo::Reset();
     Haptics::Reset();
+    DebugConsole::Reset();
     Audio::Reset();
 }
 

@@ -149,6 +149,30 @@ Outcome Execute(GameSession& session, const ScriptCommand& command, std::ostream
                 err << "heave: line " << command.Line << ": no ad is on screen to " << command.Name << '\n';
             break;
         }
+        case ScriptCommand::Kind::Debug: {
+            const nlohmann::json list = session.DebugList();
+            std::string whyNot;
+            if (command.Name == "list" && list.is_object() && list.value("enabled", false)) {
+                out << list.dump() << '\n';
+                break;
+            }
+            if (command.Name == "list") whyNot = "the debug console is disabled on this device";
+            const bool done =
+                command.Name == "list" ? false
+                : command.Name == "var"
+                    ? session.SetDebugVariable(command.Value, static_cast<int>(command.Count), &whyNot)
+                    : session.RunDebugAction(command.Value, &whyNot);
+            if (!done) {
+                // As a bad line: the script stops with exit code 2; the terminal goes on.
+                if (context.Terminal) {
+                    err << whyNot << '\n';
+                    break;
+                }
+                err << "heave: line " << command.Line << ": " << whyNot << '\n';
+                return Outcome::Fail;
+            }
+            break;
+        }
         case ScriptCommand::Kind::Help:
             out << ScriptHelp() << '\n' << ButtonList(session.GetScene()) << '\n';
             break;
@@ -374,6 +398,10 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
         err << "heave: the scene could not be built (see the log in the save folder)\n";
         return 1;
     }
+    if (options.IdleTest && !session.StartIdleTest()) {
+        err << "heave: the scene has no idle tester\n";
+        return 1;
+    }
     if (window) {
         // A timed or scripted run plays its commands in the window; a plain one plays until closed.
         std::optional<ScriptPlayer> player;
@@ -402,6 +430,7 @@ int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostrea
     if (conversation && GameSession::StopSignal() == 0)
         Converse(session, in, out, err, &in == &std::cin && isatty(0));
     if (timed) out << session.State().dump() << '\n';
+    if (options.IdleTest) out << session.IdleTestSummary().dump() << '\n';
     // A screenshot that cannot be written still leaves the run's progress saved.
     int code = 0;
     if (screenshotView) {

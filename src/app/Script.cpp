@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -28,7 +29,8 @@ enum class Argument {
     AdEnd,
     Cells,
     Skill,
-    Pick
+    Pick,
+    Debug
 };
 
 struct CommandSpec {
@@ -58,6 +60,7 @@ constexpr CommandSpec COMMANDS[] = {
     {"scroll", ScriptCommand::Kind::Scroll, Argument::Cells, false},
     {"skill", ScriptCommand::Kind::Skill, Argument::Skill, false},
     {"pick", ScriptCommand::Kind::Pick, Argument::Pick, false},
+    {"debug", ScriptCommand::Kind::Debug, Argument::Debug, false},
     {"help", ScriptCommand::Kind::Help, Argument::None, true},
     {"quit", ScriptCommand::Kind::Quit, Argument::None, true},
 };
@@ -100,6 +103,39 @@ bool ParseNumber(std::string_view word, T& out) {
     return ec == std::errc() && end == word.data() + word.size();
 }
 
+// `debug "PATH"` (the path quoted, as it holds spaces), `debug list`, `debug var NAME VALUE`.
+ScriptLine ParseDebugLine(std::string_view text, const std::vector<std::string_view>& words, int lineNumber) {
+    ScriptCommand command{ScriptCommand::Kind::Debug, 0, 0, {}, {}, false, lineNumber};
+    const std::string usage =
+        fmt::format("line {}: 'debug' takes \"PATH\" (in quotes), list, or var NAME VALUE", lineNumber);
+    if (words.size() < 2) return {std::nullopt, usage};
+    if (words[1] == "list" && words.size() == 2) {
+        command.Name = "list";
+        return {command, {}};
+    }
+    if (words[1] == "var") {
+        if (words.size() != 4 || !ParseNumber(words[3], command.Count) ||
+            command.Count < std::numeric_limits<int>::min() ||
+            command.Count > std::numeric_limits<int>::max())
+            return {
+                std::nullopt,
+                fmt::format("line {}: 'debug var' takes a variable's name and a whole number", lineNumber)};
+        command.Name = "var";
+        command.Value = std::string(words[2]);
+        return {command, {}};
+    }
+    const std::size_t open = text.find('"');
+    const std::size_t close = open == std::string_view::npos ? open : text.find('"', open + 1);
+    if (close == std::string_view::npos || close == open + 1) return {std::nullopt, usage};
+    std::string_view after = text.substr(close + 1);
+    while (!after.empty() && (after.front() == ' ' || after.front() == '\t' || after.front() == '\r'))
+        after.remove_prefix(1);
+    if (!after.empty()) return {std::nullopt, usage};
+    command.Name = "run";
+    command.Value = std::string(text.substr(open + 1, close - open - 1));
+    return {command, {}};
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ParseFrameCount(std::string_view word) {
@@ -132,6 +168,7 @@ ScriptLine ParseScriptLine(std::string_view text, int lineNumber, bool interacti
         if (candidate.Name == words[0] && (interactive || !candidate.InteractiveOnly)) entry = &candidate;
     if (!entry) return {std::nullopt, fmt::format("line {}: unknown command '{}'", lineNumber, words[0])};
 
+    if (entry->Arg == Argument::Debug) return ParseDebugLine(text, words, lineNumber);
     if (entry->Arg == Argument::KeyValue) {
         if (words.size() < 3)
             return {std::nullopt,
@@ -286,7 +323,9 @@ Script ParseScript(std::istream& in) {
 
 const char* ScriptSummary() {
     return "commands: frames N | seconds S | tap | click NAME | buy TYPE | money N | autotap on|off | "
-           "set KEY VALUE | ads MODE | ad finish|skip|fail | fall | scroll N | status | state | ui | prefs | "
+           "set KEY VALUE | ads MODE | ad finish|skip|fail | fall | scroll N | debug \"PATH\"|list|var NAME "
+           "N | "
+           "status | state | ui | prefs | "
            "remote | help | quit";
 }
 
@@ -309,6 +348,11 @@ const char* ScriptHelp() {
            "  pick KIND       pick a card on the skill-offer screen; pick all: both for one video; pick "
            "none:\n"
            "                  no thanks\n"
+           "  debug \"PATH\"    run the debug menu's action at PATH, e.g. debug \"1.Level/Skip Level\" (only "
+           "where "
+           "the debug console is enabled)\n"
+           "  debug list      the debug menu's current panel and its actions as one JSON line\n"
+           "  debug var NAME N  set the debug console's variable (Level: the target of Jump To Level)\n"
            "  fall            the squad's foreman falls (its ragdoll; the state's character member)\n"
            "  status          a short summary of the game: rank, league, money, upgrades, workers, tap\n"
            "  state           the whole game state as one JSON line (for scripts)\n"

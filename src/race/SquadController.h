@@ -104,6 +104,8 @@ public:
     void ChangeDebugger(bool flag);
     bool IsDebuggerEnabled() const { return _debuggerEnable; }
     const SquadDebugValues& DebugValues() const { return _debugValues; }
+    /// The debug overlay's object (null when the squad has none).
+    GameObject* DebugCanvasObject() const { return _debugCanvas.Get(); }
 
     // ---- parts ----------------------------------------------------------------------------------------
     PlayerContainer* Container() const { return m_playerContainer.Get(); }

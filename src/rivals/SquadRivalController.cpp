@@ -14,6 +14,7 @@
 #include "race/SquadUserController.h"
 #include "race/SquadVehicleController.h"
 #include "rivals/RivalDataStore.h"
+#include "rivals/RivalDebugCanvasController.h"
 #include "rivals/RivalManager.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerContainer.h"
@@ -271,6 +272,11 @@ bool SquadRivalController::IsMergeExist() const {
     return roster && roster->IsMergeExist();
 }
 
+RivalDebugCanvasController* SquadRivalController::DebugPanel() const {
+    GameObject* canvas = DebugCanvasObject();
+    return canvas ? canvas->GetComponent<RivalDebugCanvasController>() : nullptr;
+}
+
 void SquadRivalController::UpdateDebugCanvas() {
     _rivalDebugValues.AiLevel = _aiSerializable.aILevel;
     // Copied into the list's own room: it is refilled at every upgrade.
@@ -280,7 +286,11 @@ void SquadRivalController::UpdateDebugCanvas() {
     else
         _rivalDebugValues.Moves.clear();
     _rivalDebugValues.SquadNormalizer = _aiSerializable.squadNormalizer;
-    FillRivalDebugCanvas(_rivalDebugValues);
+    if (RivalDebugCanvasController* panel = DebugPanel()) {
+        panel->SetAiLevel(_rivalDebugValues.AiLevel);
+        panel->ShowActionList(_rivalDebugValues.Moves);
+        panel->SetNormalizer(_rivalDebugValues.SquadNormalizer);
+    }
     SquadController::UpdateDebugCanvas();
 }
 

@@ -26,6 +26,8 @@
 
 namespace heave {
 
+class RivalDebugCanvasController;
+
 class Camera;
 class SquadUserController;
 
@@ -53,9 +55,6 @@ public:
     std::unique_ptr<RivalUpgradeController> UpgradeController;
     /// The AI document of the store that initialised the rival.
     RivalRemoteSerializable RemoteSerializable;
-
-    /// The rival part of the debug overlay (RivalDebugCanvasController). Waiting: the values are only kept.
-    Hook<void(const RivalDebugValues&)> FillRivalDebugCanvas{this, "FillRivalDebugCanvas"};
 
     SquadRivalController();
     ~SquadRivalController() override;
@@ -107,6 +106,8 @@ public:
     int AiLevel() const { return _aiSerializable.aILevel; }
     const RivalAISerializable& AiSerializable() const { return _aiSerializable; }
     const RivalDebugValues& RivalDebug() const { return _rivalDebugValues; }
+    /// The debug panel on the squad's debug overlay (null without one).
+    RivalDebugCanvasController* DebugPanel() const;
     /// True while a scheduled return to the pool is waiting.
     bool IsLeaving() const { return static_cast<bool>(_leaving); }
 

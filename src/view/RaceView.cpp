@@ -16,6 +16,7 @@
 #include "race/SquadMovement.h"
 #include "race/SquadUserController.h"
 #include "race/VehicleModel.h"
+#include "rivals/RivalDebugCanvasController.h"
 #include "view/ObstacleView.h"
 #include "workers/CharacterAnimation.h"
 #include "workers/PlayerController.h"
@@ -25,6 +26,8 @@
 namespace heave::RaceView {
 
 namespace {
+
+constexpr Color DEBUG_PANEL_TEXT{0.55f, 1.0f, 0.55f, 1.0f};
 
 constexpr Color PLAYER_LABEL{1.0f, 0.84f, 0.2f, 1};
 constexpr Color RIVAL_LABEL{1, 1, 1, 1};
@@ -131,6 +134,17 @@ Color WorkerColor(int level) {
 
 void Collect(const Scene& scene, std::vector<SceneMark>& marks) {
     ObstacleView::Collect(scene, marks);
+    // The squads' debug panels, while the debugger shows them: their lines over the squad.
+    std::vector<std::string> lines;
+    scene.ForEachOfType<RivalDebugCanvasController>([&](const RivalDebugCanvasController& panel) {
+        if (!panel.IsShown()) return;
+        panel.Lines(lines);
+        SceneMark mark{.shape = SceneMark::Shape::Label,
+                       .position = panel.GetTransform().Position(),
+                       .labelColor = DEBUG_PANEL_TEXT};
+        for (const std::string& line : lines) mark.label += line + "\n";
+        marks.push_back(std::move(mark));
+    });
     for (const PlayerController* worker : scene.FindObjectsOfType<PlayerController>()) {
         if (!worker->Initted()) continue;  // pooled workers stand nowhere
         const int level = std::max(worker->GetLevel(), 1);

@@ -23,14 +23,6 @@ const std::set<std::string> WAITING = {
     "heave::GameEventHandler.ScheduleTimeOffers",
     "heave::UserMergeController.ShowCharacterOffer",
     "heave::LevelTableManager.SegmentCompleteOnCompleted",
-    // the rival debug view
-    "heave::SquadUserController.FillDebugCanvas",
-    "heave::SquadRivalController.FillDebugCanvas",
-    "heave::SquadRivalController.FillRivalDebugCanvas",
-    // the idle tester
-    "heave::HoveringTextCanvasController.IsIdleTesterRunning",
-    // the debug console
-    "heave::AdUtility.IsDebugConsoleEnabled",
 };
 
 TEST(WiringTest, EveryConnectionOfTheShippedSceneIsBoundButThoseWaitingForTheirSubsystem) {

@@ -310,7 +310,8 @@ std::uint32_t DrawListBuilder::BuildRoad(const Projector& projector, DrawList& l
     // The road runs along +z under the squads, wide enough for all of them.
     float halfWidth = 3.0f;
     for (const SceneMark& m : m_marks)
-        if (m.shape != SceneMark::Shape::Decal && !m.roadside && std::isfinite(m.position.x))
+        if (m.shape != SceneMark::Shape::Decal && m.shape != SceneMark::Shape::Label && !m.roadside &&
+            std::isfinite(m.position.x))
             halfWidth = std::max(halfWidth, std::fabs(m.position.x) + m.size.x * 0.5f + 1.0f);
     halfWidth = std::min(halfWidth, 60.0f);
     const int lanes = std::max(1, static_cast<int>(std::lround(2 * halfWidth / 3.6f)));
@@ -402,6 +403,7 @@ void DrawListBuilder::BuildWorld(const Scene& scene, const Camera& camera, DrawL
     });
     for (const SceneMark& mark : m_marks) {
         if (mark.shape == SceneMark::Shape::Decal) continue;  // painted with the road
+        if (mark.shape == SceneMark::Shape::Label) continue;  // text only, with the labels
         if (mark.shape == SceneMark::Shape::Wheel) {
             AddWheel(projector, mark, list);
             continue;
@@ -552,6 +554,23 @@ void DrawListBuilder::BuildLabels(const Projector& projector, DrawList& list) {
     const float labelSize = projector.height / 36.0f;
     for (const SceneMark& mark : m_marks) {
         if (mark.label.empty() && mark.badge.empty() && mark.meter < 0) continue;
+        if (mark.shape == SceneMark::Shape::Label) {
+            Vector2 at;
+            float atDepth = 0;
+            if (!projector.Project(mark.position, at, atDepth)) continue;
+            const float lineSize = labelSize * 0.7f;
+            float top = at.y - lineSize;
+            for (std::size_t start = 0; start < mark.label.size();) {
+                std::size_t end = mark.label.find('\n', start);
+                if (end == std::string::npos) end = mark.label.size();
+                if (end > start && top > -lineSize && top < projector.height)
+                    AddLabel(mark.label.substr(start, end - start), lineSize, at.x, top, mark.labelColor,
+                             list);
+                top += lineSize * 1.2f;
+                start = end + 1;
+            }
+            continue;
+        }
         Vector2 p, foot;
         float depth = 0, footDepth = 0;
         if (!projector.Project(mark.position + Vector3{0, mark.size.y + 0.6f, 0}, p, depth)) continue;

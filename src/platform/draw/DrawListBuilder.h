@@ -38,6 +38,9 @@ struct SceneMark {
         /// solid: `size.z` long from `position` along z, `size.x` wide across it (0 or less: the road's
         /// whole width); `size.y` and `rotation` play no part.
         Decal,
+        /// No solid: only the label, its lines ("\n"-separated) stacked down from `position`. World-space
+        /// text, such as a debug panel over a squad.
+        Label,
     };
     Shape shape = Shape::Box;
     Vector3 position;
