@@ -63,8 +63,8 @@ struct ScriptCommand {
     Kind Type = Kind::State;
     std::int64_t Count = 0;  // frames; scroll: cells
     double Seconds = 0;      // seconds; money amount
-    std::string Name;  // click (as written), buy (the upgrade's own name), ads, ad, skill, pick; set: the
-                       // key; debug: "run", "list" or "var" (then Value is the variable, Count its value)
+    std::string Name;   // click (as written), buy (the upgrade's own name), ads, ad, skill, pick; set: the
+                        // key; debug: "run", "list" or "var" (then Value is the variable, Count its value)
     std::string Value;  // set: the value as written; debug: the action's path
     bool On = false;    // autotap
     int Line = 0;       // 1-based line of the script it came from

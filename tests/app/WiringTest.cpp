@@ -18,10 +18,8 @@ namespace {
 
 const std::set<std::string> WAITING = {
     // offers and the new-league window
-    "heave::GameManager.OfferManagerInitialize",
-    "heave::GameEventHandler.ShowSideOffers",
-    "heave::GameEventHandler.ScheduleTimeOffers",
-    "heave::UserMergeController.ShowCharacterOffer",
+    "heave::GameManager.OfferManagerInitialize",           "heave::GameEventHandler.ShowSideOffers",
+    "heave::GameEventHandler.ScheduleTimeOffers",          "heave::UserMergeController.ShowCharacterOffer",
     "heave::LevelTableManager.SegmentCompleteOnCompleted",
 };
 
