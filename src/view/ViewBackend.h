@@ -73,7 +73,7 @@ public:
 };
 
 /// What a window opens with.
-struct WindowSpec {
+struct WindowRequest {
     std::string title = "Heave";
     int width = 540;
     int height = 960;
@@ -93,7 +93,7 @@ public:
     /// in `error` when the list is not of the target's size.
     virtual bool Render(const DrawList& list, RenderTexture& target, std::string& error) = 0;
     /// Opens a window; null with the reason in `error` when there is no display or no way to paint.
-    virtual std::unique_ptr<ViewWindow> OpenWindow(const WindowSpec& spec, std::string& error) = 0;
+    virtual std::unique_ptr<ViewWindow> OpenWindow(const WindowRequest& request, std::string& error) = 0;
     /// Text sizes as this backend's font paints them.
     virtual TextMeasure& Texts() = 0;
 

@@ -124,7 +124,7 @@ public:
     void SetFontPath(const std::string&) override {}
     bool SavePng(const DrawList&, const std::string&, std::string&) override { return false; }
     bool Render(const DrawList&, RenderTexture&, std::string&) override { return false; }
-    std::unique_ptr<ViewWindow> OpenWindow(const WindowSpec&, std::string&) override {
+    std::unique_ptr<ViewWindow> OpenWindow(const WindowRequest&, std::string&) override {
         return std::make_unique<FakeWindow>(m_display);
     }
     TextMeasure& Texts() override { return m_measure; }

@@ -39,8 +39,8 @@ bool SdlBackend::Render(const DrawList& list, RenderTexture& target, std::string
     return true;
 }
 
-std::unique_ptr<ViewWindow> SdlBackend::OpenWindow(const WindowSpec& spec, std::string& error) {
-    return SdlWindow::Open(spec, *this, error);
+std::unique_ptr<ViewWindow> SdlBackend::OpenWindow(const WindowRequest& request, std::string& error) {
+    return SdlWindow::Open(request, *this, error);
 }
 
 std::unique_ptr<ViewBackend> CreateSdlBackend(LogFunction log) {

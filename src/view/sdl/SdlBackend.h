@@ -21,7 +21,7 @@ public:
     void SetFontPath(const std::string& path) override { m_texts.SetFontPath(path); }
     bool SavePng(const DrawList& list, const std::string& path, std::string& error) override;
     bool Render(const DrawList& list, RenderTexture& target, std::string& error) override;
-    std::unique_ptr<ViewWindow> OpenWindow(const WindowSpec& spec, std::string& error) override;
+    std::unique_ptr<ViewWindow> OpenWindow(const WindowRequest& request, std::string& error) override;
     TextMeasure& Texts() override { return m_texts; }
     DeviceFacts ReadDeviceFacts() override;
     std::shared_ptr<AudioDevice> OpenAudio(std::string& error) override;

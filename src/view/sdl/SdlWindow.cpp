@@ -58,7 +58,8 @@ SdlWindow::SdlWindow(SdlBackend& backend)
       m_software(backend.Styles(), backend.TextStore()),
       m_accelerated(backend.Styles(), backend.TextStore()) {}
 
-std::unique_ptr<ViewWindow> SdlWindow::Open(const WindowSpec& spec, SdlBackend& backend, std::string& error) {
+std::unique_ptr<ViewWindow> SdlWindow::Open(const WindowRequest& request, SdlBackend& backend,
+                                            std::string& error) {
     // Without any display there is nothing to try (and SDL would only print its own complaints).
     const std::string requestedDriver = Hint(SDL_HINT_VIDEODRIVER);
     const char* x11 = std::getenv("DISPLAY");
@@ -80,15 +81,15 @@ std::unique_ptr<ViewWindow> SdlWindow::Open(const WindowSpec& spec, SdlBackend& 
         error = NO_DISPLAY;
         return nullptr;
     }
-    if (!window->Create(spec, error)) return nullptr;
+    if (!window->Create(request, error)) return nullptr;
     return window;
 }
 
-bool SdlWindow::Create(const WindowSpec& spec, std::string& error) {
+bool SdlWindow::Create(const WindowRequest& request, std::string& error) {
     // Hidden until it knows how it paints: a window given up for another must not flash on the desktop.
     const auto create = [&] {
-        m_window = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    spec.width, spec.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+        m_window = SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    request.width, request.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!m_window) error = fmt::format("Cannot open a window: {}", SDL_GetError());
         return m_window != nullptr;
     };

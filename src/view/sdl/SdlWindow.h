@@ -18,7 +18,8 @@ class SdlBackend;
 class SdlWindow : public ViewWindow {
 public:
     /// Null with the reason in `error` when there is no display or no way to paint into the window.
-    static std::unique_ptr<ViewWindow> Open(const WindowSpec& spec, SdlBackend& backend, std::string& error);
+    static std::unique_ptr<ViewWindow> Open(const WindowRequest& request, SdlBackend& backend,
+                                            std::string& error);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -34,7 +35,7 @@ public:
 
 private:
     explicit SdlWindow(SdlBackend& backend);
-    bool Create(const WindowSpec& spec, std::string& error);
+    bool Create(const WindowRequest& request, std::string& error);
     bool Translate(const SDL_Event& event, WindowEvent& out);
     void PaintAccelerated(const DrawList& list, const PictureBox& box);
     // Paints into the window's surface; false when it has none. `whole`: the whole window was cleared.
