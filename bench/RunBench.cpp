@@ -3,6 +3,7 @@
 // save folder (start-up, the first frame and the save, without the process's own start).
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -36,6 +37,7 @@ void BM_FastForwardGreedy(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     const int gameSeconds = static_cast<int>(state.range(0));
     double wallSeconds = 0;
+    std::int64_t buys = 0;
     for (auto _ : state) {
         const auto dir = FreshFolder("heave-fast-forward-");
         {
@@ -49,8 +51,7 @@ void BM_FastForwardGreedy(benchmark::State& state) {
             for (int second = 0; second < gameSeconds; ++second) {
                 for (const DataType type :
                      {DataType::NewWorker, DataType::Merge, DataType::Power, DataType::Income})
-                    for (int bought = 0; bought < 20 && session.Buy(type); ++bought) {
-                    }
+                    for (int bought = 0; bought < 20 && session.Buy(type); ++bought) ++buys;
                 session.RunSeconds(1);
             }
             wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -60,6 +61,9 @@ void BM_FastForwardGreedy(benchmark::State& state) {
     Log::SetConsoleEnabled(true);
     state.counters["gameSecondsPerWallSecond"] =
         wallSeconds > 0 ? gameSeconds * static_cast<double>(state.iterations()) / wallSeconds : 0;
+    // How much of the run is purchases: each costs what its button and the panel's refresh cost.
+    state.counters["buysPerGameSecond"] =
+        static_cast<double>(buys) / (gameSeconds * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FastForwardGreedy)->Arg(600)->Arg(3600)->Iterations(1)->Unit(benchmark::kMillisecond);
 

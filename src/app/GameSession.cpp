@@ -199,48 +199,52 @@ PressResult GameSession::Click(const std::string& name, std::string* whyNot) {
     UiSystem* ui = UiSystem::TryInstance();
     if (!ui) return PressResult::NotFound;
     // The exact name first; otherwise the button whose name differs only in case.
-    std::string actual = name;
-    if (!ui->FindButton(name)) {
-        actual.clear();
-        m_scene->ForEachOfType<Button>(
-            [&](const Button& button) {
-                if (actual.empty() && SameIgnoringCase(button.GetGameObject().Name(), name))
-                    actual = button.GetGameObject().Name();
-            },
-            true);
-        if (actual.empty()) return PressResult::NotFound;
-    }
+    if (Button* exact = ui->FindButton(name)) return ClickButton(*ui, *exact, name, whyNot);
+    std::string actual;
+    m_scene->ForEachOfType<Button>(
+        [&](const Button& button) {
+            if (actual.empty() && SameIgnoringCase(button.GetGameObject().Name(), name))
+                actual = button.GetGameObject().Name();
+        },
+        true);
+    Button* button = actual.empty() ? nullptr : ui->FindButton(actual);
+    return button ? ClickButton(*ui, *button, actual, whyNot) : PressResult::NotFound;
+}
+
+PressResult GameSession::ClickButton(UiSystem& ui, Button& button, const std::string& name,
+                                     std::string* whyNot) {
     // An upgrade button says why it bought nothing as a purchase would; the reason is taken before the
     // press changes anything.
-    const Button* button = ui->FindButton(actual);
-    const IncrementalButtonSetter* setter =
-        button ? button->GetGameObject().GetComponent<IncrementalButtonSetter>() : nullptr;
+    const IncrementalButtonSetter* setter = button.GetGameObject().GetComponent<IncrementalButtonSetter>();
     const IncrementalManager* upgrades = IncrementalManager::TryInstance();
     std::string reason;
     int before = 0;
     if (setter && upgrades) {
-        reason = WhyNotBuyable(setter->GetDataType());
+        if (whyNot) reason = WhyNotBuyable(setter->GetDataType());
         before = upgrades->GetLevel(setter->GetDataType());
     }
-    // A tap on the button's centre would land on an ad that covers it.
-    if (const Button* target = ui->FindButton(actual); target && ui->Check(*target) == PressResult::Clicked) {
-        const Vector2 centre = RectTransform::ScreenRectOf(target->GetGameObject()).Center();
+    PressResult result = ui.Check(button);
+    if (result == PressResult::Clicked) {
+        // A tap on the button's centre would land on an ad that covers it.
+        const Vector2 centre = RectTransform::ScreenRectOf(button.GetGameObject()).Center();
         const AdLayout layout = KelsoAds::Network().Layout(m_scene->GetScreen());
         const AdScreen screen = KelsoAds::Network().Screen();
         if (screen.FullScreen() || (screen.bannerShown && layout.banner.Contains(centre))) {
-            if (whyNot) *whyNot = actual + " is covered by an ad";
+            if (whyNot) *whyNot = name + " is covered by an ad";
             return PressResult::Hidden;
         }
+        ui.Click(button);
+    } else {
+        result = ui.PressButton(name);  // another button of that name may take the press
     }
-    const PressResult result = ui->PressButton(actual);
     if (!whyNot) return result;
     if (result == PressResult::Hidden)
-        *whyNot = reason.empty() ? actual + " is hidden" : reason;
+        *whyNot = reason.empty() ? name + " is hidden" : reason;
     else if (result == PressResult::NotInteractable)
-        *whyNot = reason.empty() ? actual + " is locked" : reason;
+        *whyNot = reason.empty() ? name + " is locked" : reason;
     else if (result == PressResult::Clicked && setter && upgrades &&
              upgrades->GetLevel(setter->GetDataType()) == before)
-        *whyNot = reason.empty() ? actual + " bought nothing" : reason;
+        *whyNot = reason.empty() ? name + " bought nothing" : reason;
     return result;
 }
 
@@ -345,7 +349,7 @@ bool GameSession::Buy(DataType type, std::string* whyNot) {
                 *whyNot = std::string(DataTypeName(type)) + " is offered for a video: click it to watch";
             return false;
         }
-        Click(button);
+        ClickButton(*ui, *found, button, nullptr);
         return upgrades->GetLevel(type) > before || fail();
     }
     Cost price("currency_0");

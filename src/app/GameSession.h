@@ -136,6 +136,8 @@ public:
     static void ClearStop() { s_stopSignal = 0; }
 
 private:
+    /// Click's work once the button is found: `button` is the first shown one named `name`.
+    PressResult ClickButton(UiSystem& ui, Button& button, const std::string& name, std::string* whyNot);
     void OnFrameEnded();
     bool ShouldStop() const { return s_stopSignal != 0; }
 

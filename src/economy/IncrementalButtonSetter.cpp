@@ -13,6 +13,7 @@
 #include "core/RemoteKey.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalButtonModeManager.h"
+#include "economy/IncrementalCanvasController.h"
 #include "economy/IncrementalManager.h"
 #include "economy/NumberConverter.h"
 #include "platform/base/Log.h"
@@ -304,7 +305,16 @@ void IncrementalButtonSetter::TryUpgrade() {
     if (!incremental || !wallet) return;
     // The price of the level being bought, even when a level changed without a refresh since.
     _cost.ChangeCost(incremental->GetCurrentCost(m_dataType));
-    if (wallet->TryBuy(_cost, BUY_TYPE)) incremental->IncreaseLevel(m_dataType);
+    IncrementalCanvasController* panel = nullptr;
+    for (const GameObject* o = &GetGameObject(); o && !panel; o = o->Parent())
+        panel = o->GetComponent<IncrementalCanvasController>();
+    bool bought = false;
+    {
+        IncrementalCanvasController::RefreshHold hold(panel);
+        bought = wallet->TryBuy(_cost, BUY_TYPE);
+        if (bought) hold.Drop();  // the level's own refresh follows at once
+    }
+    if (bought) incremental->IncreaseLevel(m_dataType);
 }
 
 void IncrementalButtonSetter::PlayRewarded() {

@@ -167,7 +167,25 @@ void IncrementalCanvasController::UnsubscribePlayerSpawn() {
     if (Unsubscribe undo = std::exchange(m_playerSpawnSubscription, nullptr)) undo();
 }
 
+IncrementalCanvasController::RefreshHold::RefreshHold(IncrementalCanvasController* panel) : m_panel(panel) {
+    if (panel) ++panel->m_refreshHolds;
+}
+
+IncrementalCanvasController::RefreshHold::~RefreshHold() {
+    IncrementalCanvasController* panel = m_panel.Get();
+    if (!panel || --panel->m_refreshHolds > 0 || !std::exchange(panel->m_refreshPending, false)) return;
+    panel->RefreshAll();
+}
+
+void IncrementalCanvasController::RefreshHold::Drop() {
+    if (IncrementalCanvasController* panel = m_panel.Get()) panel->m_refreshPending = false;
+}
+
 void IncrementalCanvasController::RefreshAll() {
+    if (m_refreshHolds > 0) {
+        m_refreshPending = true;
+        return;
+    }
     CollectButtons();
     // A refresh may hide or show a button (and so change subscriptions), never the list itself; walking
     // by index keeps the walk safe all the same, without copying the list at every payment.

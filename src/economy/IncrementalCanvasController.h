@@ -50,8 +50,26 @@ public:
     void OnPlayerSpawn();
     /// A new player squad: follows its roster's OnPlayerSpawn (and no longer an earlier roster's).
     void OnCharacterSpawn();
-    /// Calls SetButton on every button, in array order, then lays the shown ones out.
+    /// Calls SetButton on every button, in array order, then lays the shown ones out (once, at the end,
+    /// while a RefreshHold is held).
     void RefreshAll();
+
+    /// Holds the panel's refreshes while a purchase pays: paying asks for one that would show the money
+    /// paid against the old price, and raising the level right after asks for its own. Dropped, the
+    /// held refreshes are dropped with it; otherwise the buttons are refreshed once, when the last hold
+    /// ends.
+    class RefreshHold {
+    public:
+        explicit RefreshHold(IncrementalCanvasController* panel);
+        ~RefreshHold();
+        RefreshHold(const RefreshHold&) = delete;
+        RefreshHold& operator=(const RefreshHold&) = delete;
+        /// Forgets the refreshes asked for so far: a refresh to come covers them.
+        void Drop();
+
+    private:
+        Ref<IncrementalCanvasController> m_panel;
+    };
     /// Puts the shown buttons evenly in the row (nothing moves while the same ones show).
     void LayOutButtons();
 
@@ -110,6 +128,8 @@ private:
     std::string m_skillButtonName;
     Unsubscribe m_characterSpawnSubscription;
     Unsubscribe m_playerSpawnSubscription;
+    int m_refreshHolds = 0;
+    bool m_refreshPending = false;
 };
 
 }  // namespace heave

@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace heave {
@@ -32,7 +31,10 @@ constexpr int SIGNIFICANT_DIGITS = 15;
 std::string FormatOptionalDigits(double value, int decimals) {
     if (value == 0) return {};
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.*e", SIGNIFICANT_DIGITS - 1, value);
+    // Exactly what printf's "%.*e" writes (both round correctly), at a fraction of its cost.
+    *std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific,
+                   SIGNIFICANT_DIGITS - 1)
+         .ptr = '\0';
 
     // buffer is "d.dddddddddddddde±XX": collect the digits and the exponent.
     std::string digits;

@@ -222,6 +222,39 @@ TEST_F(UpgradePanelTest, AnUpgradeOrADiscountRefreshesEveryButton) {
     EXPECT_EQ(PriceOf(DataType::NewWorker), "4");
 }
 
+// A purchase pays, then raises a level, and each asks for a refresh: the panel refreshes once, for what
+// the purchase left. Holds nest, a dropped hold refreshes nothing, and one outliving its panel does nothing.
+TEST_F(UpgradePanelTest, APurchaseRefreshesThePanelOnceForWhatItLeft) {
+    Build();
+    wallet->AddMoney(10, "OnHit");  // Power (6) is affordable once, not twice
+    ASSERT_EQ(Press("PowerButton"), PressResult::Clicked);
+    EXPECT_EQ(model->GetLevel(DataType::Power), 1);
+    EXPECT_EQ(PriceOf(DataType::Power), std::to_string(model->GetCurrentCost(DataType::Power)));
+    EXPECT_EQ(Looks()["Power"], "unaffordable");
+    EXPECT_EQ(Looks()["NewWorker"], "affordable") << "4 of 4 left";
+
+    {
+        const IncrementalCanvasController::RefreshHold outer(panel);
+        {
+            const IncrementalCanvasController::RefreshHold inner(panel);
+            wallet->AddMoney(100, "OnHit");
+        }
+        EXPECT_EQ(Looks()["Power"], "unaffordable") << "still held by the outer hold";
+    }
+    EXPECT_EQ(Looks()["Power"], "affordable");
+    {
+        IncrementalCanvasController::RefreshHold dropped(panel);
+        wallet->AddMoney(-100, "Debug");
+        dropped.Drop();
+    }
+    EXPECT_EQ(Looks()["Power"], "affordable") << "a dropped hold refreshes nothing";
+
+    std::optional<IncrementalCanvasController::RefreshHold> orphan(panel);
+    scene.Destroy(&panel->GetGameObject());
+    scene.Step();
+    orphan.reset();  // the panel is gone: nothing to refresh, nothing touched
+}
+
 TEST_F(UpgradePanelTest, FollowsTheRosterOfTheCurrentSquadOnly) {
     Event<> firstRoster;
     Event<> secondRoster;

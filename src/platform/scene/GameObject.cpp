@@ -11,15 +11,17 @@ GameObject::GameObject(Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->m_parent)
-        if (!o->m_activeSelf) return false;
-    return true;
+void GameObject::UpdateActiveInHierarchy() {
+    const bool active = m_activeSelf && (!m_parent || m_parent->m_activeInHierarchy);
+    if (active == m_activeInHierarchy) return;  // then its children are unchanged too
+    m_activeInHierarchy = active;
+    for (GameObject* child : m_children) child->UpdateActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
+    UpdateActiveInHierarchy();
     m_scene->RefreshActivation(*this);
 }
 
@@ -35,6 +37,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     }
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);
+    UpdateActiveInHierarchy();
     if (keepWorld) {
         m_transform.SetPosition(worldPos);
         m_transform.SetRotation(worldRot);

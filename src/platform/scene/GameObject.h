@@ -29,7 +29,8 @@ public:
     const Transform& GetTransform() const { return m_transform; }
 
     bool ActiveSelf() const { return m_activeSelf; }
-    bool ActiveInHierarchy() const;
+    /// Kept up to date by SetActive and SetParent: asked for every object of a type query.
+    bool ActiveInHierarchy() const { return m_activeInHierarchy; }
     /// Activating or deactivating runs OnEnable / OnDisable on this object and its children at once.
     void SetActive(bool active);
     bool IsDestroyed() const { return m_destroyed; }
@@ -114,6 +115,7 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    void UpdateActiveInHierarchy();
 
     void Attach(std::unique_ptr<Component> component);
     template <class T>
@@ -127,6 +129,7 @@ private:
     std::uint64_t m_serial = 0;
     std::string m_name;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;  // active itself and all its parents
     bool m_destroyed = false;
     GameObject* m_parent = nullptr;
     std::vector<GameObject*> m_children;

@@ -100,6 +100,7 @@ GameObject* Scene::Instantiate(const nlohmann::json& objectTemplate, GameObject*
         GameObject* object = CreateObject(ObjectTemplate::Name(data), under);
         const std::string& name = object->Name();
         object->m_activeSelf = ObjectTemplate::Active(data, name);
+        object->UpdateActiveInHierarchy();
         Transform& t = object->GetTransform();
         t.SetLocalPosition(ObjectTemplate::Vector(data, "position", Vector3::Zero(), name));
         t.SetLocalEulerAngles(ObjectTemplate::Vector(data, "rotation", Vector3::Zero(), name));

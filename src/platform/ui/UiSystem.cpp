@@ -102,15 +102,15 @@ bool UiSystem::IsShown(const GameObject& object) {
 Component* UiSystem::RaycastAt(Vector2 screenPoint) const {
     Component* top = nullptr;
     int topOrder = 0;
+    // `candidate` catches presses; the cheap tests come first, the walks up the tree last.
     const auto consider = [&](Component& candidate) {
-        if (!CatchesPresses(candidate)) return;
         GameObject& object = candidate.GetGameObject();
         if (top && &top->GetGameObject() == &object) {
             if (candidate.Serial() > top->Serial()) top = &candidate;
             return;
         }
+        if (object.IsDestroyed() || !RectTransform::ScreenRectOf(object).Contains(screenPoint)) return;
         if (!IsShown(object) || !CanvasGroup::EffectiveBlocksRaycasts(object)) return;
-        if (!RectTransform::ScreenRectOf(object).Contains(screenPoint)) return;
         if (Rect clip; RectMask::ClipOf(object, clip) && !clip.Contains(screenPoint)) return;
         const int order = Canvas::Of(object)->EffectiveSortOrder();
         if (top && (order < topOrder || (order == topOrder && object.DrawsBefore(top->GetGameObject()))))
@@ -123,7 +123,9 @@ Component* UiSystem::RaycastAt(Vector2 screenPoint) const {
         topOrder = order;
     };
     const Scene& scene = GetScene();
-    scene.ForEachOfType<Graphic>([&](Graphic& graphic) { consider(graphic); });
+    scene.ForEachOfType<Graphic>([&](Graphic& graphic) {
+        if (graphic.Enabled() && graphic.RaycastTarget()) consider(graphic);
+    });
     scene.ForEachOfType<Button>([&](Button& button) { consider(button); });
     return top;
 }
@@ -151,10 +153,17 @@ std::vector<Button*> UiSystem::ButtonsNamed(const std::string& name) const {
 }
 
 Button* UiSystem::FindButton(const std::string& name) const {
-    const std::vector<Button*> found = ButtonsNamed(name);
-    for (Button* b : found)
-        if (IsShown(b->GetGameObject())) return b;
-    return found.empty() ? nullptr : found.front();
+    Button* first = nullptr;
+    Button* shown = nullptr;
+    GetScene().ForEachOfType<Button>(
+        [&](Button& b) {
+            const GameObject& object = b.GetGameObject();
+            if (shown || object.IsDestroyed() || object.Name() != name) return;
+            if (!first) first = &b;
+            if (IsShown(object)) shown = &b;
+        },
+        true);
+    return shown ? shown : first;
 }
 
 PressResult UiSystem::PressButton(const std::string& name) {
@@ -164,17 +173,21 @@ PressResult UiSystem::PressButton(const std::string& name) {
     for (Button* b : found) {
         const PressResult result = Check(*b);
         if (result == PressResult::Clicked) {
-            Ref<Button> pressed(b);
-            Press(*b);
-            if (Button* still = pressed.Get()) {
-                m_pressed = nullptr;
-                still->onPointerUp();
-            }
+            Click(*b);
             return PressResult::Clicked;
         }
         if (result == PressResult::NotInteractable) best = result;
     }
     return best;
+}
+
+void UiSystem::Click(Button& button) {
+    Ref<Button> pressed(&button);
+    Press(button);
+    if (Button* still = pressed.Get()) {
+        m_pressed = nullptr;
+        still->onPointerUp();
+    }
 }
 
 void UiSystem::Press(Button& button) {

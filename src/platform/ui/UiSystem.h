@@ -57,6 +57,9 @@ public:
     PressResult PressButton(const std::string& name);
     /// What PressButton would answer for this button, without pressing it.
     PressResult Check(const Button& button) const;
+    /// Presses a button Check said can be clicked, as PressButton does: onPointerDown, onClick and
+    /// onPointerUp.
+    void Click(Button& button);
     /// The first button with this name (shown ones first), inactive ones included; null when none.
     Button* FindButton(const std::string& name) const;
 
