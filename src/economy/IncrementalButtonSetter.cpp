@@ -135,12 +135,21 @@ void IncrementalButtonSetter::SetButton(DataType /*type*/) {
     _times = data ? data->times : 0;
     _activeLevel = incremental->GetLevel(m_dataType);
     const long long shownLevel = static_cast<long long>(_activeLevel) + 1;
-    SetText(m_levelText.Get(), fmt::format(fmt::runtime(LEVEL_TEXT_FORMAT), shownLevel));
+    // Refreshes follow every payment; the texts are formatted again only when their numbers change.
+    if (shownLevel != m_levelTextOf) {
+        m_levelTextOf = shownLevel;
+        m_levelTextCache = fmt::format(fmt::runtime(LEVEL_TEXT_FORMAT), shownLevel);
+    }
+    SetText(m_levelText.Get(), m_levelTextCache);
 
     const int cost = incremental->GetCurrentCost(m_dataType);
     const int baseCost = incremental->GetCurrentBaseCost(m_dataType);
     _cost.ChangeCost(cost);
-    SetText(m_moneyText.Get(), FormatPrice(cost));
+    if (cost != m_priceTextOf || m_priceTextCache.empty()) {
+        m_priceTextOf = cost;
+        m_priceTextCache = FormatPrice(cost);
+    }
+    SetText(m_moneyText.Get(), m_priceTextCache);
     ShowDiscount(cost, baseCost);
 
     const bool canBuy = CanPay();
@@ -390,7 +399,7 @@ std::string_view IncrementalButtonSetter::GetLook() const {
 }
 
 void IncrementalButtonSetter::SetText(Text* text, const std::string& value) const {
-    if (text) text->SetText(value);
+    if (text && text->GetText() != value) text->SetText(value);
 }
 
 void IncrementalButtonSetter::SetShown(GameObject* object, bool shown) {

@@ -180,6 +180,10 @@ private:
     View _viewType = View::NotEnough;
     std::string _rewardType;
     int _activeLevel = 0;
+    long long m_levelTextOf = -1;  // the level m_levelTextCache reads
+    std::string m_levelTextCache;
+    int m_priceTextOf = 0;  // the price m_priceTextCache reads
+    std::string m_priceTextCache;
     int _times = 0;
     bool _isRewarded = false;
     bool _passive = true;  // unaffordable until the first refresh says otherwise

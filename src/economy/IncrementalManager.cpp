@@ -1,5 +1,6 @@
 #include "economy/IncrementalManager.h"
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -136,13 +137,29 @@ std::string IncrementalManager::GetPrefString(DataType type) {
     return std::string(DataTypeName(type)) + PREF_SUFFIX;
 }
 
+namespace {
+
+// The level keys, made once: levels are read at every refresh of the upgrade panel.
+std::string_view LevelKey(DataType type) {
+    static const std::array<std::string, ALL_DATA_TYPES.size()> KEYS = [] {
+        std::array<std::string, ALL_DATA_TYPES.size()> keys;
+        for (DataType t : ALL_DATA_TYPES)
+            keys[static_cast<std::size_t>(t)] = IncrementalManager::GetPrefString(t);
+        return keys;
+    }();
+    const auto index = static_cast<std::size_t>(type);
+    return index < KEYS.size() ? std::string_view(KEYS[index]) : std::string_view();
+}
+
+}  // namespace
+
 int IncrementalManager::GetLevel(DataType type) const {
-    const int stored = PlayerPrefs::GetInt(GetPrefString(type), 0);
+    const int stored = PlayerPrefs::GetInt(LevelKey(type), 0);
     return stored < 0 ? 0 : stored;
 }
 
 void IncrementalManager::SetLevel(int newLevel, DataType type) {
-    PlayerPrefs::SetInt(GetPrefString(type), newLevel);
+    PlayerPrefs::SetInt(LevelKey(type), newLevel);
 }
 
 void IncrementalManager::IncreaseLevel(DataType type) {

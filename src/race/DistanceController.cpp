@@ -40,7 +40,11 @@ Vector3 DistanceController::GetDistance() {
     const Vector3 d = GetTransform().Position() - StartPosition;
     const float total = _totalDistance + d.z;
     SetPref(total);
-    if (Text* label = DistanceText()) label->SetText(FormatDistance(total));
+    // Read every frame, written again only when the whole metres change.
+    if (Text* label = DistanceText(); label && std::trunc(total) != m_shownMetres) {
+        m_shownMetres = std::trunc(total);
+        label->SetText(FormatDistance(total));
+    }
     return d;
 }
 
@@ -75,6 +79,7 @@ Text* DistanceController::DistanceText() {
 
 void DistanceController::SetDistanceText(Text* text) {
     m_distanceText = text;
+    m_shownMetres = std::numeric_limits<float>::quiet_NaN();
     _textLookedUp = true;
 }
 

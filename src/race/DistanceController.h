@@ -3,6 +3,7 @@
 // earlier runs plus the distance since this run's start position. Shown on a label, stored under
 // "DistancePref" and fed to the distance achievement channel on every reading.
 
+#include <limits>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -63,6 +64,7 @@ private:
     Ref<Text> m_distanceText;
     std::string m_distanceTextName;
     bool _textLookedUp = false;
+    float m_shownMetres = std::numeric_limits<float>::quiet_NaN();  // what the label reads; NaN: nothing yet
 };
 
 }  // namespace heave
