@@ -89,6 +89,7 @@ void IncrementalManager::Awake() {
 // Every type needs one usable record: a document that lacks one takes the default document's, and a
 // record with no levels (`times` < 1, which the value formulas divide by) gets one level.
 void IncrementalManager::LoadData() {
+    m_recordsIndexed = false;
     _incrementalDataList =
         DataManager::InitSerializable<IncrementalDataList>(RemoteKey::INCREMENTAL_DATAS, DATA_DOCUMENT);
     DropNegativeRecords(_incrementalDataList, "the tuning");
@@ -125,9 +126,26 @@ void IncrementalManager::LoadData() {
             data.times = 1;
         }
     }
+
+    // Each type's first record, as the search below finds it: asked at every refresh of the panel.
+    for (DataType type : ALL_DATA_TYPES) {
+        m_recordOf[static_cast<std::size_t>(type)] = -1;
+        const auto& records = _incrementalDataList.incrementalDataList;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i].GetDataType() == type) {
+                m_recordOf[static_cast<std::size_t>(type)] = static_cast<int>(i);
+                break;
+            }
+    }
+    m_recordsIndexed = true;
 }
 
 const IncrementalData* IncrementalManager::GetData(DataType type) const {
+    if (const auto index = static_cast<std::size_t>(type); m_recordsIndexed && index < m_recordOf.size()) {
+        const int record = m_recordOf[index];
+        return record < 0 ? nullptr
+                          : &_incrementalDataList.incrementalDataList[static_cast<std::size_t>(record)];
+    }
     for (const IncrementalData& data : _incrementalDataList.incrementalDataList)
         if (data.GetDataType() == type) return &data;
     return nullptr;

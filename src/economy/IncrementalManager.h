@@ -6,6 +6,7 @@
 // Prices are ints that saturate: a price past 2147483647 is 2147483647, a price below 0 is 0, and a
 // level never wraps past the largest int. Stored levels below 0 read as 0.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,6 +94,8 @@ private:
     int PriceOf(const IncrementalData& data, long long level, float discount) const;
 
     IncrementalDataList _incrementalDataList;
+    std::array<int, ALL_DATA_TYPES.size()> m_recordOf{};  // index of each type's record; -1: none
+    bool m_recordsIndexed = false;                        // m_recordOf matches the list
     float _discount = 1.0f;
     ULogger m_logger{"IncrementalManager", true};
 };
