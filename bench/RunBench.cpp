@@ -1,6 +1,6 @@
 // Whole runs: a game played fast-forward from a fresh install by a greedy auto-tapping player (game
-// seconds per wall second, for ten minutes, an hour and three hours of play), and a session's cold start on a fresh
-// save folder (start-up, the first frame and the save, without the process's own start).
+// seconds per wall second, for ten minutes, an hour and three hours of play), and a session's cold start on a
+// fresh save folder (start-up, the first frame and the save, without the process's own start).
 
 #include <chrono>
 #include <cstdint>
@@ -65,7 +65,12 @@ void BM_FastForwardGreedy(benchmark::State& state) {
     state.counters["buysPerGameSecond"] =
         static_cast<double>(buys) / (gameSeconds * static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_FastForwardGreedy)->Arg(600)->Arg(3600)->Arg(10800)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastForwardGreedy)
+    ->Arg(600)
+    ->Arg(3600)
+    ->Arg(10800)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ColdStartSession(benchmark::State& state) {
     Log::SetConsoleEnabled(false);

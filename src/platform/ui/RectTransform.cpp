@@ -1,7 +1,9 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -85,11 +87,43 @@ Frame Place(const Frame& parent, const Layout& l, Vector3 localScale) {
     return f;
 }
 
-Frame FrameOf(const GameObject& object) {
+Frame Compute(const GameObject& object) {
     // A root canvas fills the screen whatever its own layout says.
     if (const auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
         return ScreenFrame(canvas->ScaleFactor());
     return Place(ParentFrame(object), LayoutOf(object), object.GetTransform().LocalScale());
+}
+
+}  // namespace
+
+struct RectTransform::FrameMemo::Slot {
+    const GameObject* Object = nullptr;
+    std::uint32_t Generation = 0;  // the memo it was filled under; older slots are empty
+    Frame Placed;
+};
+
+namespace {
+
+// The game runs on one thread: one table serves every memo, each starting a new generation.
+std::array<RectTransform::FrameMemo::Slot, 256> g_slots;
+std::uint32_t g_generation = 0;
+bool g_remembering = false;
+
+Frame FrameOf(const GameObject& object) {
+    if (!g_remembering) return Compute(object);
+    // Open addressing on the object's address; a crowded neighbourhood just computes.
+    const auto hash = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(&object) >> 4);
+    for (std::size_t probe = 0; probe < 8; ++probe) {
+        RectTransform::FrameMemo::Slot& slot = g_slots[(hash + probe) & (g_slots.size() - 1)];
+        if (slot.Generation == g_generation && slot.Object == &object) return slot.Placed;
+        if (slot.Generation != g_generation) {
+            const Frame placed = Compute(object);
+            // Placing the parents on the way up may have taken this slot.
+            if (slot.Generation != g_generation) slot = {&object, g_generation, placed};
+            return placed;
+        }
+    }
+    return Compute(object);
 }
 
 Rect ToScreen(const Frame& f) {
@@ -138,6 +172,19 @@ Rect RectTransform::ScreenRect() const {
 
 Rect RectTransform::ScreenRectOf(const GameObject& object) {
     return ToScreen(FrameOf(object));
+}
+
+RectTransform::FrameMemo::FrameMemo() : m_owner(!g_remembering) {
+    if (!m_owner) return;       // an outer memo is remembering already
+    if (++g_generation == 0) {  // wrapped: forget every slot for real once
+        g_slots.fill(Slot{});
+        g_generation = 1;
+    }
+    g_remembering = true;
+}
+
+RectTransform::FrameMemo::~FrameMemo() {
+    if (m_owner) g_remembering = false;
 }
 
 void RectTransform::SetScreenPosition(Vector2 screenPoint) {

@@ -64,6 +64,20 @@ public:
     /// The screen rectangle of any object: its RectTransform's, or its parent's filled when it has none.
     static Rect ScreenRectOf(const GameObject& object);
 
+    /// While one lives, the placements worked out are remembered, so that a walk over many elements (a
+    /// hit test) places their shared parents once. Nothing may move while it lives.
+    class FrameMemo {
+    public:
+        FrameMemo();
+        ~FrameMemo();
+        FrameMemo(const FrameMemo&) = delete;
+        FrameMemo& operator=(const FrameMemo&) = delete;
+        struct Slot;
+
+    private:
+        bool m_owner;  // the outermost memo, which the remembering ends with
+    };
+
     /// Keys: "anchorMin", "anchorMax", "anchor" (both at once), "pivot", "sizeDelta", "anchoredPosition";
     /// each a pair [x, y].
     void Configure(const nlohmann::json& data) override;

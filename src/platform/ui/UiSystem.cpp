@@ -100,6 +100,7 @@ bool UiSystem::IsShown(const GameObject& object) {
 // is the one on the highest sort order, and of those the last in draw order. An object's target is its
 // last component that catches presses.
 Component* UiSystem::RaycastAt(Vector2 screenPoint) const {
+    const RectTransform::FrameMemo memo;  // the candidates share their parents: each is placed once
     Component* top = nullptr;
     int topOrder = 0;
     // `candidate` catches presses; the cheap tests come first, the walks up the tree last.

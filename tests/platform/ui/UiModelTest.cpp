@@ -243,6 +243,31 @@ TEST_F(UiModelTest, NestedRectsFollowTheirParentsSizeAndScale) {
     ExpectRect(fill->ScreenRect(), {120, 430, 300, 50});
 }
 
+// A hit test walks many elements under a memo of their placements: inside it every rectangle is the one
+// worked out without it, the memo nests, and once it ends a moved element is placed anew.
+TEST_F(UiModelTest, PlacementsRememberedDuringAWalkAreTheComputedOnes) {
+    Canvas* canvas = MakeCanvas("Hud");
+    RectTransform* panel = MakeElement("Panel", &canvas->GetGameObject(), {0, 0}, {400, 400});
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 300; ++i) {  // more than the memo holds
+        RectTransform* cell = MakeElement("Cell", &panel->GetGameObject(), {float(i % 20) * 10, 0}, {10, 10});
+        cell->SetAnchor({0, 0});
+        cells.push_back(cell);
+    }
+    std::vector<Rect> plain;
+    for (const RectTransform* cell : cells) plain.push_back(cell->ScreenRect());
+    {
+        const RectTransform::FrameMemo memo;
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t i = 0; i < cells.size(); ++i) ExpectRect(cells[i]->ScreenRect(), plain[i]);
+        const RectTransform::FrameMemo inner;
+        ExpectRect(panel->ScreenRect(), {340, 760, 400, 400});
+    }
+    panel->SetAnchoredPosition({100, 0});
+    const RectTransform::FrameMemo later;
+    ExpectRect(cells.front()->ScreenRect(), {plain.front().x + 100, plain.front().y, 10, 10});
+}
+
 TEST_F(UiModelTest, RootCanvasFillsTheScreenWhateverItsOwnLayoutSays) {
     Canvas* canvas = MakeCanvas("Hud");
     auto* rt = canvas->GetGameObject().AddComponent<RectTransform>();
