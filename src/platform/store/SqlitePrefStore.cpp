@@ -169,13 +169,16 @@ struct SqlitePrefStore::Database {
         if (version != 0)
             if (OpenStatus loaded = LoadChecked(file, version, values); loaded.Kind != Fault::None)
                 return loaded;
+        // A new file holds nothing to lose while it is set up: no syncs until its schema stands (a file
+        // cut short then reads as broken and is put aside like any other).
+        if (version == 0 && (rc = Exec("PRAGMA synchronous=OFF")) != SQLITE_OK) return Failure(rc);
         std::string text;
         if ((rc = QueryText("PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return Failure(rc);
         if (text != "wal")
             Log::Warning("Preference file {} uses journal mode {}: WAL is not available", file.string(),
                          text);
-        if ((rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Failure(rc);
         if (version == 0 && (rc = CreateSchema()) != SQLITE_OK) return Failure(rc);
+        if ((rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Failure(rc);
         if (version == OLDEST_SCHEMA_VERSION && (rc = Upgrade(values)) != SQLITE_OK) return Failure(rc);
         return PrepareStatements();
     }
@@ -220,6 +223,10 @@ struct SqlitePrefStore::Database {
     bool CopyTo(const fs::path& target, std::string& error) {
         sqlite3* copy = nullptr;
         int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // A fresh scratch file that only counts once renamed: no journal and no syncs while it is
+        // written, one sync of the whole file at the end (SyncFile) before the rename.
+        if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_backup* backup = sqlite3_backup_init(copy, "main", Handle, "main");
             if (backup) {
@@ -233,7 +240,20 @@ struct SqlitePrefStore::Database {
         if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) error = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
         sqlite3_close_v2(copy);
+        if (rc == SQLITE_OK && !SyncFile(target)) {
+            error = "the copy could not be written to the disk";
+            return false;
+        }
         return rc == SQLITE_OK;
+    }
+
+    /// Flushes a closed file's contents to the disk.
+    static bool SyncFile(const fs::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool synced = ::fdatasync(fd) == 0;
+        ::close(fd);
+        return synced;
     }
 
 private:
