@@ -67,9 +67,14 @@
 #include "rivals/RivalDebugCanvasController.h"
 #include "rivals/RivalManager.h"
 #include "rivals/SquadRivalController.h"
+#include "skills/CheerleaderController.h"
 #include "skills/FillImageWText.h"
+#include "skills/SkillActiveButtonController.h"
+#include "skills/SkillActivePanelController.h"
+#include "skills/SkillButtonComponent.h"
 #include "skills/SkillFillImageComponent.h"
 #include "skills/SkillManager.h"
+#include "skills/SkillOfferUIController.h"
 #include "skills/TimeManager.h"
 #include "ui/Blink.h"
 #include "ui/ConfettiUiController.h"
@@ -167,6 +172,12 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<ButtonAnimator>("ButtonAnimator");
     ComponentRegistry::Register<TimeManager>("TimeManager");
     ComponentRegistry::Register<SkillManager>("SkillManager");
+    // The skills on screen: the panel's buttons, the offer screen's cards, the cheerleaders.
+    ComponentRegistry::Register<SkillActivePanelController>("SkillActivePanelController");
+    ComponentRegistry::Register<SkillActiveButtonController>("SkillActiveButtonController");
+    ComponentRegistry::Register<SkillOfferUIController>("SkillOfferUIController");
+    ComponentRegistry::Register<SkillButtonComponent>("SkillButtonComponent");
+    ComponentRegistry::Register<CheerleaderController>("CheerleaderController");
     ComponentRegistry::Register<ReturningUserManager>("ReturningUserManager");
     ComponentRegistry::Register<AdManager>("AdManager");
     ComponentRegistry::Register<AdUtility>("AdUtility");

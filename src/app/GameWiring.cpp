@@ -357,7 +357,7 @@ std::vector<Wiring::Row> Rows() {
                     if (RivalManager* rivals = Partner<RivalManager>(table))
                         rivals->OnSegmentUpgrade(segment);
                 }),
-        W::Wait(&LevelTableManager::SegmentCompleteOnCompleted, "offers"),
+        W::Wait(&LevelTableManager::NewLeagueOfferControllerShow, "offers: the new-league window"),
         W::Bind(&Road::GetSkillOfferDistance,
                 [](Road& road) {
                     SkillManager* skills = road.GetScene().TryGet<SkillManager>();

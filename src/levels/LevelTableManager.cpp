@@ -34,6 +34,9 @@ std::optional<int> RaiseIntoLine(const LevelTableRowSerializable& row, int level
 
 void LevelTableManager::Awake() {
     DataStore();
+    _segmentCompleteOffer = std::make_unique<SegmentCompleteOfferController>(
+        *this, GetUIDelay(),
+        [this](const NewLeagueAchievedUIData& data) { NewLeagueOfferControllerShow(data); });
 }
 
 const LevelTableDataStore& LevelTableManager::DataStore() const {
@@ -257,7 +260,7 @@ void LevelTableManager::OnSegmentUpgrade() {
     const int segment = current + 1;
     SetCarSegmentPref(segment);
     const double reward = GetNewSegmentReward();
-    SegmentCompleteOnCompleted(reward, segment);
+    if (_segmentCompleteOffer) _segmentCompleteOffer->OnCompleted(reward, segment);
     if (IncrementalManager* incremental = GetIncrementalManager()) incremental->SetOptimizedPowerLevel();
     if (ISegmentSquad* squad = GetSquad()) squad->OnSegmentUpgrade(segment);
     RivalManagerOnSegmentUpgrade(segment);

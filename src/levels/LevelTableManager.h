@@ -18,6 +18,7 @@
 
 #include "core/ULogger.h"
 #include "levels/LevelTableDataStore.h"
+#include "levels/SegmentCompleteOfferController.h"
 #include "platform/base/Event.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Hook.h"
@@ -44,9 +45,11 @@ public:
 
     /// RivalManager.OnSegmentUpgrade(segment): the rivals' AI-level cycle restarts for the new league.
     Hook<void(int segment)> RivalManagerOnSegmentUpgrade{this, "RivalManagerOnSegmentUpgrade"};
-    /// SegmentCompleteOfferController.OnCompleted(money, segment): the new-league window, shown after
-    /// GetUIDelay() seconds when money > 0. Waiting: nothing.
-    Hook<void(double money, int segment)> SegmentCompleteOnCompleted{this, "SegmentCompleteOnCompleted"};
+    /// NewLeagueOfferController.Show(data): opens the new-league window with the league's reward, from
+    /// the segment-complete offer GetUIDelay() seconds after a league change that pays something.
+    /// Waiting: nothing.
+    Hook<void(const NewLeagueAchievedUIData& data)> NewLeagueOfferControllerShow{
+        this, "NewLeagueOfferControllerShow"};
 
     /// The table, loaded on first use (at the latest when the manager wakes).
     const LevelTableDataStore& DataStore() const;
@@ -54,6 +57,8 @@ public:
     void SetTable(LevelTableSerializable table);
     int RowCount() const;
     float GetUIDelay() const;
+    /// The new-league window's trigger (made when the manager wakes, with the table's UI delay).
+    SegmentCompleteOfferController* SegmentCompleteOffer() const { return _segmentCompleteOffer.get(); }
     /// The bands the skill-offer checker is built from.
     const std::vector<SkillOfferFrequencySerializable>& GetSkillOfferFrequencies() const;
 
@@ -136,6 +141,7 @@ private:
     bool _warnedLastLeague = false;
     bool _warnedNoRace = false;
     ULogger m_logger{"LevelTableManager", true};
+    std::unique_ptr<SegmentCompleteOfferController> _segmentCompleteOffer;
 };
 
 }  // namespace heave

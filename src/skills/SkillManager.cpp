@@ -1,6 +1,7 @@
 #include "skills/SkillManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -10,10 +11,18 @@
 #include "core/RemoteKey.h"
 #include "core/VornGameManager.h"
 #include "economy/IncrementalCanvasController.h"
+#include "economy/TopBarCanvasController.h"
+#include "leaderboard/LeaderboardScroller.h"
 #include "levels/LevelTableManager.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Time.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "skills/SkillActiveButtonController.h"
+#include "skills/SkillActivePanelController.h"
+#include "skills/SkillFillImageComponent.h"
+#include "skills/SkillOfferUIController.h"
 #include "ui/UiManager.h"
 
 namespace heave {
@@ -42,6 +51,13 @@ std::string_view PhaseName(SkillPhase phase) {
 }
 
 }  // namespace
+
+template <class T>
+T* SkillManager::UiOf() const {
+    // Quietly null: a scene without this screen (a headless test of the skills) plays on without it.
+    UiManager* ui = GetScene().TryGet<UiManager>();
+    return ui ? ui->FindUi<T>() : nullptr;
+}
 
 // ---- the offer rhythm -----------------------------------------------------------------------------------
 
@@ -115,6 +131,7 @@ void SkillManager::Initialize() {
         AddSkill(skill.get());
         skill->Resume();
     }
+    if (SkillActivePanelController* panel = UiOf<SkillActivePanelController>()) panel->Show();
     OnChanged();
 }
 
@@ -164,19 +181,33 @@ void SkillManager::ShowOffers(const std::vector<SkillType>& types) {
         _noThanksAt = Time::UnscaledTime() + std::max(0.0f, delay);
     }
     SetOtherUisVisible(false);
+    if (SkillOfferUIController* screen = UiOf<SkillOfferUIController>()) {
+        const float delay = _noThanksAt >= 0 ? static_cast<float>(_noThanksAt - Time::UnscaledTime()) : 0.0f;
+        screen->Show(_offer, _offerType, _claimAllShown, delay);
+    }
     Log::Info("SkillManager: skill offer {} or {}", SkillTypeName(_offer[0]->GetSkillType()),
               SkillTypeName(_offer[1]->GetSkillType()));
     OnChanged();
 }
 
 void SkillManager::SetOtherUisVisible(bool visible) {
-    UiManager* ui = UiManager::TryInstance();
-    IncrementalCanvasController* panel = ui ? ui->GetUi<IncrementalCanvasController>() : nullptr;
-    if (!panel) return;
-    if (visible)
-        panel->Show();
-    else
-        panel->Hide();
+    // The upgrade panel and the top bar fade like screens; the leaderboard strip is shown by its own
+    // scroller, so its group only turns it clear and lets presses through while the offer is up.
+    const auto screen = [visible](CanvasController* ui) {
+        if (!ui) return;
+        if (visible)
+            ui->Show();
+        else
+            ui->Hide();
+    };
+    screen(UiOf<IncrementalCanvasController>());
+    screen(UiOf<TopBarCanvasController>());
+    if (LeaderboardScroller* board = GetScene().TryGet<LeaderboardScroller>())
+        if (CanvasGroup* group = board->GetGameObject().GetComponent<CanvasGroup>()) {
+            group->SetAlpha(visible ? 1.0f : 0.0f);
+            group->SetBlocksRaycasts(visible);
+            group->SetInteractable(visible);
+        }
 }
 
 void SkillManager::AddSkill(Skill* skill) {
@@ -184,6 +215,7 @@ void SkillManager::AddSkill(Skill* skill) {
     for (const Skill* shown : _panel)
         if (shown->GetSkillType() == skill->GetSkillType()) return;
     _panel.push_back(skill);
+    if (SkillActivePanelController* panel = UiOf<SkillActivePanelController>()) panel->AddSkill(*skill);
     OnChanged();
 }
 
@@ -271,12 +303,30 @@ bool SkillManager::NoThanks() {
 }
 
 void SkillManager::HideOffer() {
+    if (SkillOfferUIController* screen = UiOf<SkillOfferUIController>(); screen && _offerShown)
+        screen->Hide();
     _offerShown = false;
     _claimAllShown = false;
     _noThanksShown = false;
     _noThanksAt = -1;
     SetOtherUisVisible(true);
     OnChanged();
+}
+
+nlohmann::json SkillManager::RingState(const Skill* skill) const {
+    const SkillActivePanelController* panel = UiOf<SkillActivePanelController>();
+    const SkillActiveButtonController* button = panel ? panel->ButtonOf(*skill) : nullptr;
+    if (!button) return nullptr;
+    const SkillFillImageComponent* ring = button->IsActiveRingShown()    ? button->ActiveFill()
+                                          : button->IsPassiveRingShown() ? button->PassiveFill()
+                                                                         : nullptr;
+    const Image* image = ring ? ring->FillImage() : nullptr;
+    if (!image)
+        return nlohmann::json{
+            {"shown", nullptr}, {"fill", nullptr}, {"video", button->IsRewardedViewShown()}};
+    return {{"shown", button->IsActiveRingShown() ? "duration" : "cooldown"},
+            {"fill", std::round(static_cast<double>(image->FillAmount()) * 1000.0) / 1000.0},
+            {"video", button->IsRewardedViewShown()}};
 }
 
 nlohmann::json SkillManager::GetStateJson() const {
@@ -289,6 +339,7 @@ nlohmann::json SkillManager::GetStateJson() const {
             {"onPanel", Contains(skill.get())},
             {"state", PhaseName(skill->Phase())},
             {"remaining", skill->RemainingSeconds()},
+            {"ring", RingState(skill.get())},
         };
     }
     nlohmann::json offer = {{"shown", _offerShown}, {"type", SkillOfferSystemTypeName(_offerType)}};

@@ -94,6 +94,12 @@ private:
     void TakeCard(int index);
     void HideOffer();
     void SetOtherUisVisible(bool visible);
+    /// The ring the skill's panel button shows: {"shown": "duration" | "cooldown" | null, "fill", "video"};
+    /// null without a button.
+    nlohmann::json RingState(const Skill* skill) const;
+    /// The scene's screen of type T (null without a UI manager or such a screen).
+    template <class T>
+    T* UiOf() const;
 
     SquadSkillController _squadSkills;
     std::vector<std::unique_ptr<Skill>> _skills;

@@ -4,6 +4,7 @@
 
 #include "economy/IncrementalManager.h"
 #include "race/SquadUserController.h"
+#include "skills/CheerleaderController.h"
 #include "workers/CharacterManager.h"
 #include "workers/PlayerContainer.h"
 #include "workers/PlayerController.h"
@@ -13,6 +14,26 @@ namespace heave {
 SquadUserController* SquadSkillController::Squad() {
     const CharacterManager* characters = CharacterManager::TryInstance();
     return characters ? characters->CurrentCharacterAs<SquadUserController>() : nullptr;
+}
+
+void SquadSkillController::ShowFigures(int count) {
+    SquadUserController* squad = Squad();
+    if (!squad) return;
+    // Only at a cast and its end: a short walk of the squad's own tree.
+    int index = 0;
+    for (CheerleaderController* figure :
+         squad->GetGameObject().GetComponentsInChildren<CheerleaderController>(true))
+        figure->GetGameObject().SetActive(index++ < count);
+}
+
+void SquadSkillController::ResetCheerleaders() {
+    _cheerleaders = 0;
+    ShowFigures(0);
+}
+
+void SquadSkillController::EnableCheerleaders(int grade) {
+    _cheerleaders = grade + 1;
+    ShowFigures(_cheerleaders);
 }
 
 void SquadSkillController::OnCheerleaderSkillStart(int grade, float effect) {

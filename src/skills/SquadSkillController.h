@@ -15,8 +15,10 @@ public:
     /// The grade of the vehicle the front worker rides, −1 when none.
     int VehicleGrade() const { return _vehicleGrade; }
 
-    void ResetCheerleaders() { _cheerleaders = 0; }
-    void EnableCheerleaders(int grade) { _cheerleaders = grade + 1; }
+    /// Hides every cheerleader figure of the squad.
+    void ResetCheerleaders();
+    /// Shows the squad's first grade + 1 cheerleader figures (grade 0: one), the others hidden.
+    void EnableCheerleaders(int grade);
     void OnCheerleaderSkillStart(int grade, float effect);
     void OnCheerleaderSkillEnd(float effect);
     void OnVehicleSkillStart(int grade, float effect);
@@ -32,6 +34,8 @@ public:
 
 private:
     static SquadUserController* Squad();
+    /// Shows the squad's first `count` figures (in the order of the squad's tree) and hides the rest.
+    static void ShowFigures(int count);
 
     int _cheerleaders = 0;
     int _vehicleGrade = -1;

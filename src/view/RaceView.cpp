@@ -6,6 +6,7 @@
 
 #include "core/Rotator.h"
 #include "input/TapManager.h"
+#include "levels/RoadSignController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -17,6 +18,7 @@
 #include "race/SquadUserController.h"
 #include "race/VehicleModel.h"
 #include "rivals/RivalDebugCanvasController.h"
+#include "skills/CheerleaderController.h"
 #include "view/ObstacleView.h"
 #include "workers/CharacterAnimation.h"
 #include "workers/PlayerController.h"
@@ -87,6 +89,103 @@ void CollectFigure(const CharacterAnimation& figure, std::vector<SceneMark>& mar
     part(0.34f, {1.0f, 0, 1.0f}, VEST);
     part(0.17f, {0.55f, 0, 0.9f}, SKIN);
     part(0.07f, {0.65f, 0, 1.1f}, HELMET);
+}
+
+// Cheerleaders in pink and white with gold pompoms, waving in turn.
+constexpr Color CHEER_SKIRT{0.95f, 0.35f, 0.65f, 1};
+constexpr Color CHEER_TOP{0.98f, 0.96f, 0.98f, 1};
+constexpr Color CHEER_HAIR{0.98f, 0.82f, 0.3f, 1};
+constexpr Color POMPOM{1.0f, 0.85f, 0.15f, 1};
+constexpr Color SIGN_TEXT{0.08f, 0.2f, 0.45f, 1};
+
+void CollectCheerleader(const CheerleaderController& cheerleader, int index, std::vector<SceneMark>& marks) {
+    const Transform& t = cheerleader.GetTransform();
+    const Quaternion pose = t.Rotation();
+    const double phase = Time::GameTime() * 7.0 + index * 2.1;
+    const float hop = 0.12f * static_cast<float>(std::fabs(std::sin(phase)));
+    float height = hop;
+    const auto part = [&](float tall, Vector3 size, Color color) {
+        SceneMark mark;
+        mark.position = t.Position() + pose * Vector3{0, height, 0};
+        mark.rotation = pose;
+        mark.size = {size.x, tall, size.z};
+        mark.color = color;
+        marks.push_back(mark);
+        height += tall;
+    };
+    part(0.55f, {0.35f, 0, 0.25f}, SKIN);        // legs
+    part(0.35f, {0.85f, 0, 0.6f}, CHEER_SKIRT);  // a wide skirt
+    part(0.45f, {0.55f, 0, 0.35f}, CHEER_TOP);   // the top
+    part(0.3f, {0.32f, 0, 0.32f}, SKIN);         // the head
+    part(0.12f, {0.4f, 0, 0.4f}, CHEER_HAIR);    // the hair
+    // Pompoms: one up over the head, one down by the hip, swapping with the beat.
+    const bool leftUp = std::sin(phase) > 0;
+    for (int side = -1; side <= 1; side += 2) {
+        const bool up = (side < 0) == leftUp;
+        SceneMark pompom;
+        pompom.position =
+            t.Position() + pose * Vector3{0.55f * static_cast<float>(side), hop + (up ? 1.85f : 0.8f), 0};
+        pompom.rotation = pose;
+        pompom.size = {0.32f, 0.32f, 0.32f};
+        pompom.color = POMPOM;
+        marks.push_back(pompom);
+    }
+}
+
+// The skill vehicle a worker rides, by grade: a scooter, a vespa, a motorbike.
+void CollectRide(const Transform& t, int grade, std::vector<SceneMark>& marks) {
+    const Quaternion pose = t.Rotation();
+    const auto box = [&](Vector3 at, Vector3 size, Color color) {
+        SceneMark mark;
+        mark.position = t.Position() + pose * at;
+        mark.rotation = pose;
+        mark.size = size;
+        mark.color = color;
+        marks.push_back(mark);
+    };
+    const auto wheel = [&](float z, float radius) {
+        SceneMark mark;
+        mark.shape = SceneMark::Shape::Wheel;
+        mark.position = t.Position() + pose * Vector3{0, radius, z};
+        mark.rotation = pose;
+        mark.size = {0.14f, radius * 2, radius * 2};
+        mark.color = TYRE;
+        marks.push_back(mark);
+    };
+    switch (std::clamp(grade, 0, 2)) {
+        case 0:  // a kick scooter: a low deck and a tall stem with its bar
+            box({0, 0.14f, 0}, {0.35f, 0.08f, 1.2f}, {0.2f, 0.75f, 0.85f, 1});
+            box({0, 0.2f, 0.55f}, {0.08f, 1.0f, 0.08f}, {0.75f, 0.75f, 0.8f, 1});
+            box({0, 1.2f, 0.55f}, {0.7f, 0.07f, 0.07f}, {0.75f, 0.75f, 0.8f, 1});
+            wheel(-0.5f, 0.14f);
+            wheel(0.55f, 0.14f);
+            break;
+        case 1:  // a vespa: a round red body and a cream leg shield
+            box({0, 0.2f, -0.2f}, {0.7f, 0.55f, 1.1f}, {0.9f, 0.25f, 0.22f, 1});
+            box({0, 0.2f, 0.5f}, {0.65f, 0.95f, 0.16f}, {0.96f, 0.92f, 0.8f, 1});
+            wheel(-0.6f, 0.22f);
+            wheel(0.6f, 0.22f);
+            break;
+        default:  // a motorbike: long and dark, an orange tank, big wheels
+            box({0, 0.35f, 0}, {0.45f, 0.4f, 1.7f}, {0.18f, 0.18f, 0.22f, 1});
+            box({0, 0.75f, 0.35f}, {0.55f, 0.3f, 0.6f}, {1.0f, 0.5f, 0.1f, 1});
+            wheel(-0.8f, 0.36f);
+            wheel(0.8f, 0.36f);
+            break;
+    }
+}
+
+// A sign's lines on its board: each text object of the sign stands where its line goes.
+void CollectSignTexts(const RoadSignController& sign, std::vector<SceneMark>& marks) {
+    if (!sign.GetGameObject().ActiveInHierarchy()) return;
+    for (const Text* text : sign.GetGameObject().GetComponentsInChildren<Text>()) {
+        if (text->GetText().empty()) continue;
+        marks.push_back(SceneMark{.shape = SceneMark::Shape::Label,
+                                  .position = text->GetTransform().Position(),
+                                  .label = text->GetText(),
+                                  .labelColor = SIGN_TEXT,
+                                  .roadside = true});
+    }
 }
 
 }  // namespace
@@ -182,7 +281,15 @@ void Collect(const Scene& scene, std::vector<SceneMark>& marks) {
         }
         marks.push_back(body);
         marks.push_back(head);
+        if (const int ride = worker->ShownVehicle(); ride >= 0) CollectRide(t, ride, marks);
     }
+
+    int cheerleader = 0;
+    scene.ForEachOfType<CheerleaderController>([&](const CheerleaderController& figure) {
+        if (figure.GetGameObject().ActiveInHierarchy()) CollectCheerleader(figure, cheerleader++, marks);
+    });
+    scene.ForEachOfType<RoadOfferSignController>(
+        [&](const RoadOfferSignController& sign) { CollectSignTexts(sign, marks); });
 
     for (const VehicleModel* vehicle : scene.FindObjectsOfType<VehicleModel>()) {
         if (!vehicle->GetGameObject().ActiveInHierarchy()) continue;

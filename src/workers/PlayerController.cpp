@@ -191,6 +191,12 @@ void PlayerController::HideVehicles() {
         if (GameObject* v = vehicle.Get()) v->SetActive(false);
 }
 
+int PlayerController::ShownVehicle() const {
+    for (std::size_t i = 0; i < _vehicles.size(); ++i)
+        if (const GameObject* v = _vehicles[i].Get(); v && v->ActiveSelf()) return static_cast<int>(i);
+    return -1;
+}
+
 void PlayerController::SetVehicle(int grade) {
     HideVehicles();
     if (grade < 0 || grade >= static_cast<int>(_vehicles.size()) ||

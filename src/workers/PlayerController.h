@@ -62,6 +62,8 @@ public:
     void SetVehicle(int grade);
     void CloseVehicle();
     void ResetVehicle();
+    /// The grade of the vehicle shown under the worker, −1 when none.
+    int ShownVehicle() const;
 
     void PlayPowerParticle(bool isRepeatable);
     void PlayIncomeParticle(bool isRepeatable);

@@ -18,9 +18,11 @@ namespace {
 
 const std::set<std::string> WAITING = {
     // offers and the new-league window
-    "heave::GameManager.OfferManagerInitialize",           "heave::GameEventHandler.ShowSideOffers",
-    "heave::GameEventHandler.ScheduleTimeOffers",          "heave::UserMergeController.ShowCharacterOffer",
-    "heave::LevelTableManager.SegmentCompleteOnCompleted",
+    "heave::GameManager.OfferManagerInitialize",
+    "heave::GameEventHandler.ShowSideOffers",
+    "heave::GameEventHandler.ScheduleTimeOffers",
+    "heave::UserMergeController.ShowCharacterOffer",
+    "heave::LevelTableManager.NewLeagueOfferControllerShow",
 };
 
 TEST(WiringTest, EveryConnectionOfTheShippedSceneIsBoundButThoseWaitingForTheirSubsystem) {

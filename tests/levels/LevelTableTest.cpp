@@ -17,9 +17,11 @@
 #include "levels/LevelTableManager.h"
 #include "levels/LevelTableSerializable.h"
 #include "levels/NextCarBanner.h"
+#include "levels/SegmentCompleteOfferController.h"
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Time.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
@@ -105,8 +107,9 @@ protected:
         m_levels = m_scene->CreateObject("LevelManager")->AddComponent<LevelManager>();
         m_table->RivalManagerOnSegmentUpgrade.Bind(
             [this](int s) { m_calls.push_back(fmt::format("rival:{}", s)); });
-        m_table->SegmentCompleteOnCompleted.Bind(
-            [this](double money, int s) { m_calls.push_back(fmt::format("reward:{}:{}", money, s)); });
+        m_table->NewLeagueOfferControllerShow.Bind([this](const NewLeagueAchievedUIData& data) {
+            m_calls.push_back(fmt::format("window:{}:{}", data.Money, data.CarSprite));
+        });
         m_table->OnSegmentChanged.Add([this](int s) { m_calls.push_back(fmt::format("changed:{}", s)); });
     }
     void TearDown() override {
@@ -377,8 +380,17 @@ TEST_F(LevelTableTest, SegmentUpgradeRunsItsStepsInOrder) {
     // Row 2's reward "1;0;2;0" from Income level 0 and Power level 7: 10 + (8^1.45 × 6 → 122) + (9^1.45 × 6 →
     // 145).
     EXPECT_TRUE(m_levels->IsSegmentWillUpgrade());
-    EXPECT_EQ(m_calls, (std::vector<std::string>{"reward:277:2", "squad:2", "rival:2", "changed:2"}));
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"squad:2", "rival:2", "changed:2"}));
     EXPECT_EQ(powerLevelSeenBySquad, 7);
+    // The new-league window opens with the reward and the new car a UI delay later, on real time.
+    ASSERT_NE(m_table->SegmentCompleteOffer(), nullptr);
+    EXPECT_TRUE(m_table->SegmentCompleteOffer()->IsPending());
+    Time::SetTimeScale(0);
+    m_scene->RunSeconds(m_table->GetUIDelay() - 0.1);
+    EXPECT_EQ(m_calls.size(), 3u) << "not before the delay";
+    m_scene->RunSeconds(0.2);
+    Time::SetTimeScale(1);
+    EXPECT_EQ(m_calls.back(), "window:277:Car_2");
     EXPECT_EQ(m_squad->Race->GetCurrentSegmentPassedEnemies(), 1)
         << "the pass that completes the league is counted after the reset";
 }
@@ -756,6 +768,39 @@ TEST_F(NextCarBannerTest, PastTheLastRaceTheLineWaitsForTheCheckpoint) {
         EXPECT_EQ(banner->ShownCountdown(), "NEXT CAR AFTER THIS RACE") << race;
     }
     EXPECT_LT(m_table->GetCountDown(), 1);
+}
+
+}  // namespace
+}  // namespace heave
+
+namespace heave {
+namespace {
+
+// The new-league window's trigger on its own: a reward of nothing opens no window, a second league
+// change before the window opened leaves one window with the latest league.
+class OfferHost : public Component {};
+
+TEST(SegmentCompleteOfferTest, OpensOneWindowPerPayingLeagueChangeAfterItsDelay) {
+    Scene scene;
+    auto* host = scene.CreateObject("Host")->AddComponent<OfferHost>();
+    std::vector<std::string> shown;
+    SegmentCompleteOfferController offer(*host, 2, [&](const NewLeagueAchievedUIData& data) {
+        shown.push_back(fmt::format("{}:{}", data.Money, data.CarSprite));
+    });
+    offer.OnCompleted(0, 2);
+    offer.OnCompleted(-5, 2);
+    EXPECT_FALSE(offer.IsPending());
+    scene.RunSeconds(3);
+    EXPECT_TRUE(shown.empty()) << "a reward of nothing opens no window";
+
+    offer.OnCompleted(100, 2);
+    scene.RunSeconds(1);
+    offer.OnCompleted(250, 3);
+    scene.RunSeconds(1.5);
+    EXPECT_TRUE(shown.empty()) << "the second change restarts the delay";
+    scene.RunSeconds(1);
+    EXPECT_EQ(shown, std::vector<std::string>{"250:Car_3"});
+    EXPECT_FALSE(offer.IsPending());
 }
 
 }  // namespace

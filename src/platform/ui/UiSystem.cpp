@@ -20,6 +20,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace heave {
 namespace {
@@ -86,6 +87,7 @@ void RegisterUiComponentTypes() {
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<RectMask>("RectMask");
     ComponentRegistry::Register<ListView>("ListView");
+    ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
     ComponentRegistry::Register<ListViewCell>("ListViewCell");
     ComponentRegistry::Register<UiSystem>("UiSystem");
 }
