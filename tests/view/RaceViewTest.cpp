@@ -66,3 +66,62 @@ TEST(RaceViewTest, TheForemanStandsThenLiesWhereItFell) {
 
 }  // namespace
 }  // namespace heave
+
+namespace heave {
+namespace {
+
+// The cheerleaders the skill shows, as the view draws them: a figure of stacked parts with two pompoms
+// for each one shown, nothing for the hidden ones; and the offer sign's lines on its board.
+TEST(RaceViewTest, ShownCheerleadersCheerAndTheOfferSignReadsOnItsBoard) {
+    support::RegisterGameComponentTypes();
+    Scene scene;
+    scene.Instantiate(nlohmann::json::parse(R"({
+        "name": "Cheerleaders",
+        "position": [1, 0, 8],
+        "children": [
+            {"name": "Cheerleader_0", "components": [{"type": "CheerleaderController"}]},
+            {"name": "Cheerleader_1", "active": false, "position": [1.3, 0, 0], "components": [{"type": "CheerleaderController"}]}
+        ]
+    })"));
+    scene.Instantiate(nlohmann::json::parse(R"({
+        "name": "OfferSign", "position": [5, 0, 20],
+        "components": [{"type": "RoadOfferSignController", "targetText": "Line", "bonusText": "Bonus"}],
+        "children": [
+            {"name": "Line", "position": [-0.7, 3.2, -0.2], "components": [{"type": "Text", "text": "SKILL IN 3 LEVELS"}]},
+            {"name": "Bonus", "position": [-0.7, 2.7, -0.2], "components": [{"type": "Text", "text": ""}]}
+        ]
+    })"));
+    scene.Step();
+    std::vector<SceneMark> marks;
+    RaceView::Collect(scene, marks);
+
+    int solids = 0;
+    std::vector<const SceneMark*> labels;
+    for (const SceneMark& mark : marks) {
+        if (mark.shape == SceneMark::Shape::Label) {
+            labels.push_back(&mark);
+            continue;
+        }
+        ++solids;
+        EXPECT_NEAR(mark.position.z, 8, 0.6f) << "every part belongs to the shown cheerleader";
+        EXPECT_NEAR(mark.position.x, 1, 0.6f);
+    }
+    EXPECT_EQ(solids, 7) << "legs, skirt, top, head, hair and two pompoms; the hidden one draws nothing";
+    ASSERT_EQ(labels.size(), 1u) << "an empty line is not drawn";
+    EXPECT_EQ(labels[0]->label, "SKILL IN 3 LEVELS");
+    EXPECT_NEAR(labels[0]->position.y, 3.2f, 1e-4f) << "on the board, not at the post's foot";
+    EXPECT_NEAR(labels[0]->position.x, 4.3f, 1e-4f);
+
+    // Pompoms wave: a moment later they are elsewhere.
+    std::vector<SceneMark> later;
+    scene.RunSeconds(0.25);
+    RaceView::Collect(scene, later);
+    ASSERT_EQ(later.size(), marks.size());
+    bool moved = false;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        moved = moved || std::fabs(later[i].position.y - marks[i].position.y) > 0.01f;
+    EXPECT_TRUE(moved);
+}
+
+}  // namespace
+}  // namespace heave
