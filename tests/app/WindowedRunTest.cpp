@@ -442,6 +442,79 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfABlizzardItsBarAndANotification) {
     EXPECT_GT(accent, 100) << "the notification is in view";
 }
 
+// The skills as the window shows them: the panel's buttons with their rings (two casts running in the
+// right column, a cooldown with its video badge in the left one) and the cheerleaders cheering ahead of
+// the squad; then, a level later, the offer screen's two cards over the dimmed race.
+TEST_F(WindowedRunTest, TheWindowsPictureOfTheSkillButtonsTheirRingsTheCheerleadersAndTheOffer) {
+    const char* enabled = std::getenv("HEAVE_DISPLAY_TESTS");
+    if (!enabled || std::string(enabled) != "1") GTEST_SKIP() << "runs under the virtual X server only";
+    const std::string owned =
+        "set level 4\nset Cheerleader_SkillPref 0\nset Vehicle_SkillPref 0\nset Income_SkillPref 0\n"
+        "set is_first_worker 0\nset is_first_merge 0\n";
+    const std::string casts =
+        "frames 30\ntap\nautotap on\nskill Cheerleader\nskill Vehicle\nskill Income\nseconds 3\n";
+    struct Counts {
+        int duration = 0, cooldown = 0, cheer = 0, card = 0;
+    };
+    nlohmann::json last;  // the state at the end of the latest run
+    const auto picture = [&](const std::string& name, const std::string& setUp, const std::string& script) {
+        Counts counts;
+        const Result prepared = Run(name, {"--headless"}, setUp);
+        EXPECT_EQ(prepared.code, 0) << prepared.err;
+        const fs::path file = m_dir / (name + ".png");
+        const Result result = Run(name, {"--window", "--screenshot", file.string()}, script + "state\n");
+        EXPECT_EQ(result.code, 0) << result.err;
+        SDL_Surface* loaded = IMG_Load(file.string().c_str());
+        if (!loaded) {
+            ADD_FAILURE() << IMG_GetError();
+            return counts;
+        }
+        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        for (int y = 0; y < image->h; ++y)
+            for (int x = 0; x < image->w; ++x) {
+                const auto* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * 4;
+                const int r = p[0], g = p[1], b = p[2];
+                const bool middle = y > image->h / 4 && y < image->h * 3 / 4;
+                // The duration ring's green in the right column, the cooldown ring's grey-blue in the left.
+                if (middle && x > image->w * 4 / 5 && std::abs(r - 115) < 30 && g > 215 &&
+                    std::abs(b - 89) < 30)
+                    ++counts.duration;
+                if (middle && x < image->w / 5 && std::abs(r - 140) < 25 && std::abs(g - 158) < 25 &&
+                    std::abs(b - 204) < 25)
+                    ++counts.cooldown;
+                // The cheerleaders' pink skirts on the road, clear of the columns (a red truck is not pink:
+                // it has as little blue as green).
+                if (middle && x > image->w / 5 && x < image->w * 4 / 5 && r > 170 && b > 130 && b - g > 45 &&
+                    r - b > 30)
+                    ++counts.cheer;
+                // The offer cards' violet.
+                if (middle && std::abs(r - 82) < 20 && std::abs(g - 51) < 20 && std::abs(b - 128) < 24)
+                    ++counts.card;
+            }
+        SDL_FreeSurface(image);
+        if (const auto states = result.States(); !states.empty()) last = states.back();
+        return counts;
+    };
+
+    const Counts skills = picture("skills", owned, casts);
+    EXPECT_EQ(last["skills"]["Vehicle"]["ring"]["shown"], "duration") << last["skills"].dump();
+    EXPECT_EQ(last["skills"]["Income"]["ring"]["shown"], "cooldown");
+    EXPECT_GT(last["cheerleaders"].get<int>(), 0);
+    const Counts none = picture("none", "set level 4\nset is_first_worker 0\nset is_first_merge 0\n", casts);
+    EXPECT_GT(skills.duration, 400) << "the running casts' rings";
+    EXPECT_GT(skills.cooldown, 150) << "the cooldown's ring";
+    EXPECT_GT(skills.cheer, 150) << "the cheerleaders";
+    EXPECT_LT(none.duration * 4, skills.duration);
+    EXPECT_LT(none.cooldown * 4, skills.cooldown);
+    EXPECT_LT(none.cheer * 4, skills.cheer);
+
+    const Counts offer = picture("offer", owned, "frames 30\ntap\nautotap on\nseconds 10\n");
+    ASSERT_TRUE(last["skillOffer"]["shown"].get<bool>()) << last["skillOffer"].dump();
+    EXPECT_GT(offer.card, 20000) << "the offer screen's two cards";
+    EXPECT_LT(skills.card * 4, offer.card);
+}
+
 // The window's pictures of the presentation: each case plays a short script on a fresh save (after an
 // optional set-up run) and looks for what the player must see in one area of the last picture, against
 // the same area of a picture where it is absent.
