@@ -2,11 +2,10 @@
 // through a cast and its cooldown, the cooldown's video; the offer screen's cards, its buttons and what
 // it hides while it is up; the cheerleaders the skill shows beside the squad.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"

@@ -3,7 +3,8 @@
 // template under its parent, awake; a template that is not there makes nothing.
 #include "platform/ui/VerticalLayoutGroup.h"
 
-#include <unistd.h>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -95,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A column rebuilt after a child joined places it after the others.
 TEST(VerticalLayoutGroupRebuildTest, AChildAddedLaterJoinsTheColumnOnRebuild) {
     RegisterUiComponentTypes();
-    const fs::path root = fs::temp_directory_path() / ("heave-column-" + std::to_string(getpid()));
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("heave-column-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(root / "templates");
     std::ofstream(root / "templates" / "piece.json")
         << R"({"name": "Piece", "components": [{"type": "RectTransform", "sizeDelta": [80, 80]}, {"type": "Button"}]})";
