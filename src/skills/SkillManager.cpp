@@ -117,10 +117,15 @@ void SkillManager::Awake() {
 
 void SkillManager::OnEnable() {
     _levelComplete = VornGameManager::OnLevelComplete.Add([this] { OnLevelComplete(); });
+    // A new level shows the upgrade panel again; while the offer is up it stays aside.
+    _levelStart = VornGameManager::OnLevelStart.Add([this] {
+        if (_offerShown) SetOtherUisVisible(false);
+    });
 }
 
 void SkillManager::OnDisable() {
     VornGameManager::OnLevelComplete.Remove(_levelComplete);
+    VornGameManager::OnLevelStart.Remove(_levelStart);
 }
 
 void SkillManager::Initialize() {

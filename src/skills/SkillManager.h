@@ -117,6 +117,7 @@ private:
     bool _noThanksShown = false;
     double _noThanksAt = -1;
     Connection _levelComplete;
+    Connection _levelStart;
 };
 
 }  // namespace heave

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
+#include "core/VornGameManager.h"
+#include "economy/IncrementalCanvasController.h"
 #include "economy/TopBarCanvasController.h"
 #include "leaderboard/LeaderboardScroller.h"
 #include "platform/scene/GameObject.h"
@@ -144,6 +146,11 @@ TEST_F(SkillScreensTest, TheOfferScreensCardsPickASkillAndTheScreenHidesTheBoard
     EXPECT_EQ(board->GetGameObject().GetComponent<CanvasGroup>()->Alpha(), 0.0f);
     EXPECT_FALSE(GameScene().TryGet<TopBarCanvasController>()->Canvas()->Enabled());
     EXPECT_EQ(Click("SkillNoThanks"), PressResult::Hidden) << "a free offer has no no-thanks";
+    // A level that starts meanwhile leaves the upgrade panel aside too.
+    GameScene().TryGet<IncrementalCanvasController>()->Show();  // as a level start does, then its event
+    VornGameManager::OnLevelStart.Invoke();
+    Session().RunSeconds(1);
+    EXPECT_FALSE(GameScene().TryGet<IncrementalCanvasController>()->Canvas()->Enabled());
 
     ASSERT_EQ(Click("SkillCard_1"), PressResult::Clicked);
     Session().RunSeconds(1);
