@@ -15,9 +15,10 @@ SegmentCompleteOfferController::SegmentCompleteOfferController(Component& host, 
 
 void SegmentCompleteOfferController::OnCompleted(double money, int segment) {
     if (!(money > 0)) return;  // nothing to pay: no window (a NaN reward is nothing too)
-    _newLeague.Money = money;
+    // A second league change before the first window opened: one window for the latest league that
+    // pays both rewards, so that none is lost.
+    _newLeague.Money = _pending ? _newLeague.Money + money : money;
     _newLeague.CarSprite = fmt::format("Car_{0}", segment);
-    // A second league change before the first window opened: one window, with the latest league.
     if (_pending) _host.StopCoroutine(_wait);
     _pending = true;
     _wait = _host.StartCoroutine(OpenAfterDelay());

@@ -2,7 +2,7 @@
 // The new-league window's trigger: after the squad moves on to the next car segment, the window opens
 // with the league's money reward and the new car's picture, a short delay later (the level table's UI
 // delay, on real time so that a slowed or paused game still gets it). A reward of nothing opens no
-// window.
+// window; a second league change before the window opened makes it one window paying both rewards.
 
 #include <functional>
 #include <string>

@@ -777,7 +777,7 @@ namespace heave {
 namespace {
 
 // The new-league window's trigger on its own: a reward of nothing opens no window, a second league
-// change before the window opened leaves one window with the latest league.
+// change before the window opened leaves one window with the latest league, paying both rewards.
 class OfferHost : public Component {};
 
 TEST(SegmentCompleteOfferTest, OpensOneWindowPerPayingLeagueChangeAfterItsDelay) {
@@ -799,7 +799,7 @@ TEST(SegmentCompleteOfferTest, OpensOneWindowPerPayingLeagueChangeAfterItsDelay)
     scene.RunSeconds(1.5);
     EXPECT_TRUE(shown.empty()) << "the second change restarts the delay";
     scene.RunSeconds(1);
-    EXPECT_EQ(shown, std::vector<std::string>{"250:Car_3"});
+    EXPECT_EQ(shown, std::vector<std::string>{"350:Car_3"});
     EXPECT_FALSE(offer.IsPending());
 }
 
