@@ -235,7 +235,8 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
     std::string script = "set is_first_worker 0\nset is_first_merge 0\nframes 30\ntap\nautotap on\n";
     for (int second = 0; second < 60; ++second)
         script += "buy NewWorker\nbuy Power\nbuy Income\nbuy Merge\nseconds 1\n";
-    script += "state\n";
+    // The first skill offer may open near the minute's end: a pick takes its screen away again.
+    script += "pick Vehicle\nseconds 1\nstate\n";
     const fs::path picture = m_dir / "minute.png";
     const Result result = Run("minute", {"--window", "--screenshot", picture.string()}, script);
     ASSERT_EQ(result.code, 0) << result.err;
