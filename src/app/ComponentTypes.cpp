@@ -50,6 +50,10 @@
 #include "minigames/DovoroRididMiniGameManager.h"
 #include "minigames/EnvironmentObstacle.h"
 #include "minigames/EnvironmentTapCanvasController.h"
+#include "offers/NewLeagueOfferController.h"
+#include "offers/OfferManager.h"
+#include "offers/OfferSideUIController.h"
+#include "offers/OfferUIController.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
@@ -223,6 +227,12 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<RivalDebugCanvasController>("RivalDebugCanvasController");
     ComponentRegistry::Register<VornProbeConsole>("VornProbeConsole");
     ComponentRegistry::Register<IdleTester>("IdleTester");
+    // The offers: the timed and worker offers, their popup, the side bar and the new-league screen.
+    ComponentRegistry::Register<OfferManager>("OfferManager");
+    ComponentRegistry::Register<OfferUIController>("OfferUIController");
+    ComponentRegistry::Register<OfferSideUIController>("OfferSideUIController");
+    ComponentRegistry::Register<OfferSideButtonController>("OfferSideButtonController");
+    ComponentRegistry::Register<NewLeagueOfferController>("NewLeagueOfferController");
 }
 
 }  // namespace heave

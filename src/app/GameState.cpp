@@ -21,6 +21,7 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelTableManager.h"
 #include "minigames/DovoroRididMiniGameManager.h"
+#include "offers/OfferManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
@@ -241,6 +242,11 @@ nlohmann::json BuildGameState(Scene& scene) {
     state["skills"] = skills ? skillState["skills"] : nlohmann::json(nullptr);
     state["skillOffer"] = skills ? skillState["skillOffer"] : nlohmann::json(nullptr);
     state["cheerleaders"] = skills ? skillState["cheerleaders"] : nlohmann::json(0);
+    // The offers and the new-league screen.
+    const OfferManager* offers = scene.FindObjectOfType<OfferManager>();
+    const nlohmann::json offerState = offers ? offers->GetStateJson() : nlohmann::json(nullptr);
+    state["offers"] = offers ? offerState["offers"] : nlohmann::json(nullptr);
+    state["newLeague"] = offers ? offerState["newLeague"] : nlohmann::json(nullptr);
     const AdManager* ads = scene.FindObjectOfType<AdManager>();
     state["ads"] = ads ? ads->GetStateJson() : nlohmann::json(nullptr);
     const LeaderboardScroller* leaderboard = scene.FindObjectOfType<LeaderboardScroller>();

@@ -27,6 +27,10 @@
 #include "levels/Road.h"
 #include "levels/RoadManager.h"
 #include "minigames/DovoroRididMiniGameManager.h"
+#include "offers/NewLeagueOfferController.h"
+#include "offers/OfferManager.h"
+#include "offers/OfferSideUIController.h"
+#include "offers/OfferUIController.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/PlayerPrefs.h"
@@ -130,7 +134,11 @@ std::vector<Wiring::Row> Rows() {
                     // A scene without skills (a test's) simply has none.
                     if (SkillManager* skills = game.GetScene().TryGet<SkillManager>()) skills->Initialize();
                 }),
-        W::Wait(&GameManager::OfferManagerInitialize, "offers"),
+        W::Bind(&GameManager::OfferManagerInitialize,
+                [](GameManager& game) {
+                    // A scene without offers (a test's) simply has none.
+                    if (OfferManager* offers = game.GetScene().TryGet<OfferManager>()) offers->Initialize();
+                }),
         W::Bind(&GameManager::LevelManagerInitLevel,
                 [](GameManager& game) {
                     if (LevelManager* levels = Partner<LevelManager>(game)) levels->InitLevel();
@@ -166,10 +174,19 @@ std::vector<Wiring::Row> Rows() {
                     return AdEventSource{&hub.OnBannerAvailabilityChanged, &hub.OnInterAdShowed,
                                          &hub.OnRewardedAdAvailabilityChanged};
                 }),
-        W::Wait(&GameEventHandler::ShowSideOffers, "offers"),
+        W::Bind(&GameEventHandler::ShowSideOffers,
+                [](GameEventHandler& handler) {
+                    UiManager* ui = handler.GetScene().TryGet<UiManager>();
+                    if (OfferSideUIController* side = ui ? ui->GetUi<OfferSideUIController>() : nullptr)
+                        side->Show();
+                }),
         W::Bind(&GameEventHandler::IsFirstInterstitialShown,
                 [](GameEventHandler& handler) { return LifeTimeFirstInterShowed(handler); }),
-        W::Wait(&GameEventHandler::ScheduleTimeOffers, "offers"),
+        W::Bind(&GameEventHandler::ScheduleTimeOffers,
+                [](GameEventHandler& handler, bool isFirstTime) {
+                    if (OfferManager* offers = handler.GetScene().TryGet<OfferManager>())
+                        offers->ScheduleTimeOffers(isFirstTime);
+                }),
         W::Bind(&GameEventHandler::SetFirstInterstitialShown,
                 [](GameEventHandler& handler) {
                     if (AdUtility* ads = Partner<AdUtility>(handler)) ads->SetLifeTimeInterState();
@@ -246,7 +263,14 @@ std::vector<Wiring::Row> Rows() {
                     if (LevelManager* levels = worker.GetScene().TryGet<LevelManager>())
                         levels->UpdateKessaSolvers();
                 }),
-        W::Wait(&UserMergeController::ShowCharacterOffer, "offers"),
+        W::Bind(&UserMergeController::ShowCharacterOffer,
+                [](UserMergeController& merge, int characterLevel) {
+                    CharacterOfferData offer;
+                    offer.isNull = false;
+                    offer.CharacterLevel = characterLevel;
+                    if (OfferManager* offers = Partner<OfferManager>(merge))
+                        offers->ShowCharacterOffer(offer);
+                }),
 
         // ---- race → levels, rivals, the leaderboard, achievements ---------------------------------------
         W::Bind(&SquadUserController::LevelManagerGetLevel,
@@ -357,11 +381,26 @@ std::vector<Wiring::Row> Rows() {
                     if (RivalManager* rivals = Partner<RivalManager>(table))
                         rivals->OnSegmentUpgrade(segment);
                 }),
-        W::Wait(&LevelTableManager::NewLeagueOfferControllerShow, "offers: the new-league window"),
+        W::Bind(&LevelTableManager::NewLeagueOfferControllerShow,
+                [](LevelTableManager& table, const NewLeagueAchievedUIData& data) {
+                    if (OfferManager* offers = Partner<OfferManager>(table)) offers->ShowNewLeague(data);
+                }),
         W::Bind(&Road::GetSkillOfferDistance,
                 [](Road& road) {
                     SkillManager* skills = road.GetScene().TryGet<SkillManager>();
                     return skills && skills->IsEnabled() ? skills->GetSkillOfferDistance() : 0;
+                }),
+
+        // ---- offers → the idle tester ---------------------------------------------------------------------
+        W::Bind(&OfferUIController::IdleTesterAutoAccept,
+                [](OfferUIController& popup) {
+                    const IdleTester* tester = popup.GetScene().TryGet<IdleTester>();
+                    return tester && tester->IsRunning() && tester->AutoAccept;
+                }),
+        W::Bind(&NewLeagueOfferController::IdleTesterAutoAccept,
+                [](NewLeagueOfferController& screen) {
+                    const IdleTester* tester = screen.GetScene().TryGet<IdleTester>();
+                    return tester && tester->IsRunning() && tester->AutoAccept;
                 }),
 
         // ---- ads → the debug console ----------------------------------------------------------------------

@@ -19,6 +19,7 @@ void SegmentCompleteOfferController::OnCompleted(double money, int segment) {
     // pays both rewards, so that none is lost.
     _newLeague.Money = _pending ? _newLeague.Money + money : money;
     _newLeague.CarSprite = fmt::format("Car_{0}", segment);
+    _newLeague.League = segment;
     if (_pending) _host.StopCoroutine(_wait);
     _pending = true;
     _wait = _host.StartCoroutine(OpenAfterDelay());

@@ -18,6 +18,8 @@ struct NewLeagueAchievedUIData {
     double Money = 0;
     /// Key of the new car's picture in the sprite store ("Car_{segment}").
     std::string CarSprite;
+    /// The league (car segment) reached.
+    int League = 0;
 };
 
 class SegmentCompleteOfferController {

@@ -12,6 +12,7 @@
 #include "economy/IncrementalData.h"
 #include "levels/LevelTableSerializable.h"
 #include "levels/OfferSignSerializable.h"
+#include "offers/OfferData.h"
 #include "platform/store/Resources.h"
 #include "race/RushBonusSerializable.h"
 #include "race/SpeedCap.h"
@@ -60,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Resources, ShippedDocumentsTest,
                                            Document<OfferSignSerializable>("OFFER_SIGN_DATA"),
                                            Document<DynamicWeightSerializable>("DYNAMIC_WEIGHT_DATAS"),
                                            Document<RivalRemoteSerializable>("RIVAL_AI_DATA"),
+                                           Document<RemoteOfferConfig>("OFFER_DATA_JSON"),
                                            Document<VehicleSO>(VehicleSO::RESOURCE)),
                          [](const ::testing::TestParamInfo<ShippedDocument>& info) {
                              std::string name;

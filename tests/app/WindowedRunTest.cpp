@@ -237,8 +237,16 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
         script += "buy NewWorker\nbuy Power\nbuy Income\nbuy Merge\nseconds 1\n";
     // The first skill offer may open near the minute's end: a pick takes its screen away again.
     script += "pick Vehicle\nseconds 1\nstate\n";
+    // The picture of play itself: no offer popup over it (the offers' own pictures are below).
+    const fs::path remote = m_dir / "remote.json";
+    std::ofstream(remote) << nlohmann::json{
+        {"userTag", "test"},
+        {"values",
+         {{support::VersionedKey("rewarded_offers_enable"),
+           "false"}}}}.dump();
     const fs::path picture = m_dir / "minute.png";
-    const Result result = Run("minute", {"--window", "--screenshot", picture.string()}, script);
+    const Result result = Run(
+        "minute", {"--window", "--screenshot", picture.string(), "--remote-config", remote.string()}, script);
     ASSERT_EQ(result.code, 0) << result.err;
     ASSERT_EQ(result.States().size(), 1u);
     EXPECT_GE(result.States()[0]["workers"].size(), 2u) << "the squad grew in that minute";
@@ -576,6 +584,19 @@ TEST_P(WindowPictureTest, IsSeen) {
     EXPECT_LT(without * 4, seen) << "what the " << c.name << " case looks for is there without it";
 }
 
+// A squad bought up to the next car's threshold, then the races until league 2 (about a minute).
+const std::string NEW_LEAGUE_SCRIPT = [] {
+    std::string script =
+        "set is_first_worker 0\nset is_first_merge 0\nads never\nframes 30\ntap\nautotap on\nmoney "
+        "1000000000\n";
+    for (int i = 0; i < 40; ++i) script += "buy Power\n";
+    for (int i = 0; i < 8; ++i)
+        script += "buy NewWorker\nbuy NewWorker\nbuy NewWorker\nbuy Merge\nseconds 2\n";
+    // The skill offers after the level bands are answered (a pick of a kind not offered does nothing).
+    for (int i = 0; i < 18; ++i) script += "seconds 5\npick Vehicle\npick NewWorker\npick Discount\n";
+    return script;
+}();
+
 // The picture is 540 x 960: the top bar above y 90, the upgrade panel below y 750.
 INSTANTIATE_TEST_SUITE_P(
     Presentation, WindowPictureTest,
@@ -612,6 +633,32 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 260, 540, 740},
                     [](SDL_Color c) { return c.r > 225 && c.g > 170 && c.g < 230 && c.b < 120; },
                     40},
+        // The offer popup over the race, ten seconds into a run of a player who has seen an interstitial.
+        PictureCase{"offer popup",
+                    "set interstitial 1\nset is_first_worker 0\nset is_first_merge 0\n",
+                    "frames 30\ntap\nseconds 12\n",
+                    "frames 30\ntap\nseconds 6\n",
+                    {55, 250, 110, 700},
+                    [](SDL_Color c) { return Near(c, 28, 41, 76, 20); },
+                    5000},
+        // The side bar's speed, income or auto-tap button with its time ring while the claimed boost runs,
+        // against the same button of a refused offer.
+        PictureCase{"side offer ring",
+                    "set interstitial 1\nset is_first_worker 0\nset is_first_merge 0\n",
+                    "ads always\nframes 30\ntap\nseconds 12\nclick OfferClaimButton\nframes 10\nad finish\n"
+                    "seconds 5\n",
+                    "ads always\nframes 30\ntap\nseconds 12\nclick OfferRefuseButton\nseconds 5\n",
+                    {0, 240, 110, 610},
+                    [](SDL_Color c) { return Near(c, 255, 184, 10, 35); },
+                    250},
+        // The new-league screen's reward, once a strong squad has reached league 2.
+        PictureCase{"new league",
+                    "",
+                    NEW_LEAGUE_SCRIPT.c_str(),
+                    "set is_first_worker 0\nset is_first_merge 0\nads never\nframes 30\ntap\nseconds 20\n",
+                    {150, 530, 420, 585},
+                    [](SDL_Color c) { return Near(c, 0xFF, 0xE0, 0x8A, 30); },
+                    150},
         // Confetti over the dimmed road on the success screen after the last level.
         PictureCase{"confetti",
                     "set level 999\n",

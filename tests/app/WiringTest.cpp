@@ -16,14 +16,7 @@
 namespace heave {
 namespace {
 
-const std::set<std::string> WAITING = {
-    // offers and the new-league window
-    "heave::GameManager.OfferManagerInitialize",
-    "heave::GameEventHandler.ShowSideOffers",
-    "heave::GameEventHandler.ScheduleTimeOffers",
-    "heave::UserMergeController.ShowCharacterOffer",
-    "heave::LevelTableManager.NewLeagueOfferControllerShow",
-};
+const std::set<std::string> WAITING = {};
 
 TEST(WiringTest, EveryConnectionOfTheShippedSceneIsBoundButThoseWaitingForTheirSubsystem) {
     support::ShippedGame game("wiring");

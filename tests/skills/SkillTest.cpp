@@ -1,15 +1,12 @@
 // The skill model on the persistent clock: levels and grades, casts, cooldowns and their refusals, the
 // offer rhythm and rotation, the pick of an offer card, and a cast that outlives a restart.
 
-#include "skills/SkillManager.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "levels/LevelTableManager.h"
@@ -18,6 +15,7 @@
 #include "platform/sdk/Analytics.h"
 #include "platform/store/MemoryPrefStore.h"
 #include "platform/store/PlayerPrefs.h"
+#include "skills/SkillManager.h"
 #include "skills/TimeManager.h"
 #include "support/GameTestSupport.h"
 
@@ -288,7 +286,9 @@ TEST_F(ReturningUserTest, OnlyTheFirstStartWithASavedSquadIsReturning) {
 // The whole game: the first offer after the level the table says, a pick that shows in the squad, its
 // ring running down, and a cooldown skipped with a video.
 TEST(SkillGameTest, TheFirstOfferComesAfterLevelFiveAndAPickedVehicleSpeedsTheSquad) {
-    support::ShippedGame game("skills", [](Options& options) { options.Ads = AdMode::Always; });
+    // Without the timed offers: a popup left open would stop the game clock the skill runs on.
+    support::ShippedGame game("skills", {{support::VersionedKey("rewarded_offers_enable"), "false"}},
+                              [](Options& options) { options.Ads = AdMode::Always; });
     GameSession& session = game.Session();
     ASSERT_TRUE(session.Start());
     session.SetAutoTap(true);
