@@ -23,6 +23,7 @@
 #include "core/Rotator.h"
 #include "core/ZentarLogger.h"
 #include "debug/IdleTester.h"
+#include "debug/ProbeCameraSettings.h"
 #include "debug/VornProbeConsole.h"
 #include "economy/ButtonAnimator.h"
 #include "economy/CurrencyManager.h"
@@ -212,6 +213,9 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<RivalDebugCanvasController>("RivalDebugCanvasController");
     ComponentRegistry::Register<VornProbeConsole>("VornProbeConsole");
     ComponentRegistry::Register<IdleTester>("IdleTester");
+    ComponentRegistry::Register<ProbeCameraSettingsButtonCanvas>("ProbeCameraSettingsButtonCanvas");
+    ComponentRegistry::Register<ProbeCameraSettingsCanvasController>("ProbeCameraSettingsCanvasController");
+    ComponentRegistry::Register<InGameCameraDragging>("InGameCameraDragging");
 }
 
 }  // namespace heave

@@ -358,6 +358,8 @@ std::vector<Wiring::Row> Rows() {
                         rivals->OnSegmentUpgrade(segment);
                 }),
         W::Wait(&LevelTableManager::SegmentCompleteOnCompleted, "offers"),
+        // The idle tester's automatic acceptance of the new-league reward waits for the offers' window.
+        W::Wait(&IdleTester::NewLeagueOfferClaim, "offers: the new-league window"),
         W::Bind(&Road::GetSkillOfferDistance,
                 [](Road& road) {
                     SkillManager* skills = road.GetScene().TryGet<SkillManager>();

@@ -12,6 +12,7 @@
 #include "levels/LevelTableManager.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Coroutine.h"
+#include "platform/scene/Hook.h"
 #include "platform/scene/Singleton.h"
 
 namespace heave {
@@ -46,6 +47,9 @@ public:
     /// Accept offers automatically (toggled from the debug menu).
     bool AutoAccept = false;
 
+    /// The new-league window: claims its reward when the window shows; false when none shows.
+    Hook<bool()> NewLeagueOfferClaim{this, "NewLeagueOfferClaim"};
+
     void StartTest();
     void FinishTest();
     bool IsRunning() const { return _enable; }
@@ -69,6 +73,7 @@ protected:
 
 private:
     Routine ClickAll();
+    void AcceptOffers();
     void WriteCsv() const;
     void Subscribe();
     void Unsubscribe();
@@ -81,6 +86,7 @@ private:
     LevelData _currentLog;
     CoroutineHandle m_clickPass;
     bool m_clickPassStarted = false;
+    bool m_offerPicked = false;              // the offer on screen was answered
     Ref<LevelTableManager> m_segmentSource;  // subscribed to once, kept after the test
 };
 

@@ -18,9 +18,13 @@ namespace {
 
 const std::set<std::string> WAITING = {
     // offers and the new-league window
-    "heave::GameManager.OfferManagerInitialize",           "heave::GameEventHandler.ShowSideOffers",
-    "heave::GameEventHandler.ScheduleTimeOffers",          "heave::UserMergeController.ShowCharacterOffer",
+    "heave::GameManager.OfferManagerInitialize",
+    "heave::GameEventHandler.ShowSideOffers",
+    "heave::GameEventHandler.ScheduleTimeOffers",
+    "heave::UserMergeController.ShowCharacterOffer",
     "heave::LevelTableManager.SegmentCompleteOnCompleted",
+    // the idle tester's automatic acceptance of the new-league reward
+    "heave::IdleTester.NewLeagueOfferClaim",
 };
 
 TEST(WiringTest, EveryConnectionOfTheShippedSceneIsBoundButThoseWaitingForTheirSubsystem) {
