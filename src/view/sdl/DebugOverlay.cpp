@@ -37,11 +37,16 @@ std::string KeyLabel(std::size_t index) {
 }  // namespace
 
 DebugOverlay::~DebugOverlay() {
+    Shutdown();
+}
+
+void DebugOverlay::Shutdown() {
     if (!m_context) return;
     ImGui::SetCurrentContext(m_context);
     ReleaseRenderer();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(m_context);
+    m_context = nullptr;
 }
 
 bool DebugOverlay::Takes(const SDL_Event& event) {
@@ -51,7 +56,14 @@ bool DebugOverlay::Takes(const SDL_Event& event) {
     const ImGuiIO& io = ImGui::GetIO();
     // The overlay's own keys (F1, the backquote) stay the window's, to close it again.
     if (IsKeyEvent(event)) return io.WantTextInput;
-    return IsMouseEvent(event) && io.WantCaptureMouse;
+    if (!IsMouseEvent(event)) return false;
+    // A press on a panel is the overlay's even before the mouse was seen moving there.
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        const float x = static_cast<float>(event.button.x), y = static_cast<float>(event.button.y);
+        for (const SDL_FRect& panel : m_panels)
+            if (x >= panel.x && y >= panel.y && x < panel.x + panel.w && y < panel.y + panel.h) return true;
+    }
+    return io.WantCaptureMouse;
 }
 
 bool DebugOverlay::EditsText() const {
@@ -96,6 +108,11 @@ void DebugOverlay::Build(const OverlayContent& content, const PictureBox& box) {
     constexpr ImGuiWindowFlags FLAGS = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                        ImGuiWindowFlags_AlwaysAutoResize;
+    m_panels.clear();
+    const auto keep = [this] {
+        const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        m_panels.push_back({at.x, at.y, size.x, size.y});
+    };
     const float left = static_cast<float>(box.x) + MARGIN;
     const float top = static_cast<float>(box.y) + MARGIN;
     if (content.menu) {
@@ -105,6 +122,7 @@ void DebugOverlay::Build(const OverlayContent& content, const PictureBox& box) {
         bool open = true;
         const std::string title = fmt::format("Debug console: {}###DebugConsole", content.panel);
         if (ImGui::Begin(title.c_str(), &open, FLAGS)) {
+            keep();
             for (std::size_t i = 0; i < content.variables.size(); ++i) {
                 int value = content.variables[i].value;
                 ImGui::PushID(static_cast<int>(i));
@@ -129,6 +147,7 @@ void DebugOverlay::Build(const OverlayContent& content, const PictureBox& box) {
         ImGui::SetNextWindowBgAlpha(0.75f);
         bool open = true;
         if (ImGui::Begin("Runtime###RuntimePanel", &open, FLAGS)) {
+            keep();
             const double fps = content.frameMilliseconds > 0 ? 1000.0 / content.frameMilliseconds : 0;
             ImGui::Text("Frame   %.2f ms (%.0f fps)", content.frameMilliseconds, fps);
             ImGui::Text("Logic   %.3f ms / frame", content.logicMilliseconds);

@@ -4,6 +4,8 @@
 // fields) and the runtime debug panel's figures. Nothing of it exists until it is first shown; while it is
 // not shown it takes no event and paints nothing.
 
+#include <vector>
+
 #include <SDL.h>
 
 #include "view/ViewBackend.h"
@@ -30,6 +32,8 @@ public:
                const PictureBox& box);
     /// Lets go of the renderer it paints with (it is about to be destroyed).
     void ReleaseRenderer();
+    /// Ends the overlay while its window still lives (its cursors belong to the window's video).
+    void Shutdown();
     /// What was done in the overlay since the last call.
     OverlayInput TakeInput();
 
@@ -39,6 +43,7 @@ private:
     ImGuiContext* m_context = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     OverlayInput m_input;
+    std::vector<SDL_FRect> m_panels;  // where the panels were last painted, in window pixels
 };
 
 }  // namespace heave

@@ -131,7 +131,7 @@ bool SdlWindow::Create(const WindowRequest& request, std::string& error) {
 }
 
 SdlWindow::~SdlWindow() {
-    m_overlay.ReleaseRenderer();
+    m_overlay.Shutdown();
     if (m_overlayRenderer) SDL_DestroyRenderer(m_overlayRenderer);
     if (m_renderer) {
         m_backend->TextStore().ReleaseTextures(m_renderer);
