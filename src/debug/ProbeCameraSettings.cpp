@@ -69,6 +69,7 @@ void ProbeCameraSettingsButtonCanvas::OpenScreen() {
 
 void ProbeCameraSettingsCanvasController::Configure(const nlohmann::json& data) {
     CanvasController::Configure(data);
+    TemplateJson::Read(data, "panel", m_panelName, *this);
     TemplateJson::Read(data, "closeButton", m_closeName, *this);
     TemplateJson::Read(data, "saveButton", m_saveName, *this);
     TemplateJson::Read(data, "loadButton", m_loadName, *this);
@@ -82,6 +83,7 @@ void ProbeCameraSettingsCanvasController::Awake() {
     CanvasController::Awake();
     GameObject& self = GetGameObject();
     constexpr const char* OWNER = "ProbeCameraSettingsCanvasController";
+    m_panel = FindPartObject(self, m_panelName, OWNER);
     CloseButton = Ref<Button>(FindPart<Button>(self, m_closeName, OWNER));
     SaveButton = Ref<Button>(FindPart<Button>(self, m_saveName, OWNER));
     LoadButton = Ref<Button>(FindPart<Button>(self, m_loadName, OWNER));
@@ -126,21 +128,19 @@ void ProbeCameraSettingsCanvasController::Show(std::function<void()> onComplete)
     for (const Ref<heave::Canvas>& canvas : _canvasList)
         if (heave::Canvas* c = canvas.Get()) c->SetEnabled(false);
     Refresh();
-    SetDragsEnabled(true);
+    SetPartsActive(true);
     CanvasController::Show(std::move(onComplete));
 }
 
-void ProbeCameraSettingsCanvasController::SetDragsEnabled(bool enabled) {
-    // The drags read the pointer every frame: only while the screen is up.
-    for (InGameCameraDragging* drag : GetGameObject().GetComponentsInChildren<InGameCameraDragging>(true))
-        drag->SetEnabled(enabled);
+void ProbeCameraSettingsCanvasController::SetPartsActive(bool active) {
+    if (m_panel) m_panel->SetActive(active);
 }
 
 void ProbeCameraSettingsCanvasController::Close() {
     for (const Ref<heave::Canvas>& canvas : _canvasList)
         if (heave::Canvas* c = canvas.Get()) c->SetEnabled(true);
     _canvasList.clear();
-    SetDragsEnabled(false);
+    SetPartsActive(false);
     Hide();
 }
 

@@ -17,6 +17,7 @@
 namespace heave {
 
 class Button;
+class GameObject;
 class Text;
 class VirtualCamera;
 
@@ -61,8 +62,9 @@ public:
     const std::string& PositionText() const;
     const std::string& RotationText() const;
 
-    /// Keys: "closeButton", "saveButton", "loadButton", "resetButton", "positionText", "rotationText"
-    /// (names of the parts beneath), "multiplier".
+    /// Keys: "panel" (the object beneath holding the screen's parts, active only while it is shown),
+    /// "closeButton", "saveButton", "loadButton", "resetButton", "positionText", "rotationText" (names of
+    /// the parts beneath), "multiplier".
     void Configure(const nlohmann::json& data) override;
 
 protected:
@@ -70,12 +72,15 @@ protected:
 
 private:
     VirtualCamera* CurrentCamera() const;
-    void SetDragsEnabled(bool enabled);
+    // The parts exist for the scene's lookups only while the screen is up: closed, it costs nothing.
+    void SetPartsActive(bool active);
     void Apply();
     void Refresh();
 
     Ref<Button> CloseButton, SaveButton, LoadButton, ResetButton;
     Ref<Text> PositionValueText, RotationValueText;
+    GameObject* m_panel = nullptr;
+    std::string m_panelName = "CameraPanel";
     std::string m_closeName = "CloseButton", m_saveName = "SaveButton", m_loadName = "LoadButton",
                 m_resetName = "ResetButton", m_positionName = "PositionValueText",
                 m_rotationName = "RotationValueText";

@@ -255,6 +255,7 @@ TEST_F(EnabledConsoleTest, TheCameraScreenMovesSavesAndResetsTheGameplayCamera) 
     auto* screen = Session().GetScene().TryGet<ProbeCameraSettingsCanvasController>();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->Canvas()->Enabled());
+    EXPECT_NE(Session().GetScene().Find("CameraPanel"), nullptr) << "the strips and buttons are up";
     VirtualCamera* camera = CameraManager::Instance()->Current()->GetVirtualCamera();
     ASSERT_NE(camera, nullptr);
     const Vector3 first = camera->FollowOffset;
@@ -284,6 +285,7 @@ TEST_F(EnabledConsoleTest, TheCameraScreenMovesSavesAndResetsTheGameplayCamera) 
         [&](Canvas& canvas) { disabledAfter += canvas.Enabled() ? 0 : 1; });
     EXPECT_LT(disabledAfter, disabled) << "the screens it hid are back";
     EXPECT_FALSE(screen->Canvas()->Enabled());
+    EXPECT_EQ(Session().GetScene().Find("CameraPanel"), nullptr) << "closed, its parts are inactive";
 }
 
 TEST(ProbeConsoleTest, WithoutTheConsoleTheCameraButtonIsHiddenAndDead) {
