@@ -29,6 +29,23 @@ target_include_directories(heave_view_sdl PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(heave_view_sdl PUBLIC SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer fmt::fmt
                                             nlohmann_json::nlohmann_json)
 
+# The debug overlay: Dear ImGui from Debian (libimgui-dev), its SDL platform backend from the library and
+# its SDL renderer backend, which the package ships as a source file, compiled here as it stands.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+find_file(HEAVE_IMGUI_SDLRENDERER_SOURCE imgui_impl_sdlrenderer.cpp
+          PATHS /usr/share/doc/libimgui-dev/examples/backends /usr/share/imgui/backends NO_DEFAULT_PATH)
+find_path(HEAVE_IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui)
+if(NOT HEAVE_IMGUI_SDLRENDERER_SOURCE OR NOT HEAVE_IMGUI_INCLUDE_DIR)
+  message(FATAL_ERROR "libimgui-dev's imgui_impl_sdlrenderer.cpp is missing: install libimgui-dev")
+endif()
+# Not our code: built with the backend's sources, without our warnings.
+target_sources(heave_view_sdl PRIVATE ${HEAVE_IMGUI_SDLRENDERER_SOURCE})
+set_source_files_properties(${HEAVE_IMGUI_SDLRENDERER_SOURCE} PROPERTIES COMPILE_OPTIONS "-w"
+                            INCLUDE_DIRECTORIES "${HEAVE_IMGUI_INCLUDE_DIR}/backends")
+target_include_directories(heave_view_sdl SYSTEM PRIVATE ${HEAVE_IMGUI_INCLUDE_DIR})
+target_link_libraries(heave_view_sdl PUBLIC PkgConfig::IMGUI)
+
 # The module itself, beside the program in the build tree; a symbol it lacks fails the link, not the run.
 add_library(heave_view_module MODULE)
 set_target_properties(heave_view_module PROPERTIES OUTPUT_NAME heave-view PREFIX ""

@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh PACKAGE...   (the common build set is always included)
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev
-          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core "$@")
+          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libimgui-dev fonts-dejavu-core "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -23,6 +23,7 @@
 #include "core/Rotator.h"
 #include "core/ZentarLogger.h"
 #include "debug/IdleTester.h"
+#include "debug/ProbeCameraSettings.h"
 #include "debug/VornProbeConsole.h"
 #include "economy/ButtonAnimator.h"
 #include "economy/CurrencyManager.h"
@@ -233,6 +234,9 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<OfferSideUIController>("OfferSideUIController");
     ComponentRegistry::Register<OfferSideButtonController>("OfferSideButtonController");
     ComponentRegistry::Register<NewLeagueOfferController>("NewLeagueOfferController");
+    ComponentRegistry::Register<ProbeCameraSettingsButtonCanvas>("ProbeCameraSettingsButtonCanvas");
+    ComponentRegistry::Register<ProbeCameraSettingsCanvasController>("ProbeCameraSettingsCanvasController");
+    ComponentRegistry::Register<InGameCameraDragging>("InGameCameraDragging");
 }
 
 }  // namespace heave

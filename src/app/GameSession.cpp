@@ -58,6 +58,7 @@ GameSession::GameSession(const Options& options) : m_options(options) {}
 
 GameSession::~GameSession() {
     // Tear the scene down first: components may still write through to the store as they go.
+    VornProbeConsole::OnReloadRequested.Remove(m_reloadRequested);
     if (m_scene) {
         m_scene->FrameEnded.Remove(m_frameEnded);
         DisassembleGame(*m_scene);
@@ -110,7 +111,20 @@ bool GameSession::Start() {
     Scene* scene = m_scene.get();
     Application::SetGameClock([scene] { return scene->GetClock().Time; });
     m_frameEnded = m_scene->FrameEnded.Add([this] { OnFrameEnded(); });
+    VornProbeConsole::OnReloadRequested.Remove(m_reloadRequested);
+    m_reloadRequested = VornProbeConsole::OnReloadRequested.Add([this] { m_reloadPending = true; });
+    if (!BuildScene()) return false;
+    // The analytics SDK reports itself ready once the configuration is in and the app listens, as on a
+    // device.
+    ZentarCore::Start();
+    // The terminal has had the store's one line; the window shows it too.
+    if (!m_store->Notice().empty())
+        if (HoveringTextCanvasController* notice = HoveringTextCanvasController::Instance())
+            notice->PlayAnimation(m_store->Notice());
+    return true;
+}
 
+bool GameSession::BuildScene() {
     RegisterComponentTypes();
     std::optional<nlohmann::json> layout = Templates::Load(SCENE_TEMPLATE);
     if (!layout) return false;
@@ -127,14 +141,16 @@ bool GameSession::Start() {
         Log::Error("Scene template {} cannot be used: {}", SCENE_TEMPLATE, e.what());
         return false;
     }
-    // The analytics SDK reports itself ready once the configuration is in and the app listens, as on a
-    // device.
-    ZentarCore::Start();
-    // The terminal has had the store's one line; the window shows it too.
-    if (!m_store->Notice().empty())
-        if (HoveringTextCanvasController* notice = HoveringTextCanvasController::Instance())
-            notice->PlayAnimation(m_store->Notice());
     return true;
+}
+
+void GameSession::ApplyPendingReload() {
+    if (!m_reloadPending || !m_scene) return;
+    m_reloadPending = false;
+    Save();
+    DisassembleGame(*m_scene);
+    m_scene->Clear();
+    if (!BuildScene()) Log::Error("The scene cannot be loaded again");
 }
 
 void GameSession::OnFrameEnded() {
@@ -156,7 +172,10 @@ void GameSession::OnFrameEnded() {
 }
 
 void GameSession::RunFrames(std::int64_t frames) {
-    for (std::int64_t i = 0; i < frames && !ShouldStop(); ++i) m_scene->Step();
+    for (std::int64_t i = 0; i < frames && !ShouldStop(); ++i) {
+        if (m_reloadPending) ApplyPendingReload();
+        m_scene->Step();
+    }
 }
 
 void GameSession::RunSeconds(double seconds) {
@@ -168,6 +187,7 @@ void GameSession::RunSeconds(double seconds) {
     }
     const double target = clock.Time + seconds;
     do {
+        if (m_reloadPending) ApplyPendingReload();
         m_scene->Step();
     } while (clock.Time < target - 1e-6 && !ShouldStop());
 }
@@ -438,6 +458,7 @@ bool GameSession::RunDebugAction(const std::string& path, std::string* whyNot) {
     }
     const bool ran = console->RunPath(path, whyNot);
     console->ApplyPendingPanel();
+    ApplyPendingReload();
     return ran;
 }
 

@@ -99,13 +99,13 @@ public:
     /// The player squad's foreman falls: its ragdoll lets go (CharacterAnimation::SetDeath). False when
     /// the squad has no figure.
     bool Fall();
-    /// Runs the debug menu's action at `path` (see VornProbeConsole::RunPath), then makes the panel change
-    /// it asked for at once, as the frame's end would. False, with the reason, when the console is off or
-    /// no action has that path.
     /// Starts the idle tester with automatic acceptance; false when the scene has none.
     bool StartIdleTest();
     /// The idle tester's summary (IdleTester::SummaryJson); null when the scene has none.
     nlohmann::json IdleTestSummary() const;
+    /// Runs the debug menu's action at `path` (see VornProbeConsole::RunPath), then makes the panel change
+    /// or the scene's reload it asked for at once, as the frame's end would. False, with the reason, when
+    /// the console is off or no action has that path.
     bool RunDebugAction(const std::string& path, std::string* whyNot = nullptr);
     /// The debug menu's current panel and actions; null when the scene has no console.
     nlohmann::json DebugList() const;
@@ -129,6 +129,9 @@ public:
     bool SavesToDisk() const;
 
     Scene& GetScene() { return *m_scene; }
+    /// Loads the scene's objects again from its template, in the same scene (a window keeps showing it),
+    /// when the debug menu asked for it; the session does it between frames.
+    void ApplyPendingReload();
 
     /// Set from a signal handler; the frame loop stops at the end of the current frame.
     static void RequestStop(int signal) { s_stopSignal = signal; }
@@ -139,6 +142,7 @@ private:
     /// Click's work once the button is found: `button` is the first shown one named `name`.
     PressResult ClickButton(UiSystem& ui, Button& button, const std::string& name, std::string* whyNot);
     void OnFrameEnded();
+    bool BuildScene();
     bool ShouldStop() const { return s_stopSignal != 0; }
 
     Options m_options;
@@ -146,6 +150,8 @@ private:
     std::shared_ptr<SqlitePrefStore> m_store;
     std::unique_ptr<Scene> m_scene;
     Connection m_frameEnded;
+    Connection m_reloadRequested;
+    bool m_reloadPending = false;
     std::int64_t m_lastSavedSecond = 0;
     double m_nextBackup = BACKUP_INTERVAL_SECONDS;
 

@@ -318,7 +318,11 @@ int PlayInWindow(GameView& view, GameSession& session, ScriptPlayer* player, con
     WindowOptions options;
     options.keyPressPoint = {GameSession::TAP_X, GameSession::TAP_Y};
     options.keepRunning = [] { return GameSession::StopSignal() == 0; };
-    if (player) options.beforeStep = [player] { return player->BeforeFrame(); };
+    // A reload the debug menu asked for is done between the window's frames.
+    options.beforeStep = [player, &session] {
+        session.ApplyPendingReload();
+        return !player || player->BeforeFrame();
+    };
     // Presses on an ad go to the ad; in a window the player closes it (a script's viewer does it alone).
     options.takesPress = [&session](Vector2 point) { return session.PressOverlay(point); };
     if (!player) session.SetAdViewer(AdViewer::Player);

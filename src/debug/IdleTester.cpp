@@ -15,6 +15,7 @@
 #include "platform/base/Application.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Time.h"
+#include "skills/SkillManager.h"
 #include "ui/UiManager.h"
 
 namespace heave {
@@ -92,6 +93,16 @@ void IdleTester::LateUpdate() {
         m_clickPassStarted = true;
         m_clickPass = StartCoroutine(ClickAll());
     }
+    if (AutoAccept) AcceptOffers();
+}
+
+void IdleTester::AcceptOffers() {
+    // The first card at once, as a player in a hurry would; the panel comes back with the offer gone.
+    // Once per offer: a card that asks for a video waits for it, and must not ask again every frame.
+    SkillManager* skills = SkillManager::TryInstance();
+    const bool shown = skills && skills->IsOfferShown();
+    if (shown && !m_offerPicked) skills->PickCard(0);
+    m_offerPicked = shown;  // the offer popup and the new-league screen ask the tester themselves
 }
 
 Routine IdleTester::ClickAll() {

@@ -12,6 +12,7 @@
 #include "levels/LevelTableManager.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Coroutine.h"
+#include "platform/scene/Hook.h"
 #include "platform/scene/Singleton.h"
 
 namespace heave {
@@ -69,6 +70,7 @@ protected:
 
 private:
     Routine ClickAll();
+    void AcceptOffers();
     void WriteCsv() const;
     void Subscribe();
     void Unsubscribe();
@@ -81,6 +83,7 @@ private:
     LevelData _currentLog;
     CoroutineHandle m_clickPass;
     bool m_clickPassStarted = false;
+    bool m_offerPicked = false;              // the offer on screen was answered
     Ref<LevelTableManager> m_segmentSource;  // subscribed to once, kept after the test
 };
 

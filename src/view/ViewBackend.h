@@ -5,8 +5,10 @@
 // is asked for (ViewModule.h), so that a headless run never loads a window library. The backend sees draw
 // lists, never the scene.
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/Audio.h"
 #include "platform/base/SystemInfo.h"
@@ -45,9 +47,44 @@ struct WindowEvent {
         TapKey,
         /// The mouse wheel turned by (x, y) notches: y > 0 away from the user, x > 0 to the right.
         Wheel,
+        /// The debug overlay's key (F1 or the backquote), not its repeats.
+        OverlayKey,
+        /// A number key (x: the digit, 0 to 9) while the debug overlay is shown and no field is edited.
+        NumberKey,
     };
     Type type = Type::Close;
     int x = 0, y = 0;
+};
+
+/// What the debug overlay shows over the picture: the debug console's menu (the current panel's actions
+/// as buttons, its integer variables as fields) and the runtime debug panel's figures. Plain data: the
+/// backend links nothing of the game.
+struct OverlayContent {
+    bool menu = false;
+    std::string panel;
+    std::vector<std::string> actions;
+    struct Variable {
+        std::string name;
+        int value = 0;
+    };
+    std::vector<Variable> variables;
+    bool stats = false;
+    double frameMilliseconds = 0;
+    double logicMilliseconds = 0;
+    std::size_t objects = 0;
+    std::size_t components = 0;
+    double memoryMegabytes = 0;
+};
+
+/// What the player did in the overlay while the last picture was painted.
+struct OverlayInput {
+    /// The index in OverlayContent::actions of a pressed button; -1: none.
+    int pressed = -1;
+    /// The index in OverlayContent::variables of an edited field, and its new value; -1: none.
+    int variable = -1;
+    int value = 0;
+    bool closeMenu = false;
+    bool stopStats = false;
 };
 
 /// An open window.
@@ -70,6 +107,11 @@ public:
     /// Paints `list` as Present would and writes the box's pixels to a PNG file, without showing them.
     virtual bool SavePicture(const DrawList& list, const PictureBox& box, const std::string& path,
                              std::string& error) = 0;
+    /// The debug overlay painted over every picture from now on; null: none (nothing of it is then
+    /// made or painted). The content must live until the next call.
+    virtual void SetOverlay(const OverlayContent* content) { (void)content; }
+    /// What was done in the overlay since the last call.
+    virtual OverlayInput TakeOverlayInput() { return {}; }
 };
 
 /// What a window opens with.
@@ -113,6 +155,6 @@ enum class BackendLog { Info, Warning, Error };
 using LogFunction = void (*)(BackendLog type, const char* message);
 using CreateViewBackendFunction = ViewBackend* (*)(int version, LogFunction log);
 inline constexpr const char* VIEW_MODULE_ENTRY = "HeaveCreateViewBackend";
-inline constexpr int VIEW_MODULE_VERSION = 2;
+inline constexpr int VIEW_MODULE_VERSION = 3;
 
 }  // namespace heave

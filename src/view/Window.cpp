@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <utility>
 
+#include "debug/VornProbeConsole.h"
 #include "platform/base/Log.h"
 #include "platform/base/QualitySettings.h"
 #include "platform/draw/DrawListBuilder.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/DebugConsole.h"
 
 namespace heave {
 
@@ -22,6 +25,8 @@ namespace {
 constexpr int MAX_CATCH_UP = 5;
 // The widest picture a software-painted window paints at full size.
 constexpr int SOFTWARE_PICTURE_WIDTH = 720;
+// The runtime panel reads the process's memory this often (a file read, not for every picture).
+constexpr double MEMORY_READ_SECONDS = 0.5;
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -57,6 +62,53 @@ void Window::PaintSize(const PictureBox& box, bool accelerated, int& width, int&
     if (accelerated || box.width <= SOFTWARE_PICTURE_WIDTH) return;
     width = SOFTWARE_PICTURE_WIDTH;
     height = std::max(1, static_cast<int>(std::lround(static_cast<double>(box.height) * width / box.width)));
+}
+
+std::size_t Window::ResidentBytes() {
+    // Linux: the second figure of statm is the resident set, in pages.
+    std::ifstream statm("/proc/self/statm");
+    std::size_t total = 0, resident = 0;
+    if (!(statm >> total >> resident)) return 0;
+    return resident * 4096;
+}
+
+bool Window::FillOverlay(const Scene& scene) {
+    const bool menu = DebugConsole::Open();
+    const bool stats = DebugConsole::RuntimePanelStarted();
+    if (!menu && !stats) return false;
+    m_overlay.menu = menu;
+    m_overlay.stats = stats;
+    if (menu) {
+        m_overlay.actions.resize(DebugConsole::Actions().size());
+        for (std::size_t i = 0; i < m_overlay.actions.size(); ++i)
+            m_overlay.actions[i] = DebugConsole::Actions()[i].Name;
+        m_overlay.variables.resize(DebugConsole::Variables().size());
+        for (std::size_t i = 0; i < m_overlay.variables.size(); ++i)
+            m_overlay.variables[i] = {DebugConsole::Variables()[i].Name, DebugConsole::Variables()[i].Value};
+        const auto* console = scene.TryGet<VornProbeConsole>();
+        const ProbePanel* panel = console ? console->CurrentPanel() : nullptr;
+        m_overlay.panel = panel ? panel->Name() : std::string();
+    }
+    if (stats) {
+        m_overlay.frameMilliseconds = m_lastFrameSeconds * 1000.0;
+        if (m_logicFrames > 0) {
+            m_overlay.logicMilliseconds = m_logicSeconds / static_cast<double>(m_logicFrames) * 1000.0;
+            m_logicSeconds = 0;
+            m_logicFrames = 0;
+        }
+        m_overlay.objects = scene.ObjectCount();
+        m_overlay.components = scene.ComponentCount();
+    }
+    return true;
+}
+
+void Window::ApplyOverlayInput(const OverlayInput& input) {
+    if (input.variable >= 0 && static_cast<std::size_t>(input.variable) < DebugConsole::Variables().size())
+        DebugConsole::SetVariable(DebugConsole::Variables()[static_cast<std::size_t>(input.variable)].Name,
+                                  input.value);
+    if (input.pressed >= 0) DebugConsole::PressAt(static_cast<std::size_t>(input.pressed));
+    if (input.closeMenu) DebugConsole::SetOpen(false);
+    if (input.stopStats) DebugConsole::StopRuntimePanel();
 }
 
 void Window::SetDrawInterval(int frames) {
@@ -113,6 +165,7 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
     bool seen = true, focused = true;
     bool windowChanged = true;  // nothing was shown yet
     bool shownAny = false;
+    bool overlayShown = false;
     PointerState& pointer = scene.GetPointer();
 
     for (bool running = true; running;) {
@@ -160,6 +213,17 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
                 case WindowEvent::Type::Wheel:
                     pointer.QueueScroll({static_cast<float>(event.x), static_cast<float>(event.y)});
                     break;
+                case WindowEvent::Type::OverlayKey:
+                    // Refused (stays closed) where the console is not enabled.
+                    DebugConsole::SetOpen(!DebugConsole::Open());
+                    windowChanged = true;
+                    break;
+                case WindowEvent::Type::NumberKey:
+                    if (DebugConsole::Open()) {
+                        DebugConsole::PressAt(static_cast<std::size_t>(NumberKeyAction(event.x)));
+                        windowChanged = true;
+                    }
+                    break;
                 case WindowEvent::Type::TapKey: {
                     const Vector2 point{options.keyPressPoint.x * static_cast<float>(box.width),
                                         options.keyPressPoint.y * static_cast<float>(box.height)};
@@ -180,6 +244,7 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
         const int stepsDue = std::min(static_cast<int>(pending / frameSeconds), MAX_CATCH_UP);
         if (stepsDue > 0) {
             scene.GetClock().MeasuredFrameSeconds = (now - lastPass) / stepsDue;
+            m_lastFrameSeconds = scene.GetClock().MeasuredFrameSeconds;
             lastPass = now;
         }
         // The device-quality manager may draw fewer pictures on a slow machine, also while running.
@@ -189,7 +254,15 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
                 running = false;
                 break;
             }
-            scene.Step();
+            // The logic's own time, measured only while the runtime panel shows it.
+            if (DebugConsole::RuntimePanelStarted()) {
+                const double before = clock();
+                scene.Step();
+                m_logicSeconds += clock() - before;
+                ++m_logicFrames;
+            } else {
+                scene.Step();
+            }
             pending -= frameSeconds;
             ++steps;
         }
@@ -206,15 +279,31 @@ bool Window::Run(Scene& scene, const WindowOptions& options, std::string& error)
                 due = focused ? framesSincePicture >= m_drawInterval
                               : unfocusedSeconds > 0 && now - lastPicture >= unfocusedSeconds;
         }
-        if (due) {
+        // The overlay changes with every picture (its figures, the mouse over its buttons).
+        const bool overlaid = seen && FillOverlay(scene);
+        if (overlaid && m_overlay.stats && now - m_memoryReadAt >= MEMORY_READ_SECONDS) {
+            m_memoryReadAt = now;
+            m_overlay.memoryMegabytes = static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0);
+        }
+        if (overlaid != overlayShown) {
+            display->SetOverlay(overlaid ? &m_overlay : nullptr);
+            overlayShown = overlaid;
+            windowChanged = true;
+            if (overlaid && framesSincePicture == 0) framesSincePicture = 1;
+        }
+        if (due || (overlaid && seen && box.width > 0 && framesSincePicture > 0)) {
             build(m_next);
-            if (shownAny && !windowChanged && m_next == m_shown) {
+            if (shownAny && !windowChanged && !overlaid && m_next == m_shown) {
                 ++m_stats.unchanged;
             } else {
                 display->Present(m_next, box);
                 std::swap(m_next, m_shown);
                 shownAny = true;
                 ++m_stats.pictures;
+                if (overlaid) {
+                    ++m_stats.overlaid;
+                    ApplyOverlayInput(display->TakeOverlayInput());
+                }
             }
             framesSincePicture = 0;
             lastPicture = now;

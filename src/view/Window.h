@@ -12,6 +12,7 @@
 // itself changed (resized, uncovered, shown, focused). Between frames it sleeps until the next frame is
 // due or an event comes. None of this touches the game: it steps the same frames whatever is painted.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +62,8 @@ struct WindowRunStats {
     std::int64_t unchanged = 0;
     /// Times the loop slept.
     std::int64_t waits = 0;
+    /// Pictures painted with the debug overlay over them.
+    std::int64_t overlaid = 0;
 };
 
 class Window {
@@ -89,12 +92,27 @@ public:
     /// grows with the area, paints a large box at a smaller size and stretches it.
     static void PaintSize(const PictureBox& box, bool accelerated, int& width, int& height);
 
+    /// The number key's action on the console's current panel: 1 to 9 the first nine, 0 the tenth.
+    static int NumberKeyAction(int digit) { return digit == 0 ? 9 : digit - 1; }
+    /// The process's resident memory in bytes (0 where the system does not say).
+    static std::size_t ResidentBytes();
+
 private:
+    // The overlay's content for this picture; false when nothing of it is shown.
+    bool FillOverlay(const Scene& scene);
+    void ApplyOverlayInput(const OverlayInput& input);
+
     ViewBackend* m_backend;
     DrawListBuilder* m_builder;
     int m_drawInterval = 1;
     WindowRunStats m_stats;
     DrawList m_shown, m_next;
+    OverlayContent m_overlay;
+    // The runtime panel's figures: the logic's seconds over the frames since the last refresh.
+    double m_logicSeconds = 0;
+    std::int64_t m_logicFrames = 0;
+    double m_lastFrameSeconds = 0;
+    double m_memoryReadAt = -1;
 };
 
 }  // namespace heave

@@ -32,11 +32,13 @@
 #include "platform/scene/Scene.h"
 #include "platform/sdk/Ads.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/sdk/DebugConsole.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/RectTransform.h"
 #include "support/GameTestSupport.h"
 #include "support/MouseClick.h"
 #include "view/AdView.h"
+#include "view/RaceView.h"
 #include "view/ViewModule.h"
 #include "view/Window.h"
 
@@ -292,6 +294,79 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
     EXPECT_GT(blue, 500) << "the player's vehicle is in view";
     EXPECT_GT(red, 500) << "the rival's vehicle is in view";
     EXPECT_GT(rope, 50) << "the ropes are drawn";
+}
+
+// A tester in the window: F1 opens the debug console's menu over the game, a number key enters a panel,
+// and the picture shows the menu, the runtime debug panel and the squads' debug panels over the race.
+TEST_F(WindowedRunTest, TheDebugMenuAndTheDebugPanelsAreSeenInTheWindow) {
+    const char* enabled = std::getenv("HEAVE_DISPLAY_TESTS");
+    if (!enabled || std::string(enabled) != "1") GTEST_SKIP() << "runs under the virtual X server only";
+    support::ShippedGame game("windowed-debug", {{support::VersionedKey("probe_console_enabled"), true}});
+    GameSession& session = game.Session();
+    ASSERT_TRUE(session.Start());
+    // A player past the intro and the first-time hints.
+    session.SetPref("is_first_worker", "0");
+    session.SetPref("is_first_merge", "0");
+    session.RunSeconds(0.5);
+    session.Tap();
+    session.RunSeconds(3);
+    ASSERT_TRUE(session.RunDebugAction("7.TestUtils/RivalDebugger Enable-Disable"));
+    ASSERT_TRUE(session.RunDebugAction("5.Utility/Runtime Debug Panel"));
+    ASSERT_FALSE(DebugConsole::Open()) << "the menu waits for its key";
+
+    std::string error;
+    const std::unique_ptr<ViewBackend> backend = LoadViewBackend(error);
+    ASSERT_TRUE(backend) << error;
+    DrawListBuilder builder;
+    builder.AddMarkSource(&RaceView::Collect);
+    builder.SetTextMeasure(&backend->Texts());
+    Window window(*backend, builder);
+    WindowOptions options;
+    options.framesPerSecond = 240;
+    const fs::path picture = m_dir / "debug.png";
+    options.finalPicture = picture.string();
+    const auto pushKey = [](SDL_Keycode key) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        SDL_PushEvent(&event);
+    };
+    int frame = 0;
+    options.beforeStep = [&] {
+        ++frame;
+        if (frame == 10) pushKey(SDLK_F1);
+        if (frame == 40) pushKey(SDLK_1);  // the main panel's first action: "-> 1.Level"
+        return frame < 120;
+    };
+    if (!window.Run(session.GetScene(), options, error)) GTEST_FAIL() << error;
+    EXPECT_TRUE(DebugConsole::Open());
+    EXPECT_EQ(session.DebugList()["panel"], "1.Level") << "the number key pressed the panel's action";
+    EXPECT_GT(window.LastRun().overlaid, 20);
+
+    SDL_Surface* loaded = IMG_Load(picture.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    int menuDark = 0, menuButtons = 0, runtimeDark = 0, squadPanels = 0;
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x) {
+            const auto* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * 4;
+            const int r = p[0], g = p[1], b = p[2];
+            const bool dark = r < 40 && g < 40 && b < 40;
+            // The menu at the top left, the runtime panel at the top right.
+            if (dark && x < image->w / 2 && y < image->h / 3) ++menuDark;
+            if (b > r + 60 && b > g + 20 && r < 90 && x < image->w / 2 && y < image->h / 3) ++menuButtons;
+            if (dark && x > image->w * 2 / 3 && y < image->h / 8) ++runtimeDark;
+            if (g > 225 && r > 110 && r < 175 && b > 110 && b < 175) ++squadPanels;  // their light green
+        }
+    SDL_FreeSurface(image);
+    EXPECT_GT(menuDark, 5000) << "the menu's panel";
+    EXPECT_GT(menuButtons, 2000) << "the menu's buttons";
+    EXPECT_GT(runtimeDark, 1500) << "the runtime debug panel";
+    EXPECT_GT(squadPanels, 30) << "the squads' debug panels";
 }
 
 // A player in the window takes an upgrade for a video: the button's click opens the house card over the

@@ -12,17 +12,25 @@
 
 #include "app/GameSession.h"
 #include "app/Script.h"
+#include "camera/CameraManager.h"
+#include "camera/LensrigController.h"
 #include "debug/IdleTester.h"
+#include "debug/ProbeCameraSettings.h"
 #include "debug/ProbePanel.h"
 #include "debug/VornProbeConsole.h"
 #include "platform/base/Application.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/VirtualCamera.h"
 #include "platform/sdk/DebugConsole.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 #include "race/SquadUserController.h"
 #include "rivals/RivalDebugCanvasController.h"
 #include "rivals/RivalManager.h"
 #include "rivals/SquadRivalController.h"
+#include "skills/SkillManager.h"
 #include "support/GameTestSupport.h"
 #include "workers/CharacterManager.h"
 
@@ -215,6 +223,83 @@ TEST_F(EnabledConsoleTest, TheDebuggerShowsAndHidesEverySquadsPanel) {
     EXPECT_FALSE(rivalPanel->IsShown());
 }
 
+// The rows that load the first scene again do it between frames, in the same scene: the game starts
+// over from the save (cleared first by Clear Player Prefs) and plays on.
+TEST_F(EnabledConsoleTest, TheResetRowsLoadTheSceneAgain) {
+    ASSERT_TRUE(Session().RunDebugAction("1.Level/Skip Level"));
+    ASSERT_TRUE(Session().RunDebugAction("1.Level/Skip Level"));
+    ASSERT_TRUE(Session().RunDebugAction("2.Currency/Add Currency 1M"));
+    ASSERT_TRUE(Session().RunDebugAction("-> 4.Creative"));
+    ASSERT_TRUE(Session().RunDebugAction("4.Creative/Set Bg Color/Reset"));
+    EXPECT_EQ(Session().State()["level"], 3) << "a reload keeps the progress";
+    EXPECT_EQ(List()["panel"], "MainPanel") << "the menu starts again from its main panel";
+    const double money = Session().State()["money"];
+    EXPECT_GE(money, 1000000);
+
+    ASSERT_TRUE(Session().RunDebugAction("3.Progression/Clear Player Prefs"));
+    EXPECT_EQ(Session().State()["level"], 1);
+    EXPECT_LT(Session().State()["money"].get<double>(), 1000000);
+    Session().SetAutoTap(true);
+    Session().RunSeconds(60);
+    EXPECT_GT(Session().State()["level"].get<int>(), 1) << "the reloaded game plays on";
+}
+
+// The camera screen opens from its corner button; its sliders move the gameplay camera's follow offset,
+// and Save, Reset and Load put the view back; Close brings the other screens back.
+TEST_F(EnabledConsoleTest, TheCameraScreenMovesSavesAndResetsTheGameplayCamera) {
+    Session().Tap();  // the intro covers every button until the first tap
+    Session().RunSeconds(1);
+    std::string why;
+    ASSERT_EQ(Session().Click("CameraSettingsButton", &why), PressResult::Clicked) << why;
+    Session().RunSeconds(1);
+    auto* screen = Session().GetScene().TryGet<ProbeCameraSettingsCanvasController>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->Canvas()->Enabled());
+    EXPECT_NE(Session().GetScene().Find("CameraPanel"), nullptr) << "the strips and buttons are up";
+    VirtualCamera* camera = CameraManager::Instance()->Current()->GetVirtualCamera();
+    ASSERT_NE(camera, nullptr);
+    const Vector3 first = camera->FollowOffset;
+    EXPECT_EQ(screen->PositionText().rfind("Position ", 0), 0u);
+
+    screen->BottomSlider(100);  // 10 / 1000 per pixel: one unit along the camera's right
+    EXPECT_NEAR((camera->FollowOffset - first).Magnitude(), 1.0f, 1e-4f);
+    screen->Save();
+    const Vector3 saved = camera->FollowOffset;
+    screen->RightSlider(-50);
+    const Vector3 turned = screen->Rotation();
+    screen->Rotate(20, 10);  // pitch 10 × 10 / 1000 × 5 down, yaw 20 × 10 / 1000 × 7.5 right
+    EXPECT_NEAR(screen->Rotation().x, turned.x - 0.5f, 1e-4f);
+    EXPECT_NEAR(screen->Rotation().y, turned.y + 1.5f, 1e-4f);
+    EXPECT_NEAR((camera->FollowOffset - saved).Magnitude(), 0.5f, 1e-4f);
+    screen->Reset();
+    EXPECT_NEAR((camera->FollowOffset - first).Magnitude(), 0.0f, 1e-4f);
+    screen->Load();
+    EXPECT_NEAR((camera->FollowOffset - saved).Magnitude(), 0.0f, 1e-4f);
+
+    int disabled = 0;
+    Session().GetScene().ForEachOfType<Canvas>([&](Canvas& canvas) { disabled += canvas.Enabled() ? 0 : 1; });
+    ASSERT_EQ(Session().Click("CloseButton"), PressResult::Clicked);
+    Session().RunSeconds(1);
+    int disabledAfter = 0;
+    Session().GetScene().ForEachOfType<Canvas>(
+        [&](Canvas& canvas) { disabledAfter += canvas.Enabled() ? 0 : 1; });
+    EXPECT_LT(disabledAfter, disabled) << "the screens it hid are back";
+    EXPECT_FALSE(screen->Canvas()->Enabled());
+    EXPECT_EQ(Session().GetScene().Find("CameraPanel"), nullptr) << "closed, its parts are inactive";
+}
+
+TEST(ProbeConsoleTest, WithoutTheConsoleTheCameraButtonIsHiddenAndDead) {
+    support::ShippedGame game(Name());
+    ASSERT_TRUE(game.Session().Start());
+    game.Session().RunSeconds(1);
+    auto* corner = game.Session().GetScene().TryGet<ProbeCameraSettingsButtonCanvas>();
+    ASSERT_NE(corner, nullptr);
+    EXPECT_FALSE(corner->Canvas()->Enabled());
+    ASSERT_NE(corner->GetButton(), nullptr);
+    EXPECT_FALSE(corner->GetButton()->Interactable());
+    EXPECT_NE(game.Session().Click("CameraSettingsButton"), PressResult::Clicked);
+}
+
 TEST_F(EnabledConsoleTest, RemoveAdsPassesRewardedVideos) {
     ASSERT_TRUE(Session().RunDebugAction("4.Creative/Remove Ads"));
     EXPECT_EQ(Session().Prefs()["PASS_REWARDED_ENABLED"], 1);
@@ -254,6 +339,34 @@ TEST(IdleTesterTest, TheCsvAgreesWithTheStatesLevels) {
     const nlohmann::json summary = game.Session().IdleTestSummary();
     EXPECT_EQ(summary["levelsReached"], level);
     EXPECT_TRUE(summary["longestLevel"].is_object());
+}
+
+// Automatic acceptance answers a skill offer with its first card in the frame it opens, and only while
+// a test runs with acceptance on.
+TEST(IdleTesterTest, AutomaticAcceptancePicksTheOffersFirstCard) {
+    struct Case {
+        bool running, autoAccept, picked;
+    };
+    for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        SCOPED_TRACE(::testing::Message() << "running " << c.running << ", auto accept " << c.autoAccept);
+        support::ShippedGame game(Name());
+        GameSession& session = game.Session();
+        ASSERT_TRUE(session.Start());
+        session.RunSeconds(1);
+        auto* tester = session.GetScene().TryGet<IdleTester>();
+        auto* skills = session.GetScene().TryGet<SkillManager>();
+        ASSERT_NE(tester, nullptr);
+        ASSERT_NE(skills, nullptr);
+        if (c.running) tester->StartTest();
+        tester->AutoAccept = c.autoAccept;
+        skills->ShowOffers({SkillType::Income, SkillType::NewWorker});
+        ASSERT_TRUE(skills->IsOfferShown());
+        session.RunFrames(1);
+        const nlohmann::json state = session.State();
+        EXPECT_EQ(state["skillOffer"]["shown"], !c.picked);
+        EXPECT_EQ(state["skills"]["Income"]["owned"], c.picked);
+        EXPECT_EQ(state["skills"]["NewWorker"]["owned"], false);
+    }
 }
 
 }  // namespace

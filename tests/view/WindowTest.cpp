@@ -5,11 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "platform/draw/DrawListBuilder.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/DebugConsole.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -19,9 +22,6 @@
 #include "support/MouseClick.h"
 #include "view/Window.h"
 #include "view/sdl/SdlBackend.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 namespace heave {
 namespace {
@@ -82,6 +82,11 @@ struct FakeDisplay {
     std::deque<std::pair<double, WindowEvent>> events;  // each at its time
     std::vector<double> presented;                      // when each picture was shown
     int waits = 0;
+    // The debug overlay: set while shown, the pictures painted with it, and what it answers once.
+    const OverlayContent* overlay = nullptr;
+    int overlaid = 0;
+    OverlayContent lastOverlay;
+    OverlayInput input;
 };
 
 class FakeWindow : public ViewWindow {
@@ -108,7 +113,13 @@ public:
     }
     void Present(const DrawList&, const PictureBox&) override {
         m_display.presented.push_back(m_display.now);
+        if (m_display.overlay) {
+            ++m_display.overlaid;
+            m_display.lastOverlay = *m_display.overlay;
+        }
     }
+    void SetOverlay(const OverlayContent* content) override { m_display.overlay = content; }
+    OverlayInput TakeOverlayInput() override { return std::exchange(m_display.input, {}); }
     bool SavePicture(const DrawList&, const PictureBox&, const std::string&, std::string&) override {
         return true;
     }
@@ -193,6 +204,62 @@ struct PacedWindow {
     DrawListBuilder builder;
     Window window{backend, builder};
 };
+
+// The debug overlay's key opens it only where the console is enabled; while closed nothing of it is made
+// and an unchanging scene is painted once. Open, it is painted over every frame and a number key presses
+// the current panel's action of that number.
+TEST(WindowOverlayTest, TheKeyOpensTheMenuWhereTheConsoleIsEnabledAndNumberKeysPressItsActions) {
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled ? "console enabled" : "console disabled");
+        DebugConsole::Reset();
+        DebugConsole::SetEnabled(enabled);
+        std::vector<int> presses(3, 0);
+        for (int i = 0; i < 3; ++i)
+            DebugConsole::RegisterAction(nullptr, "Action " + std::to_string(i),
+                                         [&presses, i] { ++presses[i]; });
+        DebugConsole::DefineVariable("Level", 1);
+        PacedWindow w(/*changing=*/false);
+        using Type = WindowEvent::Type;
+        w.Play(1.0, {{0.2, {Type::NumberKey, 1}}, {0.4, {Type::OverlayKey}}, {0.6, {Type::NumberKey, 2}}});
+        EXPECT_EQ(DebugConsole::Open(), enabled);
+        EXPECT_EQ(presses, (std::vector<int>{0, enabled ? 1 : 0, 0}))
+            << "a number key does nothing while the menu is closed";
+        if (!enabled) {
+            EXPECT_EQ(w.display.overlaid, 0);
+            EXPECT_LE(w.Pictures(), 3) << "closed, the overlay costs no pictures";
+            continue;
+        }
+        EXPECT_NEAR(w.display.overlaid, 36, 2) << "every frame from the key on";
+        EXPECT_TRUE(w.display.lastOverlay.menu);
+        EXPECT_FALSE(w.display.lastOverlay.stats);
+        EXPECT_EQ(w.display.lastOverlay.actions,
+                  (std::vector<std::string>{"Action 0", "Action 1", "Action 2"}));
+        ASSERT_EQ(w.display.lastOverlay.variables.size(), 1u);
+        EXPECT_EQ(w.display.lastOverlay.variables[0].name, "Level");
+    }
+    DebugConsole::Reset();
+}
+
+TEST(WindowOverlayTest, WhatIsDoneInTheOverlayReachesTheConsole) {
+    DebugConsole::Reset();
+    DebugConsole::SetEnabled(true);
+    int pressed = 0;
+    DebugConsole::RegisterAction(nullptr, "Only", [&pressed] { ++pressed; });
+    DebugConsole::DefineVariable("Level", 1);
+    DebugConsole::SetOpen(true);
+    DebugConsole::StartRuntimePanel();
+    PacedWindow w(/*changing=*/true);
+    w.display.input = {.pressed = 0, .variable = 0, .value = 40, .closeMenu = true, .stopStats = true};
+    w.Play(0.5);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(DebugConsole::GetVariable("Level"), 40);
+    EXPECT_FALSE(DebugConsole::Open());
+    EXPECT_FALSE(DebugConsole::RuntimePanelStarted());
+    EXPECT_EQ(w.display.overlay, nullptr) << "closed again, the window takes the overlay away";
+    EXPECT_TRUE(w.display.lastOverlay.stats);
+    EXPECT_GT(w.display.lastOverlay.objects, 0u);
+    DebugConsole::Reset();
+}
 
 TEST(WindowPacingTest, PaintsEveryFrameWhileSeenAndFocusedAndSleepsBetween) {
     PacedWindow w(/*changing=*/true);

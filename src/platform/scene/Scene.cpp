@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Assert.h"
 #include "platform/base/BlockPool.h"
 #include "platform/base/Log.h"
 #include "platform/base/TypeName.h"
@@ -52,6 +53,22 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    TearDown();
+    std::erase(s_living, this);
+}
+
+void Scene::Clear() {
+    HEAVE_ASSERT(m_resumeDepth == 0, "Scene::Clear during a frame");
+    TearDown();
+    for (PhaseList& phase : m_phases) phase = {};
+    m_pendingObjects.clear();
+    m_pendingComponents.clear();
+    m_activationWalk.clear();
+    ++m_typeGeneration;  // the queries' buckets are gone
+    m_tearingDown = false;
+}
+
+void Scene::TearDown() {
     m_tearingDown = true;
     m_tasks.clear();
     // Disable and destroy every component, so class-wide events lose their subscribers with the scene.
@@ -69,7 +86,6 @@ Scene::~Scene() {
     m_components.clear();
     m_buckets.clear();
     m_objects.clear();
-    std::erase(s_living, this);
 }
 
 Scene* Scene::Active() {

@@ -165,6 +165,10 @@ public:
     GameObject* Find(const std::string& name) const;
     std::vector<GameObject*> RootObjects() const;
 
+    /// Disables and destroys every object at once, as destroying the scene would, and leaves it empty
+    /// with its clock, screen and pointer: for loading the scene's objects again. Between frames only.
+    void Clear();
+
     /// Runs one frame.
     void Step();
     void RunFrames(std::int64_t frames);
@@ -175,6 +179,8 @@ public:
     Event<> FrameEnded;
 
     std::size_t ComponentCount() const;
+    /// Objects in the scene, those destroyed this frame included.
+    std::size_t ObjectCount() const { return m_objects.size(); }
     std::size_t RunningCoroutineCount() const;
 
     /// The frame's phases, one list each.
@@ -254,6 +260,8 @@ private:
     void IndexRemove(Component& component);
 
     void Register(Component* component);
+    // Disables and destroys every component and object; m_tearingDown stays set.
+    void TearDown();
     /// Brings every component under `root` in line with its enabled/active state.
     void RefreshActivation(GameObject& root);
     void RefreshComponent(Component& component);

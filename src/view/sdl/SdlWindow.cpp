@@ -131,6 +131,8 @@ bool SdlWindow::Create(const WindowRequest& request, std::string& error) {
 }
 
 SdlWindow::~SdlWindow() {
+    m_overlay.Shutdown();
+    if (m_overlayRenderer) SDL_DestroyRenderer(m_overlayRenderer);
     if (m_renderer) {
         m_backend->TextStore().ReleaseTextures(m_renderer);
         SDL_DestroyRenderer(m_renderer);
@@ -203,10 +205,32 @@ bool SdlWindow::Translate(const SDL_Event& event, WindowEvent& out) {
             out = {Type::Wheel, event.wheel.x * sign, event.wheel.y * sign};
             return true;
         }
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym != SDLK_SPACE || event.key.repeat) return false;
-            out = {Type::TapKey};
-            return true;
+        case SDL_KEYDOWN: {
+            if (event.key.repeat) return false;
+            const SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_F1 || key == SDLK_BACKQUOTE) {
+                out = {Type::OverlayKey};
+                return true;
+            }
+            if (key == SDLK_SPACE) {
+                out = {Type::TapKey};
+                return true;
+            }
+            if (!m_overlayContent || !m_overlayContent->menu || m_overlay.EditsText()) return false;
+            if (key >= SDLK_0 && key <= SDLK_9) {
+                out = {Type::NumberKey, static_cast<int>(key - SDLK_0)};
+                return true;
+            }
+            if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
+                out = {Type::NumberKey, static_cast<int>(key - SDLK_KP_1) + 1};
+                return true;
+            }
+            if (key == SDLK_KP_0) {
+                out = {Type::NumberKey, 0};
+                return true;
+            }
+            return false;
+        }
         default:
             return false;
     }
@@ -221,6 +245,8 @@ bool SdlWindow::NextEvent(WindowEvent& out) {
         } else if (SDL_PollEvent(&event) == 0) {
             return false;
         }
+        // While the overlay is shown it sees every event first and keeps what lands on it.
+        if (m_overlayContent && m_overlay.Takes(event)) continue;
         if (Translate(event, out)) return true;
     }
 }
@@ -277,14 +303,37 @@ bool SdlWindow::PaintSoftware(const DrawList& list, const PictureBox& box, bool&
     return true;
 }
 
+void SdlWindow::PaintOverlay(const PictureBox& box) {
+    if (!m_overlayContent) return;
+    if (m_renderer) {
+        m_overlay.Paint(m_window, m_renderer, *m_overlayContent, box);
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface) return;
+    if (surface != m_overlaySurface || !m_overlayRenderer) {
+        m_overlay.ReleaseRenderer();
+        if (m_overlayRenderer) SDL_DestroyRenderer(m_overlayRenderer);
+        m_overlayRenderer = SDL_CreateSoftwareRenderer(surface);
+        m_overlaySurface = surface;
+    }
+    m_overlay.Paint(m_window, m_overlayRenderer, *m_overlayContent, box);
+}
+
 void SdlWindow::Present(const DrawList& list, const PictureBox& box) {
     if (m_renderer) {
         PaintAccelerated(list, box);
+        PaintOverlay(box);
         SDL_RenderPresent(m_renderer);
         return;
     }
     bool whole = false;
     if (!PaintSoftware(list, box, whole)) return;
+    if (m_overlayContent) {
+        // The overlay may reach outside the picture (a wide window): the whole surface goes up.
+        PaintOverlay(box);
+        whole = true;
+    }
     const SDL_Rect shown = ToRect(box);
     if (whole)
         SDL_UpdateWindowSurface(m_window);
@@ -303,6 +352,7 @@ bool SdlWindow::SavePicture(const DrawList& list, const PictureBox& box, const s
     bool saved = false;
     if (picture && m_renderer) {
         PaintAccelerated(list, box);
+        PaintOverlay(box);
         // The viewport is the picture, so the read rectangle is relative to it.
         const SDL_Rect whole{0, 0, box.width, box.height};
         saved = SDL_RenderReadPixels(m_renderer, &whole, SDL_PIXELFORMAT_ARGB8888, picture->pixels,
@@ -311,6 +361,7 @@ bool SdlWindow::SavePicture(const DrawList& list, const PictureBox& box, const s
     } else if (picture) {
         bool cleared = false;
         saved = PaintSoftware(list, box, cleared);
+        if (saved) PaintOverlay(box);
         SDL_Rect source = ToRect(box);
         if (saved) saved = SDL_BlitSurface(SDL_GetWindowSurface(m_window), &source, picture, nullptr) == 0;
         if (!saved) error = fmt::format("Cannot save {}: {}", path, SDL_GetError());

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "view/ViewBackend.h"
+#include "view/sdl/DebugOverlay.h"
 #include "view/sdl/RendererRaster.h"
 #include "view/sdl/SoftwareRaster.h"
 
@@ -32,6 +33,8 @@ public:
     void Present(const DrawList& list, const PictureBox& box) override;
     bool SavePicture(const DrawList& list, const PictureBox& box, const std::string& path,
                      std::string& error) override;
+    void SetOverlay(const OverlayContent* content) override { m_overlayContent = content; }
+    OverlayInput TakeOverlayInput() override { return m_overlay.TakeInput(); }
 
 private:
     explicit SdlWindow(SdlBackend& backend);
@@ -40,6 +43,8 @@ private:
     void PaintAccelerated(const DrawList& list, const PictureBox& box);
     // Paints into the window's surface; false when it has none. `whole`: the whole window was cleared.
     bool PaintSoftware(const DrawList& list, const PictureBox& box, bool& whole);
+    // The debug overlay over what was just painted, when it is shown.
+    void PaintOverlay(const PictureBox& box);
 
     SdlBackend* m_backend;
     SoftwareRaster m_software;
@@ -51,6 +56,11 @@ private:
     SDL_Surface* m_picture = nullptr;  // software: a picture of another size or format than the window's
     bool m_surfaceStale = true;        // the window's surface must be fetched again and cleared
     PictureBox m_paintedBox;
+    DebugOverlay m_overlay;
+    const OverlayContent* m_overlayContent = nullptr;
+    // Software painting: the overlay's renderer over the window's surface, made again with the surface.
+    SDL_Renderer* m_overlayRenderer = nullptr;
+    SDL_Surface* m_overlaySurface = nullptr;
     SDL_Event m_waiting{};
     bool m_hasWaiting = false;
 };
