@@ -280,8 +280,9 @@ std::string GameSession::WhyNotBuyable(DataType type) const {
                    ? "the squad is full"
                    : "no place is free for a new worker";
     if (const UiSystem* ui = UiSystem::TryInstance())
-        if (const Button* button = ui->FindButton(name + "Button")) {
-            const PressResult check = ui->Check(*button);
+        // Every button of the name counts, as a press would find them: the tutorial's copy of a button
+        // takes the press while the panel's own waits beneath it.
+        if (const PressResult check = ui->CheckNamed(name + "Button"); check != PressResult::NotFound) {
             if (check == PressResult::Hidden)
                 return type == DataType::Merge && roster && !roster->IsMergeExist()
                            ? name + " is hidden: nothing to merge"
