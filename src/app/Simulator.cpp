@@ -107,11 +107,12 @@ Sample TakeSample(GameSession& session) {
     return s;
 }
 
-/// Buys the cheapest affordable upgrade until none is affordable. A purchase that does nothing (a button
-/// offering a video, say) drops that upgrade for this round.
-void BuyGreedily(GameSession& session) {
+/// Buys the cheapest affordable upgrade until none is affordable; returns how many it bought. A purchase
+/// that does nothing (a button offering a video, say) drops that upgrade for this round.
+int BuyGreedily(GameSession& session) {
     IncrementalManager* upgrades = IncrementalManager::TryInstance();
-    if (!upgrades) return;
+    if (!upgrades) return 0;
+    int purchases = 0;
     std::array<bool, ALL_TYPES.size()> refused{};
     for (int bought = 0; bought < MAX_PURCHASES_PER_SECOND; ++bought) {
         std::optional<std::size_t> best;
@@ -121,9 +122,13 @@ void BuyGreedily(GameSession& session) {
             const std::int64_t price = upgrades->GetCurrentCost(ALL_TYPES[i]);
             if (!best || price < bestPrice) best = i, bestPrice = price;
         }
-        if (!best) return;
-        if (!session.Buy(ALL_TYPES[*best])) refused[*best] = true;
+        if (!best) return purchases;
+        if (session.Buy(ALL_TYPES[*best]))
+            ++purchases;
+        else
+            refused[*best] = true;
     }
+    return purchases;
 }
 
 void ClaimSkills(GameSession& session) {
@@ -136,25 +141,27 @@ void ClaimSkills(GameSession& session) {
         if (session.PickSkill(kind)) return;
 }
 
-/// The policy's actions at the start of game second `second`.
-void Act(GameSession& session, SimPolicy policy, std::int64_t second) {
+/// The policy's actions at the start of game second `second`; returns the purchases made.
+int Act(GameSession& session, SimPolicy policy, std::int64_t second) {
+    int purchases = 0;
     switch (policy) {
         case SimPolicy::Greedy:
         case SimPolicy::Tapper:
         case SimPolicy::NoTap:
-            BuyGreedily(session);
+            purchases = BuyGreedily(session);
             break;
         case SimPolicy::Casual:
             if (second % 60 == 0) session.SetAutoTap(true);
             if (second % 60 == 20) session.SetAutoTap(false);
             if (second % 30 == 0) {
-                BuyGreedily(session);
+                purchases = BuyGreedily(session);
                 ClaimSkills(session);
             }
             break;
         case SimPolicy::Idle:
             break;
     }
+    return purchases;
 }
 
 std::string TempSaveDir() {
@@ -304,12 +311,13 @@ nlohmann::json SimulateOne(const SimOptions& options, SimPolicy policy, std::uin
         std::int64_t second = 0;
         Sample s;
         for (; second < totalSeconds; ++second) {
-            Act(session, policy, second);
+            // A second in which the player bought something had something affordable.
+            int purchases = Act(session, policy, second);
             if (policy == SimPolicy::Greedy) {
                 // The greedy player looks again every sixth of a second.
                 for (int look = 1; look < GREEDY_LOOKS_PER_SECOND; ++look) {
                     session.RunFrames(FRAMES_PER_SECOND / GREEDY_LOOKS_PER_SECOND);
-                    BuyGreedily(session);
+                    purchases += BuyGreedily(session);
                 }
                 session.RunFrames(FRAMES_PER_SECOND / GREEDY_LOOKS_PER_SECOND);
             } else {
@@ -328,7 +336,7 @@ nlohmann::json SimulateOne(const SimOptions& options, SimPolicy policy, std::uin
                 lastLevel = s.Level;
             }
             // A stretch without anything affordable, among the upgrades that money alone holds back.
-            if (!s.Affordable && s.Cheapest >= 0) {
+            if (!s.Affordable && purchases == 0 && s.Cheapest >= 0) {
                 if (!dry) dry = true, dryStart = t - 1;
                 longestDry = std::max(longestDry, t - dryStart);
             } else {
