@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -105,6 +106,11 @@ bool GameSession::Start() {
     Clock& clock = m_scene->GetClock();
     clock.FrameTime = 1.0f / static_cast<float>(m_options.Fps);
     clock.TimeScale = m_options.TimeScale;
+    // A window is played on the wall clock's date (the away earnings measure the time between two
+    // sessions); headless runs keep their fixed date, so they stay reproducible.
+    if (WantsWindow(m_options))
+        clock.EpochAtStart =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     // Nobody draws a session until a window takes it: what only the view shows waits till then.
     m_scene->SetDrawn(false);
     Scene* scene = m_scene.get();

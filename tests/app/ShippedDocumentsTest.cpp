@@ -18,6 +18,7 @@
 #include "race/VehicleSO.h"
 #include "race/VehicleSerializable.h"
 #include "rivals/RivalRemoteSerializable.h"
+#include "skills/AwayEarnings.h"
 #include "support/GameTestSupport.h"
 #include "workers/SerialList.h"
 
@@ -60,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Resources, ShippedDocumentsTest,
                                            Document<OfferSignSerializable>("OFFER_SIGN_DATA"),
                                            Document<DynamicWeightSerializable>("DYNAMIC_WEIGHT_DATAS"),
                                            Document<RivalRemoteSerializable>("RIVAL_AI_DATA"),
+                                           Document<AwayEarningsSettings>("AWAY_EARNINGS"),
                                            Document<VehicleSO>(VehicleSO::RESOURCE)),
                          [](const ::testing::TestParamInfo<ShippedDocument>& info) {
                              std::string name;
