@@ -6,9 +6,8 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/GameSession.h"
 #include "economy/IncrementalData.h"

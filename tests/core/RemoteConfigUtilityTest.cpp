@@ -1,14 +1,13 @@
 #include "core/RemoteConfigUtility.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/RemoteKey.h"
 #include "platform/base/Log.h"
 #include "platform/sdk/RemoteConfig.h"
-
 #include "support/GameTestSupport.h"
 
 namespace heave {
