@@ -5,7 +5,7 @@
 namespace heave {
 namespace {
 
-constexpr std::array<std::string_view, 15> NAMES = {
+constexpr std::array<std::string_view, 16> NAMES = {
     "None",
     "DebugRewarded",
     "Income",
@@ -21,6 +21,7 @@ constexpr std::array<std::string_view, 15> NAMES = {
     "AutoTapOffer",
     "SkillOfferRewarded",
     "SkillOfferRewardedAfterTrial",
+    "AwayEarnings",
 };
 
 }  // namespace

@@ -24,6 +24,8 @@ enum class RewardType {
     AutoTapOffer = 12,
     SkillOfferRewarded = 13,
     SkillOfferRewardedAfterTrial = 14,
+    // Our addition: the doubled away earnings of the return screen.
+    AwayEarnings = 15,
 };
 
 /// The member's name as written ("SpeedOffer"); "" for a value outside the enumeration.

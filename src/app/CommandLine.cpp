@@ -18,7 +18,8 @@ namespace {
 constexpr const char* DESCRIPTION =
     "Heave: pull the heaviest vehicle down the road with a squad of up to twelve workers.\n"
     "Without options it opens a window: click (or press space) to tap, click the panel to buy.\n"
-    "--headless alone reads commands from the terminal (type `help`).";
+    "--headless alone reads commands from the terminal (type `help`).\n"
+    "`heave simulate --help`: the balance simulator (many fast headless games by scripted players).";
 
 std::string OneLine(std::string text) {
     for (char& c : text)

@@ -72,6 +72,7 @@
 #include "rivals/RivalDebugCanvasController.h"
 #include "rivals/RivalManager.h"
 #include "rivals/SquadRivalController.h"
+#include "skills/AwayEarnings.h"
 #include "skills/CheerleaderController.h"
 #include "skills/FillImageWText.h"
 #include "skills/SkillActiveButtonController.h"
@@ -207,6 +208,7 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<IntroCanvasController>("IntroCanvasController");
     ComponentRegistry::Register<IntroSwipeToPlayCanvasController>("IntroSwipeToPlayCanvasController");
     ComponentRegistry::Register<FailCanvasController>("FailCanvasController");
+    ComponentRegistry::Register<AwayEarningsCanvasController>("AwayEarningsCanvasController");
     ComponentRegistry::Register<SuccessCanvasController>("SuccessCanvasController");
     ComponentRegistry::Register<TutorialUiController>("TutorialUiController");
     ComponentRegistry::Register<HoldAndDragTutorial>("HoldAndDragTutorial");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -106,6 +107,11 @@ bool GameSession::Start() {
     Clock& clock = m_scene->GetClock();
     clock.FrameTime = 1.0f / static_cast<float>(m_options.Fps);
     clock.TimeScale = m_options.TimeScale;
+    // A window is played on the wall clock's date (the away earnings measure the time between two
+    // sessions); headless runs keep their fixed date, so they stay reproducible.
+    if (WantsWindow(m_options))
+        clock.EpochAtStart =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     // Nobody draws a session until a window takes it: what only the view shows waits till then.
     m_scene->SetDrawn(false);
     Scene* scene = m_scene.get();
@@ -300,8 +306,9 @@ std::string GameSession::WhyNotBuyable(DataType type) const {
                    ? "the squad is full"
                    : "no place is free for a new worker";
     if (const UiSystem* ui = UiSystem::TryInstance())
-        if (const Button* button = ui->FindButton(name + "Button")) {
-            const PressResult check = ui->Check(*button);
+        // Every button of the name counts, as a press would find them: the tutorial's copy of a button
+        // takes the press while the panel's own waits beneath it.
+        if (const PressResult check = ui->CheckNamed(name + "Button"); check != PressResult::NotFound) {
             if (check == PressResult::Hidden)
                 return type == DataType::Merge && roster && !roster->IsMergeExist()
                            ? name + " is hidden: nothing to merge"

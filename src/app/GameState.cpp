@@ -35,6 +35,7 @@
 #include "race/SquadUserController.h"
 #include "race/SquadUserRaceController.h"
 #include "rivals/RivalManager.h"
+#include "skills/AwayEarnings.h"
 #include "skills/SkillManager.h"
 #include "skills/TimeManager.h"
 #include "ui/CanvasController.h"
@@ -273,6 +274,9 @@ nlohmann::json BuildGameState(Scene& scene) {
                       {"debugger", game && game->Debugger}};
     const IdleTester* tester = scene.FindObjectOfType<IdleTester>();
     state["idleTester"] = tester ? tester->GetStateJson() : nlohmann::json(nullptr);
+    // The away earnings (our addition).
+    const AwayEarningsCanvasController* away = scene.FindObjectOfType<AwayEarningsCanvasController>();
+    state["awayEarnings"] = away ? away->GetStateJson() : nlohmann::json(nullptr);
     return state;
 }
 

@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/SaveTransfer.h"
 #include "app/Script.h"
+#include "app/Simulator.h"
 #include "app/StatusText.h"
 #include "app/StopSignals.h"
 #include "app/TerminalInput.h"
@@ -338,6 +339,9 @@ int PlayInWindow(GameView& view, GameSession& session, ScriptPlayer* player, con
 }  // namespace
 
 int RunHeave(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    // The balance simulator is a program of its own that shares the game.
+    if (!args.empty() && args.front() == "simulate")
+        return RunSimulate(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     const CommandLineResult parsed = ParseCommandLine(args);
     if (!parsed.Run) {
         (parsed.OutputIsError ? err : out) << parsed.Output;

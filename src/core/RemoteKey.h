@@ -64,10 +64,12 @@ enum class RemoteKey {
     SIDE_OFFER_ENABLE,
     SKILL_OFFER_LIST,
     NO_THANKS_DELAY,
+    // Our addition: the away earnings' record (Enabled, IncomeShare, MaxHours, MinMinutes, VideoMultiplier).
+    AWAY_EARNINGS,
 };
 
 /// Member names, indexed by the member's value.
-inline constexpr std::array<const char*, 54> REMOTE_KEY_NAMES = {
+inline constexpr std::array<const char*, 55> REMOTE_KEY_NAMES = {
     "PROBE_CONSOLE_ENABLED",
     "INCREMENTAL_DATAS",
     "PLAYER_DATAS",
@@ -122,10 +124,11 @@ inline constexpr std::array<const char*, 54> REMOTE_KEY_NAMES = {
     "SIDE_OFFER_ENABLE",
     "SKILL_OFFER_LIST",
     "NO_THANKS_DELAY",
+    "AWAY_EARNINGS",
 };
 
 inline constexpr std::size_t REMOTE_KEY_COUNT = REMOTE_KEY_NAMES.size();
-static_assert(static_cast<std::size_t>(RemoteKey::NO_THANKS_DELAY) + 1 == REMOTE_KEY_COUNT,
+static_assert(static_cast<std::size_t>(RemoteKey::AWAY_EARNINGS) + 1 == REMOTE_KEY_COUNT,
               "every RemoteKey member needs its name");
 
 /// The member's name as written, e.g. "SPEED_CAP"; "" for a value outside the enumeration.

@@ -6,9 +6,8 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/GameSession.h"
 #include "economy/IncrementalData.h"
@@ -103,6 +102,9 @@ TEST_F(PresentationTest, EachFirstTimeTutorialShowsOnceAndClosesWhenItsUpgradeIs
     ASSERT_TRUE(game.Buy(DataType::NewWorker));
     game.RunSeconds(0.6);
     EXPECT_EQ(State()["tutorial"], "merge") << "another worker leaves the merge hint open";
+    // The hint's copy of the button takes a press, so a purchase is possible: no "hidden" reason.
+    EXPECT_EQ(game.WhyNotBuyable(DataType::Merge), "");
+    EXPECT_EQ(game.WhyNotBuyable(DataType::Income), "");
     ASSERT_TRUE(game.Buy(DataType::Merge));
     EXPECT_EQ(State()["tutorial"], nullptr);
     EXPECT_EQ(game.Prefs()["is_first_worker"], 0);

@@ -19,6 +19,7 @@
 #include "race/VehicleSO.h"
 #include "race/VehicleSerializable.h"
 #include "rivals/RivalRemoteSerializable.h"
+#include "skills/AwayEarnings.h"
 #include "support/GameTestSupport.h"
 #include "workers/SerialList.h"
 
@@ -61,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Resources, ShippedDocumentsTest,
                                            Document<OfferSignSerializable>("OFFER_SIGN_DATA"),
                                            Document<DynamicWeightSerializable>("DYNAMIC_WEIGHT_DATAS"),
                                            Document<RivalRemoteSerializable>("RIVAL_AI_DATA"),
+                                           Document<AwayEarningsSettings>("AWAY_EARNINGS"),
                                            Document<RemoteOfferConfig>("OFFER_DATA_JSON"),
                                            Document<VehicleSO>(VehicleSO::RESOURCE)),
                          [](const ::testing::TestParamInfo<ShippedDocument>& info) {

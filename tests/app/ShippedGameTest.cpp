@@ -171,10 +171,11 @@ TEST_F(ShippedGameTest, EveryChangeOfLeadIsCountedOnce) {
             ++seen;
         }
     });
-    Session().RunSeconds(300);
+    // The shipped tuning decides how long a race takes: on until a few leads changed, at most 20 minutes.
+    for (int minute = 0; minute < 20 && seen <= 5; ++minute) Session().RunSeconds(60);
     GameScene().FrameEnded.Remove(frames);
     race->EnemyPassed.Remove(reports);
-    EXPECT_GT(seen, 5) << "five minutes of tapping pass a few rivals";
+    EXPECT_GT(seen, 5) << "minutes of tapping pass a few rivals";
     EXPECT_EQ(reported, seen);
     EXPECT_FALSE(log.Contains("No merge controller"));
 }

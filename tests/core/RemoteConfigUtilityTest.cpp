@@ -1,14 +1,13 @@
 #include "core/RemoteConfigUtility.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/RemoteKey.h"
 #include "platform/base/Log.h"
 #include "platform/sdk/RemoteConfig.h"
-
 #include "support/GameTestSupport.h"
 
 namespace heave {
@@ -272,7 +271,8 @@ TEST(RemoteKey, NamesMatchTheirMembers) {
     EXPECT_EQ(static_cast<int>(RemoteKey::SPEED_CAP), 13);
     EXPECT_EQ(static_cast<int>(RemoteKey::ORVANE_ENVIRONMENT), 31);
     EXPECT_EQ(static_cast<int>(RemoteKey::NO_THANKS_DELAY), 53);
-    EXPECT_EQ(REMOTE_KEY_COUNT, 54u);
+    EXPECT_EQ(static_cast<int>(RemoteKey::AWAY_EARNINGS), 54) << "our addition comes after the 54";
+    EXPECT_EQ(REMOTE_KEY_COUNT, 55u);
     for (std::size_t i = 0; i < REMOTE_KEY_COUNT; ++i) {
         const auto key = static_cast<RemoteKey>(i);
         EXPECT_EQ(RemoteKeyFromName(RemoteKeyName(key)), key) << RemoteKeyName(key);

@@ -392,7 +392,10 @@ TEST_F(IncrementalManagerTest, ShippedTuningGivesAnIdleCurve) {
         ASSERT_NE(data, nullptr) << DataTypeName(type);
         EXPECT_GE(data->times, 1);
         EXPECT_GE(data->power, 1.1f) << DataTypeName(type);
-        EXPECT_LE(data->power, 1.6f) << DataTypeName(type);
+        // Prices are ints: a curve so steep that it saturates within the levels a game buys would make
+        // every later purchase free.
+        model->SetLevel(1000, type);
+        EXPECT_LT(model->GetCurrentCost(type), INT_MAX) << DataTypeName(type);
         EXPECT_GE(data->rewardedIncreaseLevelCount, 1);
         EXPECT_GE(data->endValue, data->startValue);
         int previous = 0;

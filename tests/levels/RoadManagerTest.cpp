@@ -219,9 +219,11 @@ TEST(RoadManagerGameTest, ShippedRoadPiecesMoveAheadDuringARun) {
     ASSERT_NE(session.GetScene().Find("Road"), nullptr) << "the level parent keeps its name";
     ASSERT_NE(session.GetScene().Find("UserStartPos"), nullptr);
 
-    session.RunSeconds(50);
     const GameObject* squad = manager->Target();
     ASSERT_NE(squad, nullptr);
+    // However fast the shipped tuning pulls: on until the squad is well past the first piece.
+    for (int second = 0; second < 600 && squad->GetTransform().Position().z < 200; ++second)
+        session.RunSeconds(1);
     const float squadZ = squad->GetTransform().Position().z;
     std::vector<float> z;
     for (Road* road : manager->Roads()) {

@@ -169,6 +169,18 @@ Button* UiSystem::FindButton(const std::string& name) const {
     return shown ? shown : first;
 }
 
+PressResult UiSystem::CheckNamed(const std::string& name) const {
+    const std::vector<Button*> found = ButtonsNamed(name);
+    if (found.empty()) return PressResult::NotFound;
+    PressResult best = PressResult::Hidden;
+    for (const Button* b : found) {
+        const PressResult result = Check(*b);
+        if (result == PressResult::Clicked) return result;
+        if (result == PressResult::NotInteractable) best = result;
+    }
+    return best;
+}
+
 PressResult UiSystem::PressButton(const std::string& name) {
     const std::vector<Button*> found = ButtonsNamed(name);
     if (found.empty()) return PressResult::NotFound;

@@ -60,6 +60,10 @@ public:
     /// Presses a button Check said can be clicked, as PressButton does: onPointerDown, onClick and
     /// onPointerUp.
     void Click(Button& button);
+    /// What PressButton(name) would do, without pressing: Clicked when one of the buttons of that name
+    /// would take the press, else NotInteractable when one is shown but locked, else Hidden (NotFound
+    /// when none has the name).
+    PressResult CheckNamed(const std::string& name) const;
     /// The first button with this name (shown ones first), inactive ones included; null when none.
     Button* FindButton(const std::string& name) const;
 
