@@ -13,12 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "economy/IncrementalData.h"
-#include "offers/NewLeagueOfferController.h"
 #include "platform/base/Log.h"
-#include "skills/Skill.h"
-#include "skills/SkillData.h"
-#include "skills/SkillManager.h"
-#include "ui/UiManager.h"
 
 namespace heave {
 namespace {
@@ -38,8 +33,7 @@ Options HeadlessOn(const std::filesystem::path& dir) {
 }
 
 // Buys whatever is affordable, cheapest kinds first, once per game second, with the tap meter held full,
-// claims the new-league reward and takes the first card of a skill offer (or its no-thanks, when the cards
-// want a video).
+// answering the screens that cover the upgrade panel as a player would.
 void BM_FastForwardGreedy(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     const int gameSeconds = static_cast<int>(state.range(0));
@@ -56,17 +50,7 @@ void BM_FastForwardGreedy(benchmark::State& state) {
             session.SetAutoTap(true);
             const auto start = std::chrono::steady_clock::now();
             for (int second = 0; second < gameSeconds; ++second) {
-                // The new-league screen and a skill offer cover the upgrade panel until they are answered:
-                // the reward is claimed, the first card taken.
-                if (UiManager* ui = UiManager::TryInstance())
-                    if (const auto* league = ui->GetUi<NewLeagueOfferController>();
-                        league && league->IsOpen())
-                        session.Click("NewLeagueClaimButton");
-                if (const SkillManager* skills = SkillManager::TryInstance();
-                    skills && skills->IsOfferShown())
-                    if (!session.PickSkill(
-                            std::string(SkillTypeName(skills->OfferSkills()[0]->GetSkillType()))))
-                        session.PickSkill("none");  // a card for a video: ads are off
+                session.AnswerCoveringScreens();
                 for (const DataType type :
                      {DataType::NewWorker, DataType::Merge, DataType::Power, DataType::Income})
                     for (int bought = 0; bought < 20 && session.Buy(type); ++bought) ++buys;

@@ -25,6 +25,7 @@
 #include "economy/IncrementalManager.h"
 #include "input/TapManager.h"
 #include "leaderboard/LeaderboardScroller.h"
+#include "offers/NewLeagueOfferController.h"
 #include "platform/audio/Audio.h"
 #include "platform/base/Application.h"
 #include "platform/base/Json.h"
@@ -46,6 +47,8 @@
 #include "platform/ui/RectTransform.h"
 #include "race/SquadMovement.h"
 #include "race/SquadUserController.h"
+#include "skills/Skill.h"
+#include "skills/SkillData.h"
 #include "skills/SkillManager.h"
 #include "ui/UiManager.h"
 #include "workers/CharacterAnimation.h"
@@ -384,6 +387,21 @@ bool GameSession::Buy(DataType type, std::string* whyNot) {
     if (!wallet->TryBuy(price, DataTypeName(type))) return fail();
     upgrades->IncreaseLevel(type);
     return true;
+}
+
+bool GameSession::AnswerCoveringScreens() {
+    bool answered = false;
+    if (UiManager* ui = UiManager::TryInstance())
+        if (const auto* league = ui->GetUi<NewLeagueOfferController>(); league && league->IsOpen())
+            answered = Click("NewLeagueClaimButton") == PressResult::Clicked;
+    if (const SkillManager* skills = SkillManager::TryInstance(); skills && skills->IsOfferShown()) {
+        answered = true;
+        if (PickSkill("all")) return true;
+        for (const Skill* offered : skills->OfferSkills())
+            if (offered && PickSkill(std::string(SkillTypeName(offered->GetSkillType())))) return true;
+        PickSkill("none");
+    }
+    return answered;
 }
 
 void GameSession::AddMoney(double amount) {

@@ -90,6 +90,10 @@ public:
     /// On the skill-offer screen: picks the card of `choice` (a kind), "all" (claim-all) or "none"
     /// (no-thanks). False (with the reason) when the screen would ignore it.
     bool PickSkill(const std::string& choice, std::string* whyNot = nullptr);
+    /// What any player does about a screen over the upgrade panel: claims the new-league reward, and on
+    /// a skill offer takes both cards when a video can pay for them, else the first card it can take,
+    /// else no-thanks. False when neither screen was open.
+    bool AnswerCoveringScreens();
     /// Why buying `type` would do nothing now; empty when it can be bought.
     std::string WhyNotBuyable(DataType type) const;
     /// Adds money as the debug menu does.

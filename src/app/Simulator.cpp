@@ -130,19 +130,18 @@ int BuyGreedily(GameSession& session) {
     return purchases;
 }
 
-void ClaimSkills(GameSession& session) {
+void CastSkills(GameSession& session) {
     static constexpr std::array<const char*, 5> KINDS{"Vehicle", "Cheerleader", "NewWorker", "Income",
                                                       "Discount"};
     for (const char* kind : KINDS) session.PressSkill(kind);
-    // An open skill offer: both cards when a video can pay for them, else the first card it takes.
-    if (session.PickSkill("all")) return;
-    for (const char* kind : KINDS)
-        if (session.PickSkill(kind)) return;
 }
 
 /// The policy's actions at the start of game second `second`; returns the purchases made.
 int Act(GameSession& session, SimPolicy policy, std::int64_t second) {
     int purchases = 0;
+    // Every player but the idle one answers a skill offer or the new-league screen at once: unanswered,
+    // either covers the upgrade panel for good.
+    if (policy != SimPolicy::Idle) session.AnswerCoveringScreens();
     switch (policy) {
         case SimPolicy::Greedy:
         case SimPolicy::Tapper:
@@ -154,7 +153,7 @@ int Act(GameSession& session, SimPolicy policy, std::int64_t second) {
             if (second % 60 == 20) session.SetAutoTap(false);
             if (second % 30 == 0) {
                 purchases = BuyGreedily(session);
-                ClaimSkills(session);
+                CastSkills(session);
             }
             break;
         case SimPolicy::Idle:
