@@ -318,7 +318,7 @@ std::string GameSession::WhyNotBuyable(DataType type) const {
                            : name + " is hidden";
             if (check == PressResult::NotInteractable) return name + " is locked";
         }
-    const auto price = static_cast<std::int64_t>(upgrades->GetCurrentCost(type));
+    const std::int64_t price = upgrades->GetCurrentCost(type);
     if (price > 0 && wallet->GetMoney() < static_cast<std::uint64_t>(price))
         return fmt::format("{} costs {}, you have {}", name, price, wallet->GetMoney());
     return {};

@@ -46,21 +46,21 @@ CostType Cost::ParseCostType() {
     const std::optional<std::uint64_t> amount = ParseAmount(amountText, INT_MAX);
     const bool known = word == "currency" || word == "ad";
     if (!known || !amount) {
-        if (amount) _itemCost = static_cast<int>(*amount);
+        if (amount) _itemCost = *amount;
         Log::Error("Cost Parsing Failed " + cost);
         return CostType::None;
     }
-    _itemCost = static_cast<int>(*amount);
+    _itemCost = *amount;
     return word == "currency" ? CostType::Currency : CostType::Ad;
 }
 
 std::uint64_t Cost::GetItemCost() {
     if (_itemCost == 0) _costType = ParseCostType();
-    return static_cast<std::uint64_t>(_itemCost);
+    return _itemCost;
 }
 
-void Cost::ChangeCost(int refinedCost) {
-    _itemCost = refinedCost < 0 ? 0 : refinedCost;
+void Cost::ChangeCost(std::int64_t refinedCost) {
+    _itemCost = refinedCost < 0 ? 0 : static_cast<std::uint64_t>(refinedCost);
 }
 
 std::optional<std::uint64_t> Cost::ParseAmount(std::string_view text, std::uint64_t max) {

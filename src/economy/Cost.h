@@ -30,7 +30,7 @@ public:
     /// The amount; an amount of 0 is read again from the text first (updating the kind).
     std::uint64_t GetItemCost();
     /// Sets the amount (the upgrade buttons' current price). A negative amount counts as 0.
-    void ChangeCost(int refinedCost);
+    void ChangeCost(std::int64_t refinedCost);
 
     CostType GetCostType() const { return _costType; }
     bool IsCostType(CostType type) const { return _costType == type; }
@@ -42,7 +42,7 @@ public:
 
 private:
     std::string _itemIdentifier;
-    int _itemCost = 0;
+    std::uint64_t _itemCost = 0;
     CostType _costType = CostType::Currency;
 };
 

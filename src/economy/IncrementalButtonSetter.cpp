@@ -142,8 +142,8 @@ void IncrementalButtonSetter::SetButton(DataType /*type*/) {
     }
     SetText(m_levelText.Get(), m_levelTextCache);
 
-    const int cost = incremental->GetCurrentCost(m_dataType);
-    const int baseCost = incremental->GetCurrentBaseCost(m_dataType);
+    const std::int64_t cost = incremental->GetCurrentCost(m_dataType);
+    const std::int64_t baseCost = incremental->GetCurrentBaseCost(m_dataType);
     _cost.ChangeCost(cost);
     if (cost != m_priceTextOf || m_priceTextCache.empty()) {
         m_priceTextOf = cost;
@@ -179,7 +179,7 @@ DiscountComponent* IncrementalButtonSetter::Discount() const {
     return group ? group->GetComponent<DiscountComponent>() : nullptr;
 }
 
-void IncrementalButtonSetter::ShowDiscount(int cost, int baseCost) {
+void IncrementalButtonSetter::ShowDiscount(std::int64_t cost, std::int64_t baseCost) {
     GameObject* group = m_discountGroup.Get();
     DiscountComponent* discount = Discount();
     const bool discounted = cost < baseCost && discount;

@@ -14,6 +14,7 @@
 //
 // Object names in templates (children of the button, or the button itself): see Configure.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -144,7 +145,7 @@ private:
     /// Worker button with a full squad: the "Merge Character" look. True when it applied.
     bool ApplyFullSquadLook();
     DiscountComponent* Discount() const;
-    void ShowDiscount(int cost, int baseCost);
+    void ShowDiscount(std::int64_t cost, std::int64_t baseCost);
     void UpdateButton(bool canBuy);
     void ShowFirstTimeTutorial(const char* key, DataType type);
     void ReplaceClickListener();
@@ -182,7 +183,7 @@ private:
     int _activeLevel = 0;
     long long m_levelTextOf = -1;  // the level m_levelTextCache reads
     std::string m_levelTextCache;
-    int m_priceTextOf = 0;  // the price m_priceTextCache reads
+    std::int64_t m_priceTextOf = 0;  // the price m_priceTextCache reads
     std::string m_priceTextCache;
     int _times = 0;
     bool _isRewarded = false;

@@ -25,12 +25,12 @@ namespace {
 
 constexpr const char* DATA_DOCUMENT = "INCREMENTAL_DATAS";
 
-/// Whole part of a price: NaN and anything below 0 are 0, anything from 2^31 up is INT_MAX, so no
+/// Whole part of a price: NaN and anything below 0 are 0, anything from 2^63 up is MAX_PRICE, so no
 /// out-of-range float-to-int conversion ever runs.
-int SaturatedPrice(float price) {
+std::int64_t SaturatedPrice(float price) {
     if (!(price > 0.0f)) return 0;
-    if (price >= 2147483648.0f) return INT_MAX;
-    return static_cast<int>(price);
+    if (price >= 9223372036854775808.0f) return IncrementalManager::MAX_PRICE;
+    return static_cast<std::int64_t>(price);
 }
 
 int ClampToLevel(std::int64_t level) {
@@ -193,23 +193,23 @@ void IncrementalManager::IncreaseLevelWithRewarded(DataType type) {
     OnUpgrade(type);
 }
 
-int IncrementalManager::PriceOf(const IncrementalData& data, long long level, float discount) const {
+std::int64_t IncrementalManager::PriceOf(const IncrementalData& data, long long level, float discount) const {
     return SaturatedPrice(PowerOf(level, data.power) * data.multiplierValue * discount);
 }
 
-int IncrementalManager::GetCurrentCost(DataType type) const {
+std::int64_t IncrementalManager::GetCurrentCost(DataType type) const {
     const IncrementalData* data = GetData(type);
-    if (!data) return INT_MAX;
+    if (!data) return MAX_PRICE;
     return PriceOf(*data, static_cast<long long>(GetLevel(type)) + 1, _discount);
 }
 
-int IncrementalManager::GetCurrentBaseCost(DataType type) const {
+std::int64_t IncrementalManager::GetCurrentBaseCost(DataType type) const {
     const IncrementalData* data = GetData(type);
-    if (!data) return INT_MAX;
+    if (!data) return MAX_PRICE;
     return PriceOf(*data, static_cast<long long>(GetLevel(type)) + 1, 1.0f);
 }
 
-int IncrementalManager::GetTotalCost(DataType type, int n) const {
+std::int64_t IncrementalManager::GetTotalCost(DataType type, int n) const {
     const IncrementalData* data = GetData(type);
     if (n <= 0 || !data) return 0;
     const std::int64_t level = GetLevel(type);
@@ -218,12 +218,12 @@ int IncrementalManager::GetTotalCost(DataType type, int n) const {
     const bool neverRises = data->power <= 0.0f || data->multiplierValue <= 0.0f;
     std::int64_t sum = 0;
     for (std::int64_t k = 1; k <= n; ++k) {
-        const int term = PriceOf(*data, level + k, 1.0f);
+        const std::int64_t term = PriceOf(*data, level + k, 1.0f);
+        if (term >= MAX_PRICE - sum) return MAX_PRICE;
         sum += term;
-        if (sum >= INT_MAX) return INT_MAX;
         if (term == 0 && neverRises) break;
     }
-    return static_cast<int>(sum);
+    return sum;
 }
 
 float IncrementalManager::GetValue(DataType type, int level) const {

@@ -3,10 +3,12 @@
 // tuning records behind them (INCREMENTAL_DATAS), the discount factor of the discount skill and the
 // class-wide OnUpgrade event that tells the game an upgrade was bought.
 //
-// Prices are ints that saturate: a price past 2147483647 is 2147483647, a price below 0 is 0, and a
-// level never wraps past the largest int. Stored levels below 0 read as 0.
+// Prices are 64-bit integers that saturate: a price past the largest int64 is that largest value, a price
+// below 0 is 0, and a level never wraps past the largest int. Stored levels below 0 read as 0. (With
+// 32-bit prices the last leagues' incomes outran every price and each purchase became trivial.)
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ struct UpgradeState {
     DataType Type = DataType::Income;
     int Level = 0;
     /// GetCurrentCost: the discounted price of the next level.
-    int Price = 0;
+    std::int64_t Price = 0;
     /// GetCurrentValue.
     float Value = 0;
 };
@@ -55,12 +57,15 @@ public:
     /// OnUpgrade(type).
     void IncreaseLevelWithRewarded(DataType type);
 
-    /// Price of the next level, discount applied. Without a record: 2147483647, never affordable.
-    int GetCurrentCost(DataType type) const;
+    /// What a price saturates at; also the price of an upgrade without a record, never affordable.
+    static constexpr std::int64_t MAX_PRICE = INT64_MAX;
+
+    /// Price of the next level, discount applied. Without a record: MAX_PRICE.
+    std::int64_t GetCurrentCost(DataType type) const;
     /// The same without the discount.
-    int GetCurrentBaseCost(DataType type) const;
+    std::int64_t GetCurrentBaseCost(DataType type) const;
     /// Undiscounted price of the next `n` levels; 0 for n ≤ 0 and without a record.
-    int GetTotalCost(DataType type, int n) const;
+    std::int64_t GetTotalCost(DataType type, int n) const;
 
     float GetCurrentValue(DataType type) const { return GetValue(type, GetLevel(type)); }
     /// Power: the value since the last car-segment change, uncapped. Others: linear up to `times`, then
@@ -91,7 +96,7 @@ protected:
 
 private:
     void LoadData();
-    int PriceOf(const IncrementalData& data, long long level, float discount) const;
+    std::int64_t PriceOf(const IncrementalData& data, long long level, float discount) const;
 
     IncrementalDataList _incrementalDataList;
     std::array<int, ALL_DATA_TYPES.size()> m_recordOf{};  // index of each type's record; -1: none

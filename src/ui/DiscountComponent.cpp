@@ -46,12 +46,12 @@ void DiscountComponent::FetchParts() {
     m_linedText = FindPart<Text>(GetGameObject(), m_linedName, OWNER);
 }
 
-std::string DiscountComponent::Format(int amount) {
+std::string DiscountComponent::Format(std::int64_t amount) {
     if (ConvertToKMB_Format.Bound()) return ConvertToKMB_Format(static_cast<double>(amount));
     return std::to_string(amount);
 }
 
-void DiscountComponent::SetMoneyText(int cost, int baseCost) {
+void DiscountComponent::SetMoneyText(std::int64_t cost, std::int64_t baseCost) {
     FetchParts();
     const std::string now = Format(cost), before = Format(baseCost);
     if (Text* text = m_greenDiscountedText.Get()) text->SetText(now);

@@ -5,6 +5,7 @@
 //
 // The money format lives with the economy, above the UI shell: the component reaches it through a hook.
 
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -24,7 +25,7 @@ public:
 
     /// Both discounted texts show `cost`, both old-price texts `baseCost`, in short form; then
     /// SetLinedTextSize.
-    void SetMoneyText(int cost, int baseCost);
+    void SetMoneyText(std::int64_t cost, std::int64_t baseCost);
     /// A struck-through text wider than the old-price text stops fitting its content and takes that
     /// text's width; otherwise, when the old price is at most 4 characters, it fits its content again.
     void SetLinedTextSize();
@@ -47,7 +48,7 @@ protected:
 
 private:
     void FetchParts();
-    std::string Format(int amount);
+    std::string Format(std::int64_t amount);
     /// The struck-through text's width follows its string.
     void FitLinedText();
 

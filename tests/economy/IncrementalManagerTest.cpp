@@ -10,8 +10,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "core/GameManager.h"
 #include "economy/IncrementalData.h"
@@ -90,21 +90,21 @@ TEST_F(IncrementalManagerTest, PriceFollowsThePowerLawWithTheDiscountAndSaturate
         float Multiplier;
         int Level;
         float DiscountEffect;
-        int Cost;
-        int BaseCost;
+        std::int64_t Cost;
+        std::int64_t BaseCost;
     };
+    constexpr std::int64_t MAX = IncrementalManager::MAX_PRICE;
     const Case cases[] = {
         {1.5f, 10, 3, 0, 80, 80},
         {1.5f, 10, 3, 20, 64, 80},
         {1.5f, 10, 0, 0, 10, 10},
         {2, 10, 9, 0, 1000, 1000},
-        {1.45f, 6, 10, 0, 194, 194},          // 11^1.45 × 6 = 194.06
-        {1.5f, 10, 3, 150, 0, 80},            // a discount past 100 % makes the price free, not negative
-        {2, 10, 20000, 0, INT_MAX, INT_MAX},  // 4.0e9 does not fit an int
-        {3, 1e30f, 5, 0, INT_MAX, INT_MAX},
-        {1, 1, INT_MAX, 0, INT_MAX, INT_MAX},  // the next level of the largest level does not wrap
-        {1.5f, -10, 3, 0, INT_MAX,
-         INT_MAX},                     // a negative curve is refused (here by both documents): not for sale
+        {1.45f, 6, 10, 0, 194, 194},  // 11^1.45 × 6 = 194.06
+        {1.5f, 10, 3, 150, 0, 80},    // a discount past 100 % makes the price free, not negative
+        {2, 10, 65535, 0, 42949672960, 42949672960},  // 2^32 × 10: prices are wider than 32 bits
+        {3, 1e30f, 5, 0, MAX, MAX},
+        {1, 1, INT_MAX, 0, 2147483648, 2147483648},  // the next level of the largest level does not wrap
+        {1.5f, -10, 3, 0, MAX, MAX},   // a negative curve is refused (here by both documents): not for sale
         {40, 0, 1000000000, 0, 0, 0},  // 0 × an infinite power is no price at all
     };
     for (const Case& c : cases) {
@@ -138,17 +138,18 @@ TEST_F(IncrementalManagerTest, TotalCostSumsTruncatedUndiscountedStepsAndSaturat
         float Multiplier;
         int Level;
         int Steps;
-        int Expected;
+        std::int64_t Expected;
     };
+    constexpr std::int64_t MAX = IncrementalManager::MAX_PRICE;
     const Case cases[] = {
         {2, 10, 0, 3, 140},  // 10 + 40 + 90
         {2, 10, 2, 1, 90},   // one step is the next level's base price
         {1.5f, 1, 0, 3, 8},  // 1 + 2.83 + 5.20, each term cut on its own: 1 + 2 + 5
         {2, 10, 0, 0, 0},
         {2, 10, 0, -4, 0},
-        {2, 10, 0, 100000, INT_MAX},  // 3.3e15 summed
-        {2, 10, 0, INT_MAX, INT_MAX},
-        {2, 10, INT_MAX - 1, 5, INT_MAX},
+        {2, 10, 0, 1000, 3338335000},  // 10 × Σk², past 32 bits
+        {2, 10, 0, INT_MAX, MAX},
+        {2, 10, INT_MAX - 1, 5, MAX},
         {0, 0.5f, 0, INT_MAX, 0},  // terms of 0 all the way: answered without walking them all
     };
     for (const Case& c : cases) {
@@ -355,8 +356,8 @@ TEST_F(IncrementalManagerTest, AnUpgradeWithNoRecordAnywhereCanNeitherBeBoughtNo
     SetDefaultDocument(records);
     IncrementalManager* model = Create(records);
     EXPECT_EQ(model->GetData(DataType::Merge), nullptr);
-    EXPECT_EQ(model->GetCurrentCost(DataType::Merge), INT_MAX);
-    EXPECT_EQ(model->GetCurrentBaseCost(DataType::Merge), INT_MAX);
+    EXPECT_EQ(model->GetCurrentCost(DataType::Merge), IncrementalManager::MAX_PRICE);
+    EXPECT_EQ(model->GetCurrentBaseCost(DataType::Merge), IncrementalManager::MAX_PRICE);
     EXPECT_EQ(model->GetTotalCost(DataType::Merge, 5), 0) << "a reward summed from it is nothing";
     EXPECT_EQ(model->GetValue(DataType::Merge, 3), 1.0f);
 }
@@ -392,10 +393,10 @@ TEST_F(IncrementalManagerTest, ShippedTuningGivesAnIdleCurve) {
         ASSERT_NE(data, nullptr) << DataTypeName(type);
         EXPECT_GE(data->times, 1);
         EXPECT_GE(data->power, 1.1f) << DataTypeName(type);
-        // Prices are ints: a curve so steep that it saturates within the levels a game buys would make
+        // Prices saturate: a curve so steep that it saturates within the levels a game buys would make
         // every later purchase free.
         model->SetLevel(1000, type);
-        EXPECT_LT(model->GetCurrentCost(type), INT_MAX) << DataTypeName(type);
+        EXPECT_LT(model->GetCurrentCost(type), IncrementalManager::MAX_PRICE) << DataTypeName(type);
         EXPECT_GE(data->rewardedIncreaseLevelCount, 1);
         EXPECT_GE(data->endValue, data->startValue);
         int previous = 0;

@@ -529,7 +529,7 @@ TEST_F(LevelTableTest, NewLeagueRewardIsTheCostOfTheRowsSteps) {
         {"-3;0;0;0", 0, true},
         {"1;0;0;0;9", 10, true},
         {"", 0, true},
-        {"99999999999;0;0;0", INT_MAX, false},  // saturates at the largest price
+        {"99999999999;0;0;0", static_cast<double>(IncrementalManager::MAX_PRICE), false},  // saturates
     };
     for (const auto& c : cases) {
         LevelTableSerializable table = ThreeLeagues();
