@@ -53,8 +53,10 @@ nlohmann::json RemoteTuning() {
         {"enable", true},
         {"loopIncreaseDistance", 2000},
         {"miniGames", {game("Env_Blizzard", 150, 40, 0.4), game("Env_Mug", 600, 30, 0.3)}}};
-    return {{VersionedKey("achievement_data"), achievements.dump()},
-            {VersionedKey("mini_game_list"), miniGames.dump()}};
+    nlohmann::json values = support::ReferenceTuningValues();
+    values.update(nlohmann::json{{VersionedKey("achievement_data"), achievements.dump()},
+                                 {VersionedKey("mini_game_list"), miniGames.dump()}});
+    return values;
 }
 
 class AchievementsAndMiniGamesTest : public ::testing::Test {

@@ -13,9 +13,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
 #include "app/Program.h"
@@ -182,7 +182,7 @@ TEST_F(ProgramTest, TheLeaderboardIsInTheStateAndScrollsByCells) {
 TEST_F(ProgramTest, PassesInAScriptedRaceEndWithThePlayersCellAtTheNewRank) {
     std::string script = "buy NewWorker\nbuy NewWorker\nautotap on\n";
     for (int i = 0; i < 200; ++i) script += "seconds 0.15\nstate\n";
-    RunResult result = RunScript(script);
+    RunResult result = RunScript(script, {"--remote-config", support::ReferenceTuningFile()});
     ASSERT_EQ(result.Code, 0) << result.Err;
     bool animated = false;
     int settled = 0, lowest = 1000;
@@ -340,7 +340,8 @@ TEST_F(ProgramTest, SetStoresTypedPreferencesForTheNextRun) {
 // `fall` lets the player squad's foreman go: its ragdoll tumbles and it lies on the road while the squad
 // pulls on.
 TEST_F(ProgramTest, FallLetsTheForemanGoWhileTheSquadPullsOn) {
-    RunResult result = RunScript("frames 10\nstate\nfall\nseconds 4\nstate\n");
+    RunResult result = RunScript("frames 10\nstate\nfall\nseconds 4\nstate\n",
+                                 {"--remote-config", support::ReferenceTuningFile()});
     ASSERT_EQ(result.Code, 0) << result.Err;
     std::vector<nlohmann::json> lines = result.Lines();
     ASSERT_EQ(lines.size(), 2u);
@@ -616,7 +617,7 @@ TEST_F(ProgramTest, PurchasesThatDoNothingSayWhy) {
     std::string script = "frames 1\nbuy power\nclick mergebutton\nmoney 100000000\nframes 5\n";
     for (int worker = 1; worker < 12; ++worker) script += "buy NewWorker\nframes 30\n";
     script += "buy newworker\nbuy merge\nbuy merge\nstate\n";
-    const RunResult result = RunScript(script);
+    const RunResult result = RunScript(script, {"--remote-config", support::ReferenceTuningFile()});
     ASSERT_EQ(result.Code, 0) << result.Err;
     const auto said = [&](const std::string& line) {
         return result.Err.find(line + "\n") != std::string::npos;
@@ -630,7 +631,8 @@ TEST_F(ProgramTest, PurchasesThatDoNothingSayWhy) {
     EXPECT_EQ(result.Lines()[0]["upgrades"]["Merge"]["level"], 1) << "the second merge was refused";
 
     fs::remove_all(SaveDir());
-    const RunResult strict = RunScript("frames 1\nbuy Power\nstate\n", {"--strict"});
+    const RunResult strict = RunScript("frames 1\nbuy Power\nstate\n",
+                                       {"--strict", "--remote-config", support::ReferenceTuningFile()});
     EXPECT_EQ(strict.Code, 2);
     EXPECT_NE(strict.Err.find("heave: line 2: Power costs 6, you have 0"), std::string::npos) << strict.Err;
     EXPECT_EQ(strict.Out, "") << "a strict script stops at the purchase that did nothing";
@@ -643,7 +645,8 @@ TEST_F(ProgramTest, TheTerminalModeExplainsItself) {
     input += "money 100000000\n";
     for (int worker = 1; worker < 12; ++worker) input += "buy NewWorker\nframes 30\n";
     input += "status\nquit\n";
-    const RunResult result = Run({"--headless", "--save-dir", SaveDir()}, input);
+    const RunResult result = Run(
+        {"--headless", "--save-dir", SaveDir(), "--remote-config", support::ReferenceTuningFile()}, input);
     ASSERT_EQ(result.Code, 0) << result.Err;
     for (const char* line : {"  buy TYPE ", "  status ", "  quit ", "buttons: IncomeButton, NewWorkerButton"})
         EXPECT_NE(result.Out.find(line), std::string::npos) << line << " in\n" << result.Out;
@@ -874,10 +877,10 @@ protected:
         const nlohmann::json miniGames = {{"enable", true},
                                           {"loopIncreaseDistance", 1000},
                                           {"miniGames", {game("Env_Blizzard", 40), game("Env_Mug", 150)}}};
-        const nlohmann::json file = {{"userTag", "script"},
-                                     {"values",
-                                      {{support::VersionedKey("achievement_data"), achievements.dump()},
-                                       {support::VersionedKey("mini_game_list"), miniGames.dump()}}}};
+        nlohmann::json values = support::ReferenceTuningValues();
+        values[support::VersionedKey("achievement_data")] = achievements.dump();
+        values[support::VersionedKey("mini_game_list")] = miniGames.dump();
+        const nlohmann::json file = {{"userTag", "script"}, {"values", values}};
         return {"--remote-config", Write("remote.json", file.dump()).string()};
     }
 };

@@ -291,7 +291,7 @@ TEST(RopesTest, TheGameIsTheSameWhetherItsRopesAreSteppedOrNot) {
     nlohmann::json states[2];
     for (int drawn = 0; drawn < 2; ++drawn) {
         // No ads: an interstitial over the panel would take some of the purchases the check below counts.
-        support::ShippedGame game(drawn ? "ropes-drawn" : "ropes-not-drawn",
+        support::ShippedGame game(drawn ? "ropes-drawn" : "ropes-not-drawn", support::ReferenceTuningValues(),
                                   [](Options& options) { options.Ads = AdMode::Never; });
         GameSession& session = game.Session();
         ASSERT_TRUE(session.Start());

@@ -76,7 +76,9 @@ protected:
 
     /// `remote`: values of the remote configuration (service key names), read when the scene is built.
     void Build(const nlohmann::json& remote = nlohmann::json::object()) {
-        ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(nlohmann::json{{"values", remote}}.dump()));
+        nlohmann::json values = support::ReferenceTuningValues();
+        values.update(remote);
+        ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(nlohmann::json{{"values", values}}.dump()));
         scene.CreateObject("EventSystem")->AddComponent<UiSystem>();
         notice = support::AddHoveringNotice(scene);
         wallet = scene.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
@@ -191,28 +193,32 @@ private:
 };
 
 TEST_F(UpgradeButtonTest, LookAndPriceFollowTheWalletAtEachRefresh) {
+    // Money relative to the shipped first price: one short of it, exactly it, far more.
     struct Case {
         DataType Type;
-        std::uint64_t Money;
+        std::int64_t MoneyOverPrice;
         const char* Look;
-        const char* Price;
     };
     const Case cases[] = {
-        {DataType::Income, 9, "unaffordable", "10"},   {DataType::Income, 10, "affordable", "10"},
-        {DataType::Power, 6, "affordable", "6"},       {DataType::NewWorker, 3, "unaffordable", "4"},
-        {DataType::NewWorker, 400, "affordable", "4"}, {DataType::Power, 0, "unaffordable", "6"},
+        {DataType::Income, -1, "unaffordable"},   {DataType::Income, 0, "affordable"},
+        {DataType::Power, 0, "affordable"},       {DataType::NewWorker, -1, "unaffordable"},
+        {DataType::NewWorker, 400, "affordable"}, {DataType::Power, -1000000, "unaffordable"},
     };
     Build();
     for (const Case& c : cases) {
         IncrementalButtonSetter* button = AddButton("Button", c.Type);
-        SetMoney(c.Money);
+        const std::int64_t price = model->GetCurrentCost(c.Type);
+        ASSERT_GT(price, 0) << DataTypeName(c.Type);
+        const std::uint64_t money =
+            static_cast<std::uint64_t>(std::max<std::int64_t>(0, price + c.MoneyOverPrice));
+        SetMoney(money);
         button->Refresh();
-        const std::string label = std::string(DataTypeName(c.Type)) + " with " + std::to_string(c.Money);
+        const std::string label = std::string(DataTypeName(c.Type)) + " with " + std::to_string(money);
         EXPECT_EQ(button->GetLook(), c.Look) << label;
         EXPECT_EQ(Shown(*button, "Passive"), std::string(c.Look) == "unaffordable") << label;
         EXPECT_EQ(button->GetView(), std::string(c.Look) == "affordable" ? View::Enough : View::NotEnough)
             << label;
-        EXPECT_EQ(PriceText(*button), c.Price) << label;
+        EXPECT_EQ(PriceText(*button), std::to_string(price)) << label;
         EXPECT_EQ(Child<Text>(*button, "Level")->GetText(), "LVL 1") << label;
     }
 }

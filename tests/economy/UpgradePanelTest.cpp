@@ -42,7 +42,7 @@ class UpgradePanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlayerPrefs::Use(std::make_shared<MemoryPrefStore>());
-        RemoteConfig::GetInstance().Clear();
+        support::UseReferenceTuning();
         RegisterUiComponentTypes();
         ComponentRegistry::Register<IncrementalButtonSetter>("IncrementalButtonSetter");
         ComponentRegistry::Register<IncrementalCanvasController>("IncrementalCanvasController");

@@ -58,6 +58,7 @@ class SquadControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         store = UseFreshPrefsAndConfig();
+        UseReferenceTuning();
         Random::InitState(11);
         RegisterGameComponentTypes();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/DataManager.h"
 #include "core/RemoteConfigUtility.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Scene.h"
@@ -126,16 +127,20 @@ TEST_F(SquadMovementTest, AWeightThatIsNotPositiveIsReportedOnce) {
 
 TEST_F(SquadMovementTest, RecordsComeFromTheDefaultDocumentsAndEachSquadKeepsItsOwnCap) {
     Build();
-    EXPECT_FLOAT_EQ(movement->GetRushBonusRecord().NormalBonus, 1);
-    EXPECT_FLOAT_EQ(movement->GetRushBonusRecord().RushBonus, 1.5f);
-    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MinSpeed, 2.5f);
-    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MaxSpeed, 5);
-    EXPECT_FLOAT_EQ(movement->GetSpeedCap().RivalMaxSpeed, 4.5f);
+    const auto rush = DataManager::InitSerializable<RushBonusSerializable>("RUSH_BONUS");
+    const auto cap = DataManager::InitSerializable<SpeedCap>("SPEED_CAP");
+    ASSERT_LT(cap.MinSpeed, cap.RivalMaxSpeed) << "the shipped band is not empty";
+    ASSERT_LT(cap.RivalMaxSpeed, cap.MaxSpeed) << "the shipped rival cap is its own";
+    EXPECT_FLOAT_EQ(movement->GetRushBonusRecord().NormalBonus, rush.NormalBonus);
+    EXPECT_FLOAT_EQ(movement->GetRushBonusRecord().RushBonus, rush.RushBonus);
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MinSpeed, cap.MinSpeed);
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MaxSpeed, cap.MaxSpeed);
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().RivalMaxSpeed, cap.RivalMaxSpeed);
 
     SquadMovement* rival = scene->CreateObject("Rival")->AddComponent<SquadMovement>();
     rival->UpdateRivalMaxCap();
-    EXPECT_FLOAT_EQ(rival->GetSpeedCap().MaxSpeed, 4.5f);
-    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MaxSpeed, 5) << "the rival's cap is its own copy";
+    EXPECT_FLOAT_EQ(rival->GetSpeedCap().MaxSpeed, cap.RivalMaxSpeed);
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MaxSpeed, cap.MaxSpeed) << "the rival's cap is its own copy";
     EXPECT_TRUE(errors.empty());
 }
 
@@ -153,10 +158,11 @@ TEST_F(SquadMovementTest, RemoteRecordsReplaceTheDefaultsAndNegativeOnesFallBack
         R"({"values": {"rush_bonus_v1.0.0": {"NormalBonus": 1, "RushBonus": 2},
                        "speed_cap_v1.0.0": {"MaxSpeed": 9, "MinSpeed": -1, "RivalMaxSpeed": 7}}})"));
     Build();
+    const auto shipped = DataManager::InitSerializable<SpeedCap>("SPEED_CAP");
     EXPECT_FLOAT_EQ(movement->GetRushBonusRecord().RushBonus, 2);
-    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MaxSpeed, 5)
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MaxSpeed, shipped.MaxSpeed)
         << "a negative bound makes the whole record fall back";
-    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MinSpeed, 2.5f);
+    EXPECT_FLOAT_EQ(movement->GetSpeedCap().MinSpeed, shipped.MinSpeed);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("SPEED_CAP"), std::string::npos);
 }

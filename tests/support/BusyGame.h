@@ -25,6 +25,9 @@ public:
         options.Headless = true;
         options.SaveDir = m_saveDir.string();
         options.Ads = AdMode::Never;  // a card over the game pauses the play measured here
+        // The fixed tuning of the mechanics tests: the measured minutes stay the same scene (no mini-game
+        // or offer arriving within them) whatever the shipped balance becomes.
+        options.RemoteConfigFile = std::string(HEAVE_TEST_DATA) + "/reference_tuning.json";
         m_session = std::make_unique<GameSession>(options);
         if (!m_session->Start()) {
             m_session.reset();

@@ -85,6 +85,25 @@ std::shared_ptr<MemoryPrefStore> UseFreshPrefsAndConfig(const std::string& versi
     return store;
 }
 
+std::string ReferenceTuningFile() {
+    return std::string(HEAVE_TEST_DATA) + "/reference_tuning.json";
+}
+
+nlohmann::json ReferenceTuningValues() {
+    std::ifstream file(ReferenceTuningFile());
+    const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
+    if (document.is_discarded() || !document.contains("values")) {
+        ADD_FAILURE() << "cannot read " << ReferenceTuningFile();
+        return nlohmann::json::object();
+    }
+    return document["values"];
+}
+
+void UseReferenceTuning() {
+    EXPECT_TRUE(
+        RemoteConfig::GetInstance().LoadFromText(nlohmann::json{{"values", ReferenceTuningValues()}}.dump()));
+}
+
 void ReleasePrefsAndConfig() {
     RemoteConfigUtility::SetVersionOverride(std::nullopt);
     RemoteConfig::GetInstance().Clear();

@@ -188,6 +188,16 @@ private:
     std::unique_ptr<GameSession> m_session;
 };
 
+/// A fixed tuning for tests of the game's mechanics (tests/data/reference_tuning.json: the economy,
+/// level table, speeds, rivals, skills, mini-games and achievements as they stood before the balance
+/// pass), so that their figures do not move with the shipped data. `ReferenceTuningValues` gives the
+/// remote values (keyed for version 0.0.1, so every later build reads them and a test's own key for
+/// its version wins) to merge into a test's own; `UseReferenceTuning` serves
+/// them alone; `ReferenceTuningFile` is the file for `--remote-config`.
+nlohmann::json ReferenceTuningValues();
+void UseReferenceTuning();
+std::string ReferenceTuningFile();
+
 /// The service key of a versioned remote value for this build: `name` + "_v" + the version.
 std::string VersionedKey(const std::string& name);
 

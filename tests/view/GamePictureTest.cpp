@@ -103,7 +103,9 @@ protected:
                 text.box.top + (text.box.height - size.y) * row, size.x, size.y};
     }
 
-    support::ShippedGame game{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    // The fixed tuning: the pictures' checks count on its pace (no notice sliding in mid-check).
+    support::ShippedGame game{::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                              support::ReferenceTuningValues()};
     DrawListBuilder builder;
     std::unique_ptr<ViewBackend> backend = CreateSdlBackend();
     fs::path m_picture;

@@ -47,6 +47,7 @@ class PlayerContainerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         store = UseFreshPrefsAndConfig();
+        UseReferenceTuning();
         PlayerDataListSo::ResetShared();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);

@@ -1,7 +1,5 @@
 #include "workers/PlayerSetter.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <map>
 #include <memory>
@@ -10,17 +8,17 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "core/DataManager.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/RemoteConfig.h"
+#include "support/GameTestSupport.h"
 #include "workers/PlayerController.h"
 #include "workers/PlayerMuscleController.h"
 #include "workers/SerialList.h"
 #include "workers/WorkerRenderer.h"
-
-#include "support/GameTestSupport.h"
 
 namespace heave {
 namespace {
@@ -45,6 +43,7 @@ class PlayerSetterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UseFreshPrefsAndConfig();
+        UseReferenceTuning();
         PlayerDataListSo::ResetShared();
         m_log = Log::MessageReceived.Add([this](const std::string& m, const std::string&, LogType type) {
             if (type == LogType::Error) errors.push_back(m);
