@@ -140,9 +140,20 @@ float SquadMovement::SlowdownFactor() const {
 }
 
 void SquadMovement::MovePosition(Vector3 pos) {
+    Advance((pos - GetTransform().Position()) * 0.5f);
+}
+
+void SquadMovement::Advance(Vector3 advance) {
     Transform& t = GetTransform();
     const Vector3 old = t.Position();
-    t.SetPosition(old + (pos - old) * 0.5f);
+    // Far down the road a slow squad's advance in a frame is below the coordinates' resolution (a few
+    // hundredths of a metre past 250 km) and would be lost each frame, leaving the squad standing; what a
+    // frame could not add is carried to the next. A squad placed from outside starts afresh.
+    if (!(old.x == m_placedAt.x && old.y == m_placedAt.y && old.z == m_placedAt.z)) m_carry = Vector3::Zero();
+    const Vector3 delta = advance + m_carry;
+    t.SetPosition(old + delta);
+    m_placedAt = t.Position();
+    m_carry = delta - (m_placedAt - old);
 }
 
 void SquadMovement::Update() {
@@ -154,7 +165,8 @@ void SquadMovement::Update() {
 void SquadMovement::Move() {
     const float speed = GetSpeed();
     const Vector3 step = _movementBuffer * m_bufferSpeed;
-    MovePosition(GetTransform().Position() + step * (speed * Time::FixedDeltaTime()));
+    // Half-way towards the buffer's share (MovePosition), taken as an advance so that none is lost.
+    Advance(step * (speed * Time::FixedDeltaTime() * 0.5f));
     if (SquadVehicleController* vehicle = m_vehicleController.Get()) vehicle->UpdateSpeed(GetSpeed());
     OnMoved.Invoke();
     _movementBuffer -= step;

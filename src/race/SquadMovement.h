@@ -83,6 +83,8 @@ protected:
 
 private:
     void Move();
+    /// Moves the squad by `advance`, keeping what the position cannot hold for the next advance.
+    void Advance(Vector3 advance);
     void OnRushMode();
     void FindParts();
 
@@ -90,6 +92,8 @@ private:
     Ref<SquadVehicleController> m_vehicleController;
     Ref<SquadController> m_squadController;
     Vector3 _movementBuffer;
+    Vector3 m_carry;     // the part of the last advances the position could not hold
+    Vector3 m_placedAt;  // where the last advance left the squad
     float _rushBonus = 0;
     SpeedCap _speedCap;
     float m_bufferSpeed = DEFAULT_BUFFER_SPEED;

@@ -189,6 +189,25 @@ TEST_F(SquadMovementTest, TheFirstFrameAppliesNothingAndTheAdvanceSettlesAtHalfT
     EXPECT_NEAR(movement->MovementBuffer().z, 4 / 0.1f, 1e-2f);
 }
 
+// Past 250 km a coordinate holds only a few hundredths of a metre, more than a slow squad advances in a
+// frame: the advance is carried until it shows, so the squad still covers its distance.
+TEST_F(SquadMovementTest, ASlowSquadFarDownTheRoadStillCoversItsDistance) {
+    Build();
+    movement->SetSpeedCap({8, 0.1f, 8});
+    movement->SetRushBonusRecord({1, 1.5f});
+    Set(30, 1, 100);  // speed 0.3: 0.5 × 0.3² × 0.02 ≈ 0.001 m a frame, a coordinate step there is 0.03
+    scene->RunFrames(300);
+    root->GetTransform().SetPosition({0, 0, 282513.6875f});
+    const float start = Z();
+    scene->RunFrames(3000);  // a minute
+    EXPECT_NEAR(Z() - start, 0.5f * 0.3f * 0.3f * 0.02f * 3000, 0.1f);
+
+    root->GetTransform().SetPosition({0, 0, 10});
+    scene->Step();
+    EXPECT_NEAR(Z(), 10 + 0.5f * 0.3f * 0.3f * 0.02f, 1e-4f)
+        << "a squad placed elsewhere carries nothing over";
+}
+
 // The step is the fixed physics step whatever the frame time: at 30 frames per second a frame covers
 // what it covers at 60, so a second covers half.
 TEST_F(SquadMovementTest, EachRenderedFrameUsesTheFixedStepWhateverTheFrameTime) {
