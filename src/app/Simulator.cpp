@@ -305,6 +305,7 @@ nlohmann::json SimulateOne(const SimOptions& options, SimPolicy policy, std::uin
         double longestRace = 0, raceStart = 0, longestDry = 0, dryStart = 0, maxRatio = 0, maxRatioAt = 0;
         int longestRaceLevel = 1, lastLevel = 1;
         std::int64_t floorSeconds = 0, countedSeconds = 0, minuteFloor = 0;
+        std::int64_t secondsAfter5Min = 0, secondsOver20 = 0;  // money ÷ cheapest above 20
         bool dry = false;
         std::int64_t second = 0;
         Sample s;
@@ -348,6 +349,7 @@ nlohmann::json SimulateOne(const SimOptions& options, SimPolicy policy, std::uin
             const double ratio =
                 s.Cheapest > 0 ? static_cast<double>(s.Money) / static_cast<double>(s.Cheapest) : 0;
             if (t > 300 && ratio > maxRatio) maxRatio = ratio, maxRatioAt = t;
+            if (t > 300) ++secondsAfter5Min, secondsOver20 += ratio > 20 ? 1 : 0;
             if ((second + 1) % 60 == 0) {
                 csv << (second + 1) / 60 << ',' << s.Level << ',' << s.League << ',' << s.Money << ','
                     << Round(s.Income, 100) << ',' << s.Prices[0] << ',' << s.Prices[1] << ',' << s.Prices[2]
@@ -392,6 +394,11 @@ nlohmann::json SimulateOne(const SimOptions& options, SimPolicy policy, std::uin
             {"levelReachedAt", reached},
             {"maxMoneyOverCheapestAfter5Min", Round(maxRatio, 1000)},
             {"maxMoneyOverCheapestAt", maxRatioAt},
+            // How rare the peaks are: the share of seconds after minute 5 with money ÷ cheapest above 20.
+            {"moneyOverCheapestAbove20Share",
+             secondsAfter5Min > 0
+                 ? Round(static_cast<double>(secondsOver20) / static_cast<double>(secondsAfter5Min), 10000)
+                 : 0.0},
             {"longestNoAffordable", longestDry},
             {"longestRace", longestRace},
             {"longestRaceLevel", longestRaceLevel},
