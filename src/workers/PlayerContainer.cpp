@@ -842,6 +842,11 @@ Routine PlayerContainer::IncomeSequence() {
 void PlayerContainer::PayIncome() {
     // Into a kept buffer: this runs every second. A copy is walked, since a payment may change the roster.
     CollectActivePlayers(m_payees);
+    // Every worker's pay changes the money: the upgrade panel is refreshed once, for the sum, not once per
+    // worker (money only grows here, so no button the sum leaves unaffordable was affordable between).
+    UiManager* ui = IsUser() ? UiManager::TryInstance() : nullptr;
+    const IncrementalCanvasController::RefreshHold hold(ui ? ui->GetUi<IncrementalCanvasController>()
+                                                           : nullptr);
     for (std::size_t i = 0; i < m_payees.size(); ++i) m_payees[i]->OnHitAction(static_cast<int>(i));
 }
 
