@@ -347,6 +347,9 @@ void LeaderboardScroller::FollowRank() {
     const ListView* list = GetListView();
     if (!player || !list || list->NumberOfCells() <= 0) return;
     auto* rect = player->GetGameObject().GetComponent<RectTransform>();
+    // This runs every frame: the list's and the cell's parents are placed once for the three readings
+    // below. Only the cell moves, at the end, and nothing reads its placement before.
+    const RectTransform::FrameMemo memo;
     const float units = list->ViewportSize();
     if (!rect || !(units > 0)) return;
     const Rect viewport = RectTransform::ScreenRectOf(list->GetGameObject());
