@@ -1,5 +1,7 @@
 // The UI shell's presentation pieces on small scenes: haptic throttling, the tutorial's subscription and
-// animations, the struck-through price's width and the confetti's restart.
+// animations, the struck-through price's width, the confetti's restart and the pulse that waits while unseen.
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/GameTestSupport.h"
+#include "ui/Blink.h"
 #include "ui/ConfettiUiController.h"
 #include "ui/DiscountComponent.h"
 #include "ui/HapticManager.h"
@@ -149,6 +152,49 @@ TEST_F(PresentationPartsTest, PlayingConfettiTwiceStartsItOver) {
     EXPECT_FLOAT_EQ(system->Particles()[0].age, 0);
     scene.RunSeconds(2.5);
     EXPECT_FALSE(confetti->IsPlaying());
+}
+
+// The pulse runs only while it can be seen: a hidden screen (its canvas or a nested one off) or an inactive
+// object holds it where it stands, and it goes on from there when seen again.
+TEST_F(PresentationPartsTest, APulseMovesOnlyWhileItsScreenIsShown) {
+    GameObject* screen = scene.CreateObject("Screen");
+    auto* canvas = screen->AddComponent<Canvas>();
+    GameObject* panel = scene.CreateObject("Panel", screen);
+    auto* nested = panel->AddComponent<Canvas>();
+    GameObject* badge = scene.CreateObject("Badge", panel);
+    auto* blink = badge->AddComponent<Blink>();
+    canvas->SetEnabled(false);
+    scene.RunSeconds(0.1);
+    ASSERT_TRUE(blink->IsPulsing());
+    EXPECT_FALSE(blink->IsMoving()) << "a screen hidden from the start";
+    EXPECT_FLOAT_EQ(badge->GetTransform().LocalScale().x, 1.0f);
+
+    canvas->SetEnabled(true);
+    scene.RunSeconds(0.1);
+    EXPECT_TRUE(blink->IsMoving());
+    const float shown = badge->GetTransform().LocalScale().x;
+    EXPECT_GT(shown, 1.0f);
+
+    struct Case {
+        const char* what;
+        std::function<void(bool)> seen;
+    };
+    const Case cases[] = {
+        {"the screen's canvas", [&](bool on) { canvas->SetEnabled(on); }},
+        {"a nested canvas", [&](bool on) { nested->SetEnabled(on); }},
+        {"the object itself", [&](bool on) { badge->SetActive(on); }},
+    };
+    for (const Case& c : cases) {
+        const float before = badge->GetTransform().LocalScale().x;
+        c.seen(false);
+        scene.RunSeconds(0.1);
+        EXPECT_FALSE(blink->IsMoving()) << c.what;
+        EXPECT_FLOAT_EQ(badge->GetTransform().LocalScale().x, before) << c.what << " held the pulse";
+        c.seen(true);
+        scene.RunSeconds(0.05);
+        EXPECT_TRUE(blink->IsMoving()) << c.what;
+        EXPECT_NE(badge->GetTransform().LocalScale().x, before) << c.what << " let the pulse go on";
+    }
 }
 
 }  // namespace

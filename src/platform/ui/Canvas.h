@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/base/Event.h"
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 
@@ -41,6 +42,9 @@ public:
     float ScaleFactor() const;
     /// Enabled, and so is every canvas above it: the canvas is drawn (if its object is active).
     bool IsDrawn() const;
+    /// Raised when this canvas is enabled or disabled (its object's activation included): what animates
+    /// only to be seen follows it instead of asking every frame.
+    Event<> EnabledChanged;
 
     /// The nearest canvas on `object` or above it, or null.
     static Canvas* Of(const GameObject& object);
@@ -49,6 +53,10 @@ public:
 
     /// Keys: "sortOrder", "overrideSorting", "referenceResolution" [w, h], "matchWidthOrHeight".
     void Configure(const nlohmann::json& data) override;
+
+protected:
+    void OnEnable() override { EnabledChanged(); }
+    void OnDisable() override { EnabledChanged(); }
 
 private:
     Canvas* ParentCanvas() const;
