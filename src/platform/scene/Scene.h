@@ -148,6 +148,20 @@ public:
         }
     }
 
+    /// Calls `visit` for every T as ForEachOfType does, but type by type rather than in creation order:
+    /// for a walk whose outcome does not hang on the order (a search for the topmost or the largest), it
+    /// saves merging the lists.
+    template <class T, class F>
+    void ForEachOfTypeAnyOrder(F&& visit, bool includeInactive = false) const {
+        const TypeQuery& query = QueryFor<T>();
+        for (std::size_t b = 0; b < query.Buckets.size(); ++b) {
+            const std::vector<Component*>& items = query.Buckets[b]->Items;
+            const std::ptrdiff_t offset = query.Offsets[b];
+            for (std::size_t i = 0, n = items.size(); i < n && i < items.size(); ++i)
+                if (Findable(*items[i], includeInactive)) visit(*As<T>(items[i], offset));
+        }
+    }
+
     /// The scene's one T (a manager), or null with the missing-instance error line.
     template <class T>
     T* Get() const {

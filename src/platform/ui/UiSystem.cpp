@@ -125,11 +125,13 @@ Component* UiSystem::RaycastAt(Vector2 screenPoint) const {
         top = last;
         topOrder = order;
     };
+    // The winner is the highest (sort order, draw order), whatever order the candidates come in, so the
+    // graphics' kinds are walked one after the other rather than merged by creation.
     const Scene& scene = GetScene();
-    scene.ForEachOfType<Graphic>([&](Graphic& graphic) {
+    scene.ForEachOfTypeAnyOrder<Graphic>([&](Graphic& graphic) {
         if (graphic.Enabled() && graphic.RaycastTarget()) consider(graphic);
     });
-    scene.ForEachOfType<Button>([&](Button& button) { consider(button); });
+    scene.ForEachOfTypeAnyOrder<Button>([&](Button& button) { consider(button); });
     return top;
 }
 
