@@ -1,4 +1,7 @@
-// The camera manager over virtual cameras with a brain that blends, and the particle pools.
+// The camera manager over virtual cameras with a brain that blends, the particle pools and the particles'
+// flight in a scene nobody draws.
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,50 @@ TEST_F(ParticlePoolTest, ABusyPoolGrowsWhenForcedAndOtherwiseRestartsItsFirst) {
     scene.RunSeconds(1.5);
     EXPECT_EQ(pool->LiveCount(), 0) << "free again once the bursts are over";
     EXPECT_EQ(pools->GetParticle("CoinBurst", false), pool->GetFirst());
+}
+
+// Nobody reads where particles fly in a headless run: they only age there, die and let their system sleep
+// on the very frames a drawn run's do, and what a picture asks for later is flown to their age.
+TEST(ParticleFlightTest, AnUndrawnSceneAgesItsParticlesAndFliesThemWhenLookedAt) {
+    struct Run {
+        std::vector<int> live;
+        std::vector<ParticleSystem::Particle> particles;
+    };
+    const auto play = [](bool drawn) {
+        Scene scene;
+        scene.SetDrawn(drawn);
+        auto* system = scene.CreateObject("Burst")->AddComponent<ParticleSystem>();
+        system->Configure({{"burst", 20},
+                           {"lifetime", 1.0},
+                           {"lifetimeSpread", 0.4},
+                           {"gravity", {0, -9, 0}},
+                           {"drag", 0.5},
+                           {"spin", 90}});
+        scene.Step();
+        system->Play();
+        Run run;
+        for (int frame = 0; frame < 45; ++frame) {
+            scene.Step();
+            run.live.push_back(system->LiveCount());
+        }
+        run.live.push_back(system->Enabled() ? 1 : 0);
+        run.particles.assign(system->Particles().begin(), system->Particles().begin() + system->LiveCount());
+        return run;
+    };
+    const Run drawn = play(true);
+    const Run undrawn = play(false);
+    EXPECT_EQ(undrawn.live, drawn.live) << "the same deaths on the same frames";
+    ASSERT_EQ(undrawn.particles.size(), drawn.particles.size());
+    ASSERT_FALSE(drawn.particles.empty());
+    for (std::size_t i = 0; i < drawn.particles.size(); ++i) {
+        const ParticleSystem::Particle& a = drawn.particles[i];
+        const ParticleSystem::Particle& b = undrawn.particles[i];
+        EXPECT_FLOAT_EQ(b.age, a.age);
+        EXPECT_NEAR(b.position.x, a.position.x, 0.05f) << "particle " << i;
+        EXPECT_NEAR(b.position.y, a.position.y, 0.05f) << "particle " << i;
+        EXPECT_NEAR(b.position.z, a.position.z, 0.05f) << "particle " << i;
+        EXPECT_NEAR(b.rotation, a.rotation, 0.5f) << "particle " << i;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/TemplateJson.h"
 #include "platform/scene/Time.h"
 #include "platform/ui/RectTransform.h"
@@ -22,6 +23,8 @@ constexpr float REFERENCE_HEIGHT = 1920.0f;
 constexpr int SPARE = 2;
 // A system that could hold more than this is a typo in a template, not an effect.
 constexpr int MAX_CAPACITY = 4096;
+// The steps a catch-up flies a second of missed flight in: about a frame each, as the frame loop would.
+constexpr float CATCH_UP_STEPS_PER_SECOND = 60.0f;
 
 float Positive(float value, float fallback) {
     return std::isfinite(value) && value > 0 ? value : fallback;
@@ -174,6 +177,7 @@ void ParticleSystem::Emit(int count) {
         p.position = origin + offset;
         p.velocity = StartVelocity();
         p.age = 0;
+        p.moved = 0;
         p.lifetime = std::max(0.05f, s.lifetime + m_random.Range(-s.lifetimeSpread, s.lifetimeSpread));
         p.rotation = m_random.Range(0.0f, 360.0f);
         p.spin = m_random.Range(-s.spin, s.spin);
@@ -188,6 +192,9 @@ void ParticleSystem::Update() {
     const float dt = Time::DeltaTime();
     const ParticleSettings& s = Main;
     const float keep = s.drag > 0 ? std::max(0.0f, 1.0f - s.drag * dt) : 1.0f;
+    // Only a view reads where particles are: a headless run ages them and no more.
+    const bool drawn = GetScene().IsDrawn();
+    if (drawn && m_behind) CatchUp();
     // Dead particles swap with the last live one: the live ones stay packed at the front.
     for (int i = 0; i < m_live;) {
         Particle& p = m_particles[static_cast<std::size_t>(i)];
@@ -196,11 +203,15 @@ void ParticleSystem::Update() {
             p = m_particles[static_cast<std::size_t>(--m_live)];
             continue;
         }
-        p.velocity = (p.velocity + s.gravity * dt) * keep;
-        p.position = p.position + p.velocity * dt;
-        p.rotation += p.spin * dt;
+        if (drawn) {
+            p.velocity = (p.velocity + s.gravity * dt) * keep;
+            p.position = p.position + p.velocity * dt;
+            p.rotation += p.spin * dt;
+            p.moved = p.age;
+        }
         ++i;
     }
+    if (!drawn && m_live > 0) m_behind = true;
     if (m_emitting && s.rate > 0) {
         m_emitDebt += s.rate * dt * QualitySettings::ParticleBudget();
         const int due = static_cast<int>(m_emitDebt);
@@ -208,6 +219,25 @@ void ParticleSystem::Update() {
         Emit(due);
     }
     if (!m_emitting && m_live == 0) Sleep();
+}
+
+void ParticleSystem::CatchUp() const {
+    m_behind = false;
+    const ParticleSettings& s = Main;
+    for (int i = 0; i < m_live; ++i) {
+        Particle& p = m_particles[static_cast<std::size_t>(i)];
+        const float behind = p.age - p.moved;
+        if (!(behind > 0)) continue;
+        const int steps = std::max(1, static_cast<int>(std::ceil(behind * CATCH_UP_STEPS_PER_SECOND)));
+        const float dt = behind / static_cast<float>(steps);
+        const float keep = s.drag > 0 ? std::max(0.0f, 1.0f - s.drag * dt) : 1.0f;
+        for (int step = 0; step < steps; ++step) {
+            p.velocity = (p.velocity + s.gravity * dt) * keep;
+            p.position = p.position + p.velocity * dt;
+            p.rotation += p.spin * dt;
+        }
+        p.moved = p.age;
+    }
 }
 
 float ParticleSystem::SizeOf(const Particle& particle) const {

@@ -76,6 +76,9 @@ public:
         float lifetime = 1;
         float rotation = 0;
         float spin = 0;
+        /// The age its position, velocity and rotation are worked out for (behind `age` while the scene
+        /// is not drawn).
+        float moved = 0;
     };
 
     ParticleSettings Main;
@@ -95,8 +98,11 @@ public:
     int Capacity() const { return static_cast<int>(m_particles.size()); }
     /// Times Play (or Restart) was called.
     int PlayCount() const { return m_playCount; }
-    /// The live particles are the first LiveCount() entries.
-    const std::vector<Particle>& Particles() const { return m_particles; }
+    /// The live particles are the first LiveCount() entries, their flight worked out to their age.
+    const std::vector<Particle>& Particles() const {
+        if (m_behind) CatchUp();
+        return m_particles;
+    }
 
     /// The colour new particles start with (the palette, when there is one, still wins).
     void SetStartColor(Color color) { Main.startColor = color; }
@@ -122,8 +128,13 @@ private:
     Vector3 StartVelocity();
     /// Nothing left to do: the frame loop stops calling it until the next Play.
     void Sleep();
+    /// Flies the particles the frames left unmoved, in steps of about a frame.
+    void CatchUp() const;
 
-    std::vector<Particle> m_particles;
+    // Worked out when first looked at (CatchUp): while nobody draws the scene only the ages advance, which
+    // is all the game reads of them (when they die, when the system sleeps).
+    mutable std::vector<Particle> m_particles;
+    mutable bool m_behind = false;
     int m_live = 0;
     bool m_emitting = false;
     bool m_playOnAwake = false;
