@@ -112,10 +112,16 @@ Component* UiSystem::RaycastAt(Vector2 screenPoint) const {
             if (candidate.Serial() > top->Serial()) top = &candidate;
             return;
         }
-        if (object.IsDestroyed() || !RectTransform::ScreenRectOf(object).Contains(screenPoint)) return;
-        if (!IsShown(object) || !CanvasGroup::EffectiveBlocksRaycasts(object)) return;
+        // IsShown in parts (the walk visits active objects only): most graphics wait on hidden screens,
+        // which the canvas turns away before anything is placed.
+        if (object.IsDestroyed()) return;
+        const Canvas* canvas = Canvas::Of(object);
+        if (!canvas || !canvas->IsDrawn()) return;
+        if (!RectTransform::ScreenRectOf(object).Contains(screenPoint)) return;
+        if (!(CanvasGroup::EffectiveAlpha(object) > 0) || !CanvasGroup::EffectiveBlocksRaycasts(object))
+            return;
         if (Rect clip; RectMask::ClipOf(object, clip) && !clip.Contains(screenPoint)) return;
-        const int order = Canvas::Of(object)->EffectiveSortOrder();
+        const int order = canvas->EffectiveSortOrder();
         if (top && (order < topOrder || (order == topOrder && object.DrawsBefore(top->GetGameObject()))))
             return;
         // The object's last component that catches presses stands for it.
