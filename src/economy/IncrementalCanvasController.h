@@ -29,7 +29,7 @@ namespace heave {
 
 class IncrementalButtonSetter;
 
-class IncrementalCanvasController : public CanvasController {
+class IncrementalCanvasController final : public CanvasController {
 public:
     using Unsubscribe = std::function<void()>;
 

@@ -18,7 +18,7 @@ namespace heave {
 
 class Text;
 
-class DiscountComponent : public Component {
+class DiscountComponent final : public Component {
 public:
     /// NumberConverter.ConvertToKMB_Format: the short money form ("12.5K"). Waiting: the plain number.
     Hook<std::string(double amount)> ConvertToKMB_Format{this, "ConvertToKMB_Format"};

@@ -38,7 +38,7 @@ class PlayerSetter;
 class SpawningAreaController;
 class StandingArea;
 
-class PlayerContainer : public Component {
+class PlayerContainer final : public Component {
 public:
     static constexpr const char* PLAYERS_PREF = "player_pref";
     /// Delay between buying a worker and OnPlayerSpawn.
