@@ -37,7 +37,7 @@ class DiscountComponent;
 class GameObject;
 class Text;
 
-class IncrementalButtonSetter : public Component {
+class IncrementalButtonSetter final : public Component {
 public:
     enum class View { NotEnough = 0, Enough = 1, Rewarded = 2 };
 

@@ -21,10 +21,11 @@ void TweenCore::SetTarget(const Object* target) {
     HasLife = target != nullptr;
     Life = target ? target->LifeToken() : std::weak_ptr<const void>();
     LifeObject = nullptr;
-    if (auto* object = dynamic_cast<const GameObject*>(target))
-        LifeObject = object;
-    else if (auto* component = dynamic_cast<const Component*>(target))
+    // Components first: nearly every tween moves one, and a failed cast compares type names.
+    if (auto* component = dynamic_cast<const Component*>(target))
         LifeObject = &component->GetGameObject();
+    else if (auto* object = dynamic_cast<const GameObject*>(target))
+        LifeObject = object;
 }
 
 bool TweenCore::TargetAlive() const {

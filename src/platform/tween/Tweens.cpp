@@ -86,8 +86,9 @@ private:
 };
 
 Scene* SceneOf(const Object* target) {
-    if (auto* object = dynamic_cast<const GameObject*>(target)) return &object->GetScene();
+    // Components first, as in TweenCore::SetTarget: most targets are one.
     if (auto* component = dynamic_cast<const Component*>(target)) return &component->GetScene();
+    if (auto* object = dynamic_cast<const GameObject*>(target)) return &object->GetScene();
     return Scene::Active();
 }
 
