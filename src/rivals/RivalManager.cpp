@@ -56,12 +56,12 @@ void RivalManager::Awake() {
 
 // The resource is read on first need, so a bad template costs one error line, not the game.
 const nlohmann::json* RivalManager::Template() {
-    if (!m_rivalAsset.is_object() && !_templateRead) {
+    if (m_rivalAsset.is_object()) return &m_rivalAsset;
+    if (!_templateRead) {
         _templateRead = true;
-        if (std::optional<nlohmann::json> loaded = Templates::Load(m_rivalTemplateName))
-            m_rivalAsset = std::move(*loaded);
+        m_loadedTemplate = Templates::Find(m_rivalTemplateName);  // shared, not copied
     }
-    return m_rivalAsset.is_object() ? &m_rivalAsset : nullptr;
+    return m_loadedTemplate.get();
 }
 
 Component* RivalManager::AsComponent(IRivalSquad* rival) {

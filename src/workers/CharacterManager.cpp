@@ -30,12 +30,12 @@ void CharacterManager::Configure(const nlohmann::json& data) {
 
 // The resource is read on first need, so a bad template costs one error line, not the game.
 const nlohmann::json* CharacterManager::Template() {
-    if (!m_characterObject.is_object() && !_templateRead) {
+    if (m_characterObject.is_object()) return &m_characterObject;
+    if (!_templateRead) {
         _templateRead = true;
-        if (std::optional<nlohmann::json> loaded = Templates::Load(m_templateName))
-            m_characterObject = std::move(*loaded);
+        m_loadedTemplate = Templates::Find(m_templateName);  // shared, not copied
     }
-    return m_characterObject.is_object() ? &m_characterObject : nullptr;
+    return m_loadedTemplate.get();
 }
 
 int CharacterManager::LevelIndex() const {

@@ -6,6 +6,7 @@
 // it becomes the named template, and its other members replace the template's (a worker included
 // fifteen times under fifteen names: {"include": "templates/squad/worker", "name": "Worker_03"}).
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,11 +19,14 @@ public:
     /// The template `name` ("templates/scene") with its includes expanded; null, with one error line,
     /// when it is missing or no object. Each document is read and parsed once per process.
     static std::optional<nlohmann::json> Load(const std::string& name);
+    /// The same without a copy: the process keeps each expanded template, and callers that only read it
+    /// (instantiate it) share it.
+    static std::shared_ptr<const nlohmann::json> Find(const std::string& name);
 
     /// Expands every include inside `node`. A template that cannot be read is logged and left out.
     static void ExpandIncludes(nlohmann::json& node);
 
-    /// Forgets the parsed documents (the resources root changed).
+    /// Forgets the parsed and expanded documents (the resources root changed).
     static void ClearCache();
 };
 
