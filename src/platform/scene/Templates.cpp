@@ -15,9 +15,11 @@ namespace {
 constexpr int MAX_INCLUDE_DEPTH = 8;
 
 // Parsed documents by name, as read (includes not expanded); a failed read is remembered too.
+// Both caches are left to the end of the process: freeing a few megabytes of trees node by node there
+// would cost as much as expanding them did.
 std::map<std::string, std::optional<nlohmann::json>>& Cache() {
-    static std::map<std::string, std::optional<nlohmann::json>> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, std::optional<nlohmann::json>>;
+    return *cache;
 }
 
 // A document with its includes expanded, kept so that a template included in many places (a worker in
@@ -29,8 +31,8 @@ struct Expansion {
     bool Busy = false;   // being expanded (an include of itself, somewhere below)
 };
 std::map<std::string, Expansion>& Expanded() {
-    static std::map<std::string, Expansion> expanded;
-    return expanded;
+    static auto* expanded = new std::map<std::string, Expansion>;
+    return *expanded;
 }
 
 const std::optional<nlohmann::json>& Parsed(const std::string& name) {
