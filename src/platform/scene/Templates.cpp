@@ -14,7 +14,8 @@ namespace {
 
 constexpr int MAX_INCLUDE_DEPTH = 8;
 
-// Parsed documents by name, as read (includes not expanded); a failed read is remembered too.
+// Parsed documents by name, as read (includes not expanded), for the rare expansion in place (see
+// Expand); a failed read is remembered too.
 // Both caches are left to the end of the process: freeing a few megabytes of trees node by node there
 // would cost as much as expanding them did.
 std::map<std::string, std::optional<nlohmann::json>>& Cache() {
@@ -25,8 +26,9 @@ std::map<std::string, std::optional<nlohmann::json>>& Cache() {
 // A document with its includes expanded, kept so that a template included in many places (a worker in
 // thirty squads' slots, a squad's pieces in both squads) is expanded once, not once per place.
 struct Expansion {
-    std::shared_ptr<const nlohmann::json> Document;  // null: the document cannot be used
-    int Height = 0;                                  // levels of includes inside it
+    std::shared_ptr<const nlohmann::json> Document;  // null: the document cannot be used (or is Busy)
+    bool Readable = false;
+    int Height = 0;      // levels of includes inside it
     bool Clean = false;  // expanded without a refused include: the same wherever it is included
     bool Busy = false;   // being expanded (an include of itself, somewhere below)
 };
@@ -35,13 +37,17 @@ std::map<std::string, Expansion>& Expanded() {
     return *expanded;
 }
 
-const std::optional<nlohmann::json>& Parsed(const std::string& name) {
-    auto [it, added] = Cache().try_emplace(name);
-    if (!added) return it->second;
+std::optional<nlohmann::json> Read(const std::string& name) {
     const std::optional<std::string> text = Resources::LoadText(name);
     std::string reason;
-    it->second = text ? Json::ParseObject(*text, &reason) : std::nullopt;
-    if (!it->second) Log::Error("Template {} cannot be used{}{}", name, reason.empty() ? "" : ": ", reason);
+    std::optional<nlohmann::json> document = text ? Json::ParseObject(*text, &reason) : std::nullopt;
+    if (!document) Log::Error("Template {} cannot be used{}{}", name, reason.empty() ? "" : ": ", reason);
+    return document;
+}
+
+const std::optional<nlohmann::json>& Parsed(const std::string& name) {
+    auto [it, added] = Cache().try_emplace(name);
+    if (added) it->second = Read(name);
     return it->second;
 }
 
@@ -76,12 +82,12 @@ void Expand(nlohmann::json& node, int depth, Walk& walk) {
             // here either; otherwise (a deep chain, an include of itself) it is expanded in place.
             const Expansion& kept = ExpansionOf(included);
             const bool reuse = kept.Clean && depth + 1 + kept.Height <= MAX_INCLUDE_DEPTH;
-            const std::optional<nlohmann::json>& raw = Parsed(included);
-            if (!raw) {
+            const std::optional<nlohmann::json>* raw = kept.Readable && !reuse ? &Parsed(included) : nullptr;
+            if (!kept.Readable || (raw && !raw->has_value())) {
                 it = node.erase(it);
                 continue;
             }
-            nlohmann::json expanded = reuse ? *kept.Document : *raw;
+            nlohmann::json expanded = reuse ? *kept.Document : **raw;
             Walk inner{walk.Quiet};
             if (reuse) {
                 // Only the members given here are new: they replace the template's, then expand.
@@ -108,18 +114,19 @@ void Expand(nlohmann::json& node, int depth, Walk& walk) {
 }
 
 const Expansion& ExpansionOf(const std::string& name) {
-    static const Expansion BUSY{nullptr, 0, false, true};
+    static const Expansion BUSY{nullptr, true, 0, false, true};
     auto [it, added] = Expanded().try_emplace(name);
     Expansion& entry = it->second;
     if (!added) return entry.Busy ? BUSY : entry;
-    const std::optional<nlohmann::json>& raw = Parsed(name);
-    if (!raw) return entry;
+    // Read for this alone: the parsed text is expanded where it is, not copied.
+    std::optional<nlohmann::json> document = Read(name);
+    if (!document) return entry;
+    entry.Readable = true;
     entry.Busy = true;
-    nlohmann::json document = *raw;
     Walk walk{true};
-    Expand(document, 0, walk);
+    Expand(*document, 0, walk);
     // `entry` stays where it is: map nodes do not move as others are added.
-    entry.Document = std::make_shared<const nlohmann::json>(std::move(document));
+    entry.Document = std::make_shared<const nlohmann::json>(std::move(*document));
     entry.Height = walk.Height;
     entry.Clean = !walk.Refused;
     entry.Busy = false;
@@ -139,6 +146,7 @@ std::shared_ptr<const nlohmann::json> Templates::Find(const std::string& name) {
 std::optional<nlohmann::json> Templates::Load(const std::string& name) {
     const Expansion& kept = ExpansionOf(name);
     if (kept.Clean && kept.Document) return *kept.Document;
+    if (!kept.Readable) return std::nullopt;
     std::optional<nlohmann::json> document = Parsed(name);
     if (!document) return std::nullopt;
     Walk walk;
