@@ -89,7 +89,9 @@ TEST_F(TemplatesTest, APieceIncludedInManyPlacesIsTheSameInEach) {
     for (const char* order : {"squad first", "pieces first"}) {
         SCOPED_TRACE(order);
         Templates::ClearCache();
-        if (std::string(order) == "pieces first") ASSERT_TRUE(Templates::Load("workers"));
+        if (std::string(order) == "pieces first") {
+            ASSERT_TRUE(Templates::Load("workers"));
+        }
         EXPECT_EQ(Templates::Load("squad"), squad);
         EXPECT_EQ(Templates::Load("workers"), workers);
         EXPECT_EQ(Templates::Load("squad"), squad) << "a second load is the same";
