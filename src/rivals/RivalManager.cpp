@@ -59,7 +59,7 @@ const nlohmann::json* RivalManager::Template() {
     if (m_rivalAsset.is_object()) return &m_rivalAsset;
     if (!_templateRead) {
         _templateRead = true;
-        m_loadedTemplate = Templates::Find(m_rivalTemplateName);  // shared, not copied
+        m_loadedTemplate = Templates::Raw(m_rivalTemplateName);  // shared as read, includes in place
     }
     return m_loadedTemplate.get();
 }
@@ -78,7 +78,9 @@ IRivalSquad* RivalManager::GetRival(Vector3 pos) {
     const nlohmann::json* objectTemplate = Template();
     if (!objectTemplate) return nullptr;
     Scene& scene = GetScene();
-    GameObject* rivalObject = scene.Instantiate(*objectTemplate, m_levelParent.Get());
+    GameObject* rivalObject = objectTemplate == m_loadedTemplate.get()
+                                  ? scene.InstantiateIncluding(*objectTemplate, m_levelParent.Get())
+                                  : scene.Instantiate(*objectTemplate, m_levelParent.Get());
     if (!rivalObject) return nullptr;
     rivalObject->GetTransform().SetPosition(pos);
     rivalObject->GetTransform().SetRotation(Quaternion::Identity());

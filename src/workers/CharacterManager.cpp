@@ -33,7 +33,7 @@ const nlohmann::json* CharacterManager::Template() {
     if (m_characterObject.is_object()) return &m_characterObject;
     if (!_templateRead) {
         _templateRead = true;
-        m_loadedTemplate = Templates::Find(m_templateName);  // shared, not copied
+        m_loadedTemplate = Templates::Raw(m_templateName);  // shared as read, includes in place
     }
     return m_loadedTemplate.get();
 }
@@ -59,7 +59,9 @@ void CharacterManager::SpawnCharacter() {
     if (!parent && !m_levelParentName.empty())
         Log::Warning("CharacterManager: no level parent '{}'; the squad is created at the root",
                      m_levelParentName);
-    GameObject* squadObject = scene.Instantiate(*objectTemplate, parent);
+    GameObject* squadObject = objectTemplate == m_loadedTemplate.get()
+                                  ? scene.InstantiateIncluding(*objectTemplate, parent)
+                                  : scene.Instantiate(*objectTemplate, parent);
     if (!squadObject) return;
     _currentObject = squadObject;
 

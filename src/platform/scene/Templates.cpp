@@ -12,14 +12,13 @@
 namespace heave {
 namespace {
 
-constexpr int MAX_INCLUDE_DEPTH = 8;
+constexpr int MAX_INCLUDE_DEPTH = Templates::MAX_INCLUDE_DEPTH;
 
-// Parsed documents by name, as read (includes not expanded), for the rare expansion in place (see
-// Expand); a failed read is remembered too.
+// Parsed documents by name, as read (includes not expanded); a failed read is remembered too (null).
 // Both caches are left to the end of the process: freeing a few megabytes of trees node by node there
 // would cost as much as expanding them did.
-std::map<std::string, std::optional<nlohmann::json>>& Cache() {
-    static auto* cache = new std::map<std::string, std::optional<nlohmann::json>>;
+std::map<std::string, std::shared_ptr<const nlohmann::json>>& Cache() {
+    static auto* cache = new std::map<std::string, std::shared_ptr<const nlohmann::json>>;
     return *cache;
 }
 
@@ -45,9 +44,11 @@ std::optional<nlohmann::json> Read(const std::string& name) {
     return document;
 }
 
-const std::optional<nlohmann::json>& Parsed(const std::string& name) {
+const std::shared_ptr<const nlohmann::json>& Parsed(const std::string& name) {
     auto [it, added] = Cache().try_emplace(name);
-    if (added) it->second = Read(name);
+    if (added)
+        if (std::optional<nlohmann::json> document = Read(name))
+            it->second = std::make_shared<const nlohmann::json>(std::move(*document));
     return it->second;
 }
 
@@ -82,8 +83,9 @@ void Expand(nlohmann::json& node, int depth, Walk& walk) {
             // here either; otherwise (a deep chain, an include of itself) it is expanded in place.
             const Expansion& kept = ExpansionOf(included);
             const bool reuse = kept.Clean && depth + 1 + kept.Height <= MAX_INCLUDE_DEPTH;
-            const std::optional<nlohmann::json>* raw = kept.Readable && !reuse ? &Parsed(included) : nullptr;
-            if (!kept.Readable || (raw && !raw->has_value())) {
+            const std::shared_ptr<const nlohmann::json>* raw =
+                kept.Readable && !reuse ? &Parsed(included) : nullptr;
+            if (!kept.Readable || (raw && !*raw)) {
                 it = node.erase(it);
                 continue;
             }
@@ -118,15 +120,15 @@ const Expansion& ExpansionOf(const std::string& name) {
     auto [it, added] = Expanded().try_emplace(name);
     Expansion& entry = it->second;
     if (!added) return entry.Busy ? BUSY : entry;
-    // Read for this alone: the parsed text is expanded where it is, not copied.
-    std::optional<nlohmann::json> document = Read(name);
-    if (!document) return entry;
+    const std::shared_ptr<const nlohmann::json>& raw = Parsed(name);
+    if (!raw) return entry;
     entry.Readable = true;
     entry.Busy = true;
+    nlohmann::json document = *raw;
     Walk walk{true};
-    Expand(*document, 0, walk);
+    Expand(document, 0, walk);
     // `entry` stays where it is: map nodes do not move as others are added.
-    entry.Document = std::make_shared<const nlohmann::json>(std::move(*document));
+    entry.Document = std::make_shared<const nlohmann::json>(std::move(document));
     entry.Height = walk.Height;
     entry.Clean = !walk.Refused;
     entry.Busy = false;
@@ -147,16 +149,40 @@ std::optional<nlohmann::json> Templates::Load(const std::string& name) {
     const Expansion& kept = ExpansionOf(name);
     if (kept.Clean && kept.Document) return *kept.Document;
     if (!kept.Readable) return std::nullopt;
-    std::optional<nlohmann::json> document = Parsed(name);
-    if (!document) return std::nullopt;
+    const std::shared_ptr<const nlohmann::json>& raw = Parsed(name);
+    if (!raw) return std::nullopt;
+    std::optional<nlohmann::json> document = *raw;
     Walk walk;
     Expand(*document, 0, walk);
     return document;
 }
 
-void Templates::ExpandIncludes(nlohmann::json& node) {
+void Templates::ExpandIncludes(nlohmann::json& node, int depth) {
     Walk walk;
-    Expand(node, 0, walk);
+    Expand(node, depth, walk);
+}
+
+std::shared_ptr<const nlohmann::json> Templates::Included(const nlohmann::json& name, int depth) {
+    if (!name.is_string() || depth >= MAX_INCLUDE_DEPTH) {
+        Log::Error("Scene template: include {} refused", name.dump());
+        return nullptr;
+    }
+    return Parsed(name.get<std::string>());
+}
+
+std::shared_ptr<const nlohmann::json> Templates::Raw(const std::string& name) {
+    return Parsed(name);
+}
+
+bool Templates::HasIncludes(const nlohmann::json& node) {
+    if (node.is_array()) {
+        for (const nlohmann::json& item : node)
+            if ((item.is_object() && item.contains("include")) || HasIncludes(item)) return true;
+    } else if (node.is_object()) {
+        for (const auto& [key, value] : node.items())
+            if (HasIncludes(value)) return true;
+    }
+    return false;
 }
 
 void Templates::ClearCache() {

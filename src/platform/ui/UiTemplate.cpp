@@ -10,9 +10,9 @@
 namespace heave::UiTemplate {
 
 GameObject* Instantiate(Scene& scene, const std::string& templateName, GameObject* parent) {
-    const std::shared_ptr<const nlohmann::json> piece = Templates::Find(templateName);
+    const std::shared_ptr<const nlohmann::json> piece = Templates::Raw(templateName);
     if (!piece) return nullptr;  // logged by the loader
-    return scene.Instantiate(*piece, parent);
+    return scene.InstantiateIncluding(*piece, parent);
 }
 
 }  // namespace heave::UiTemplate

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/store/Resources.h"
 
 namespace heave {
@@ -18,6 +21,24 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+/// Keeps the settings it was configured with, so a built tree shows what its template said.
+class Settings : public Component {
+public:
+    json Given;
+    void Configure(const json& data) override { Given = data; }
+};
+
+/// A built tree as data: names, active flags, positions, components' settings, children in order.
+json Dump(const GameObject& object) {
+    json out = {{"name", object.Name()}, {"active", object.ActiveSelf()}};
+    const Vector3 p = object.GetTransform().LocalPosition();
+    out["position"] = {p.x, p.y, p.z};
+    for (const Settings* settings : object.GetComponents<Settings>())
+        out["settings"].push_back(settings->Given);
+    for (const GameObject* child : object.Children()) out["children"].push_back(Dump(*child));
+    return out;
+}
 
 /// A resources folder of its own with the templates a test writes.
 class TemplatesTest : public testing::Test {
@@ -149,6 +170,70 @@ TEST_F(TemplatesTest, AnIncludeThatCannotBeReadIsLeftOut) {
             << "the missing file is reported once, the bad name each time";
     }
     EXPECT_EQ(Templates::Find("missing"), nullptr);
+}
+
+// Building a template with its includes read in place makes the very tree the expanded template makes.
+TEST_F(TemplatesTest, IncludesReadInPlaceBuildWhatTheExpandedTemplateBuilds) {
+    ComponentRegistry::Register<Settings>("Settings");
+    Write("hat",
+          {{"name", "Hat"}, {"position", {0, 2, 0}}, {"components", {{{"type", "Settings"}, {"size", 1}}}}});
+    Write("worker", {{"name", "Worker"},
+                     {"active", false},
+                     {"components", {{{"type", "Settings"}, {"speed", 2}}}},
+                     {"children", {{{"include", "hat"}}}}});
+    Write(
+        "squad",
+        {{"name", "Squad"},
+         {"components",
+          {{{"type", "Settings"},
+            {"inline", {{"name", "Inline"}, {"children", {{{"include", "hat"}, {"name", "InlineHat"}}}}}}}}},
+         {"children",
+          {{{"include", "worker"}, {"name", "Worker_01"}, {"position", {1, 0, 0}}},
+           {{"include", "worker"},
+            {"name", "Worker_02"},
+            {"components", {{{"type", "Settings"}, {"speed", 9}}}}},
+           {{"include", "worker"}, {"name", "Bare"}, {"children", {{{"include", "hat"}, {"active", false}}}}},
+           {{"include", 12}},
+           {{"include", "no_such_piece"}},
+           {{"name", "Plain"}, {"children", {{{"include", "hat"}}}}}}}});
+    Write("literal", {{"include", "hat"}, {"name", "Literal"}});
+    WriteChain(12);
+
+    for (const std::string name : {"squad", "worker", "literal", "t/0", "t/4"}) {
+        SCOPED_TRACE(name);
+        Templates::ClearCache();
+        const std::optional<json> expanded = Templates::Load(name);
+        ASSERT_TRUE(expanded);
+        Scene scene;
+        const GameObject* fromExpanded = scene.Instantiate(*expanded);
+        m_errors.clear();
+        const std::shared_ptr<const json> raw = Templates::Raw(name);
+        ASSERT_TRUE(raw);
+        const GameObject* inPlace = scene.InstantiateIncluding(*raw);
+        ASSERT_TRUE(fromExpanded && inPlace);
+        EXPECT_EQ(Dump(*inPlace), Dump(*fromExpanded));
+        EXPECT_EQ(m_errors.size(), name == "squad" ? 1u
+                                   : name == "t/0" ? 1u
+                                                   : 0u)
+            << "each refused include is one line, as loading it is";
+    }
+
+    // The scene's objects are list entries: one may be an include itself, one that cannot be used builds
+    // nothing.
+    Templates::ClearCache();
+    const json objects = {
+        {{"include", "worker"}, {"name", "Listed"}}, {{"include", false}}, {{"name", "Own"}}};
+    json expandedObjects = objects;
+    Templates::ExpandIncludes(expandedObjects);
+    Scene scene;
+    json built = json::array();
+    json expected = json::array();
+    for (const json& entry : objects)
+        if (const GameObject* object = scene.InstantiateIncluding(entry, nullptr, true))
+            built.push_back(Dump(*object));
+    for (const json& entry : expandedObjects) expected.push_back(Dump(*scene.Instantiate(entry)));
+    EXPECT_EQ(built, expected);
+    EXPECT_EQ(built.size(), 2u);
 }
 
 }  // namespace
