@@ -1,11 +1,11 @@
 #include "platform/base/Json.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/base/Log.h"
 

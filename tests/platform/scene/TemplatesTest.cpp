@@ -1,14 +1,13 @@
 #include "platform/scene/Templates.h"
 
-#include <gtest/gtest.h>
-
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "platform/base/Log.h"
 #include "platform/scene/ComponentRegistry.h"
