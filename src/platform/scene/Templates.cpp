@@ -175,12 +175,12 @@ std::shared_ptr<const nlohmann::json> Templates::Raw(const std::string& name) {
 }
 
 bool Templates::HasIncludes(const nlohmann::json& node) {
-    if (node.is_array()) {
-        for (const nlohmann::json& item : node)
-            if ((item.is_object() && item.contains("include")) || HasIncludes(item)) return true;
-    } else if (node.is_object()) {
-        for (const auto& [key, value] : node.items())
-            if (HasIncludes(value)) return true;
+    // Asked of every component's settings as they are built: containers only, no key proxies.
+    if (!node.is_structured()) return false;
+    const bool list = node.is_array();
+    for (const nlohmann::json& item : node) {
+        if (!item.is_structured()) continue;
+        if ((list && item.is_object() && item.contains("include")) || HasIncludes(item)) return true;
     }
     return false;
 }
