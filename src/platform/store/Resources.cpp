@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
 #include <mutex>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/base/Log.h"
 
@@ -127,14 +130,24 @@ fs::path CanonicalRoot() {
 }
 
 std::optional<std::string> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    // In blocks rather than character by character: the templates are a few hundred kilobytes.
+    // Straight from the descriptor, in blocks: a stream's set-up costs more than a small file's read,
+    // and a session reads about seventy.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     std::string text;
     std::array<char, 16384> block;
-    while (in.read(block.data(), block.size()) || in.gcount() > 0)
-        text.append(block.data(), static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return std::nullopt;
+    for (;;) {
+        const ssize_t got = ::read(fd, block.data(), block.size());
+        if (got > 0) {
+            text.append(block.data(), static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
     return text;
 }
 
