@@ -135,16 +135,18 @@ bool GameSession::Start() {
 
 bool GameSession::BuildScene() {
     RegisterComponentTypes();
-    std::optional<nlohmann::json> layout = Templates::Load(SCENE_TEMPLATE);
+    // As read: each object's includes are read where they stand as it is built, not copied into it.
+    const std::shared_ptr<const nlohmann::json> layout = Templates::Raw(SCENE_TEMPLATE);
     if (!layout) return false;
-    if (!layout->contains("objects") || !(*layout)["objects"].is_array()) {
+    if (!layout->contains("objects") || !layout->at("objects").is_array()) {
         Log::Error("Scene template {} has no \"objects\" list", SCENE_TEMPLATE);
         return false;
     }
     // Every component's connections are bound as it is created, before it wakes.
     AssembleGame(*m_scene);
     try {
-        for (const nlohmann::json& object : (*layout)["objects"]) m_scene->Instantiate(object);
+        for (const nlohmann::json& object : layout->at("objects"))
+            m_scene->InstantiateIncluding(object, nullptr, true);
     } catch (const std::exception& e) {
         // A member of the wrong type in the template: the scene cannot be trusted half-built.
         Log::Error("Scene template {} cannot be used: {}", SCENE_TEMPLATE, e.what());

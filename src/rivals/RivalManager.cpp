@@ -56,12 +56,12 @@ void RivalManager::Awake() {
 
 // The resource is read on first need, so a bad template costs one error line, not the game.
 const nlohmann::json* RivalManager::Template() {
-    if (!m_rivalAsset.is_object() && !_templateRead) {
+    if (m_rivalAsset.is_object()) return &m_rivalAsset;
+    if (!_templateRead) {
         _templateRead = true;
-        if (std::optional<nlohmann::json> loaded = Templates::Load(m_rivalTemplateName))
-            m_rivalAsset = std::move(*loaded);
+        m_loadedTemplate = Templates::Raw(m_rivalTemplateName);  // shared as read, includes in place
     }
-    return m_rivalAsset.is_object() ? &m_rivalAsset : nullptr;
+    return m_loadedTemplate.get();
 }
 
 Component* RivalManager::AsComponent(IRivalSquad* rival) {
@@ -78,7 +78,9 @@ IRivalSquad* RivalManager::GetRival(Vector3 pos) {
     const nlohmann::json* objectTemplate = Template();
     if (!objectTemplate) return nullptr;
     Scene& scene = GetScene();
-    GameObject* rivalObject = scene.Instantiate(*objectTemplate, m_levelParent.Get());
+    GameObject* rivalObject = objectTemplate == m_loadedTemplate.get()
+                                  ? scene.InstantiateIncluding(*objectTemplate, m_levelParent.Get())
+                                  : scene.Instantiate(*objectTemplate, m_levelParent.Get());
     if (!rivalObject) return nullptr;
     rivalObject->GetTransform().SetPosition(pos);
     rivalObject->GetTransform().SetRotation(Quaternion::Identity());

@@ -97,6 +97,7 @@ private:
     Ref<Component> currentRival;
     Ref<Component> previousRival;
     nlohmann::json m_rivalAsset;
+    std::shared_ptr<const nlohmann::json> m_loadedTemplate;  // the resource's, when no object is given
     std::string m_rivalTemplateName = DEFAULT_TEMPLATE;
     bool _templateRead = false;
     std::string m_levelParentName;

@@ -30,12 +30,12 @@ void CharacterManager::Configure(const nlohmann::json& data) {
 
 // The resource is read on first need, so a bad template costs one error line, not the game.
 const nlohmann::json* CharacterManager::Template() {
-    if (!m_characterObject.is_object() && !_templateRead) {
+    if (m_characterObject.is_object()) return &m_characterObject;
+    if (!_templateRead) {
         _templateRead = true;
-        if (std::optional<nlohmann::json> loaded = Templates::Load(m_templateName))
-            m_characterObject = std::move(*loaded);
+        m_loadedTemplate = Templates::Raw(m_templateName);  // shared as read, includes in place
     }
-    return m_characterObject.is_object() ? &m_characterObject : nullptr;
+    return m_loadedTemplate.get();
 }
 
 int CharacterManager::LevelIndex() const {
@@ -59,7 +59,9 @@ void CharacterManager::SpawnCharacter() {
     if (!parent && !m_levelParentName.empty())
         Log::Warning("CharacterManager: no level parent '{}'; the squad is created at the root",
                      m_levelParentName);
-    GameObject* squadObject = scene.Instantiate(*objectTemplate, parent);
+    GameObject* squadObject = objectTemplate == m_loadedTemplate.get()
+                                  ? scene.InstantiateIncluding(*objectTemplate, parent)
+                                  : scene.Instantiate(*objectTemplate, parent);
     if (!squadObject) return;
     _currentObject = squadObject;
 

@@ -3,6 +3,7 @@
 // for it (CurrentCharacter).
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ private:
 
     std::string m_templateName = DEFAULT_TEMPLATE;
     nlohmann::json m_characterObject;
+    std::shared_ptr<const nlohmann::json> m_loadedTemplate;  // the resource's, when no object is given
     bool _templateRead = false;
     std::string m_targetUserPosName;
     std::string m_levelParentName;

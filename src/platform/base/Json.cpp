@@ -1,5 +1,6 @@
 #include "platform/base/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -32,6 +33,32 @@ std::string Step(const std::string& path, std::string_view key) {
     }
     if (key.size() > MAX_KEY_IN_PATH) out += "...";
     return out;
+}
+
+// The deepest nesting of containers in `text`, brackets inside strings left out: a scan far cheaper than
+// the parser's callback, which is then needed only for texts that come near the limit. Up to a syntax
+// error the parser opens exactly the containers counted here, so a text this scan finds shallow is one
+// the callback would never refuse.
+int NestingOf(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 std::string Step(const std::string& path, std::size_t index) {
@@ -129,7 +156,9 @@ std::optional<json> ParseObject(std::string_view text, std::string* error) {
         return true;
     };
     try {
-        json document = json::parse(text.begin(), text.end(), refuseDeep);
+        // The callback costs a call per value; a text well inside the limit is parsed without it.
+        json document = NestingOf(text) < MaxDepth ? json::parse(text.begin(), text.end())
+                                                   : json::parse(text.begin(), text.end(), refuseDeep);
         if (!document.is_object()) {
             Detail::SetError(error,
                              std::string("the top level is not an object but ") + document.type_name());

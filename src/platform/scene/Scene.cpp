@@ -1,6 +1,8 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +13,7 @@
 #include "platform/base/TypeName.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/ObjectTemplate.h"
+#include "platform/scene/Templates.h"
 #include "platform/tween/TweenManager.h"
 
 namespace heave {
@@ -109,20 +112,72 @@ GameObject* Scene::Instantiate(const nlohmann::json& objectTemplate, GameObject*
         Log::Error("Scene template is not a JSON object");
         return nullptr;
     }
+    return Build(objectTemplate, parent, false, false);
+}
+
+GameObject* Scene::InstantiateIncluding(const nlohmann::json& entry, GameObject* parent, bool listEntry) {
+    if (!entry.is_object()) {
+        Log::Error("Scene template is not a JSON object");
+        return nullptr;
+    }
+    return Build(entry, parent, true, listEntry);
+}
+
+namespace {
+
+// An object of a template as Templates::Load would have expanded it, read in place: an include's own
+// members over those of the template it names (`Base`), `Depth` includes deep.
+struct TemplateObject {
+    const nlohmann::json* Own = nullptr;
+    std::shared_ptr<const nlohmann::json> Base;  // null for an object that includes nothing
+    int Depth = 0;
+
+    // The object holding `key`: the include's own member replaces the template's.
+    const nlohmann::json& With(const char* key) const {
+        if (!Base || Own->contains(key)) return *Own;
+        return *Base;
+    }
+};
+
+}  // namespace
+
+GameObject* Scene::Build(const nlohmann::json& root, GameObject* parent, bool including, bool listEntry) {
+    // An entry of a list: an include becomes the object it names, or nothing when it cannot be used.
+    const auto resolve = [including](const nlohmann::json& entry,
+                                     int depth) -> std::optional<TemplateObject> {
+        const auto it = including ? entry.find("include") : entry.end();
+        if (it == entry.end()) return TemplateObject{&entry, nullptr, depth};
+        std::shared_ptr<const nlohmann::json> base = Templates::Included(*it, depth);
+        if (!base) return std::nullopt;
+        return TemplateObject{&entry, std::move(base), depth + 1};
+    };
+    // A template's own top-level "include" member is no include (only a list's entries are).
+    const std::optional<TemplateObject> top =
+        listEntry ? resolve(root, 0) : TemplateObject{&root, nullptr, 0};
+    if (!top) return nullptr;
+
     ++m_activationSuspended;
-    std::function<GameObject*(const nlohmann::json&, GameObject*)> build = [&](const nlohmann::json& data,
+    std::function<GameObject*(const TemplateObject&, GameObject*)> build = [&](const TemplateObject& data,
                                                                                GameObject* under) {
         // Every member through the guarded readers: a template read during play must never throw.
-        GameObject* object = CreateObject(ObjectTemplate::Name(data), under);
+        GameObject* object = CreateObject(ObjectTemplate::Name(data.With("name")), under);
         const std::string& name = object->Name();
-        object->m_activeSelf = ObjectTemplate::Active(data, name);
+        object->m_activeSelf = ObjectTemplate::Active(data.With("active"), name);
         object->UpdateActiveInHierarchy();
         Transform& t = object->GetTransform();
-        t.SetLocalPosition(ObjectTemplate::Vector(data, "position", Vector3::Zero(), name));
-        t.SetLocalEulerAngles(ObjectTemplate::Vector(data, "rotation", Vector3::Zero(), name));
-        t.SetLocalScale(ObjectTemplate::Vector(data, "scale", Vector3::One(), name));
-        if (auto it = data.find("components"); it != data.end() && it->is_array()) {
-            for (const auto& entry : *it) {
+        t.SetLocalPosition(ObjectTemplate::Vector(data.With("position"), "position", Vector3::Zero(), name));
+        t.SetLocalEulerAngles(
+            ObjectTemplate::Vector(data.With("rotation"), "rotation", Vector3::Zero(), name));
+        t.SetLocalScale(ObjectTemplate::Vector(data.With("scale"), "scale", Vector3::One(), name));
+        const nlohmann::json& withComponents = data.With("components");
+        if (auto it = withComponents.find("components"); it != withComponents.end() && it->is_array()) {
+            // Settings with includes in them (an inline template) get them expanded, as a whole load would.
+            std::optional<nlohmann::json> expanded;
+            if (including && Templates::HasIncludes(*it)) {
+                expanded = *it;
+                Templates::ExpandIncludes(*expanded, data.Depth);
+            }
+            for (const auto& entry : expanded ? *expanded : *it) {
                 const std::string type = ObjectTemplate::ComponentType(entry, name);
                 if (type.empty()) continue;
                 if (Component* c = ComponentRegistry::Create(type, *object)) {
@@ -131,15 +186,18 @@ GameObject* Scene::Instantiate(const nlohmann::json& objectTemplate, GameObject*
                 }
             }
         }
-        if (auto it = data.find("children"); it != data.end() && it->is_array())
+        const nlohmann::json& withChildren = data.With("children");
+        if (auto it = withChildren.find("children"); it != withChildren.end() && it->is_array())
             for (const auto& child : *it)
-                if (child.is_object()) build(child, object);
+                if (child.is_object())
+                    if (const std::optional<TemplateObject> resolved = resolve(child, data.Depth))
+                        build(*resolved, object);
         return object;
     };
-    GameObject* root = build(objectTemplate, parent);
+    GameObject* built = build(*top, parent);
     --m_activationSuspended;
-    RefreshActivation(*root);
-    return root;
+    RefreshActivation(*built);
+    return built;
 }
 
 void Scene::Destroy(GameObject* object) {

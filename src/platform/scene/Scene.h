@@ -67,6 +67,12 @@ public:
     /// Builds an object tree from a template (see docs/architecture.md): components are created and
     /// configured for the whole tree first, then woken in tree order.
     GameObject* Instantiate(const nlohmann::json& objectTemplate, GameObject* parent = nullptr);
+    /// The same for a template whose includes are not expanded (Templates::Raw): each include is read
+    /// where it stands, building what the expanded template would build, without copying the included
+    /// trees. `listEntry`: `entry` is an element of a template's list (the scene's objects), so it may be
+    /// an include itself; one that cannot be used builds nothing (null).
+    GameObject* InstantiateIncluding(const nlohmann::json& entry, GameObject* parent = nullptr,
+                                     bool listEntry = false);
     /// Destruction is deferred to the end of the frame; the object reads as destroyed at once.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
@@ -273,6 +279,7 @@ private:
     void IndexAdd(Component& component);
     void IndexRemove(Component& component);
 
+    GameObject* Build(const nlohmann::json& root, GameObject* parent, bool including, bool listEntry);
     void Register(Component* component);
     // Disables and destroys every component and object; m_tearingDown stays set.
     void TearDown();

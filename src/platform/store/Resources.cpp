@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <mutex>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/base/Log.h"
 
@@ -26,6 +28,19 @@ std::mutex& RootMutex() {
 fs::path& ChosenRoot() {
     static fs::path root;
     return root;
+}
+
+// The automatic lookup's answer and the root's canonical form, found once: every resource read asks
+// for them (a session reads about seventy), and the lookup costs a dozen file system calls.
+struct RootFacts {
+    bool Found = false;
+    fs::path Root;
+    bool Resolved = false;  // the folder existed when last asked
+    fs::path Canonical;
+};
+RootFacts& Facts() {
+    static RootFacts facts;
+    return facts;
 }
 
 fs::path ExeDir() {
@@ -79,16 +94,60 @@ bool IsWithin(const fs::path& canonicalRoot, const fs::path& canonicalPath) {
 
 // Whether `relative` under `canonicalRoot` stays inside it once every symbolic link is followed.
 bool ResolvesInside(const fs::path& canonicalRoot, const fs::path& relative) {
+    // A well-formed name has no ".." segment, so only a link on the way can lead out: with none among
+    // the parts that exist (a missing part has nothing below it), the path is inside as it stands.
+    fs::path walked = canonicalRoot;
+    bool linked = false;
+    for (const fs::path& part : relative) {
+        walked /= part;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(walked, ec);
+        if (ec || !fs::exists(status)) break;
+        if (fs::is_symlink(status)) {
+            linked = true;
+            break;
+        }
+    }
+    if (!linked) return true;
     std::error_code ec;
     const fs::path resolved = fs::weakly_canonical(canonicalRoot / relative, ec);
     return !ec && IsWithin(canonicalRoot, resolved);
 }
 
+// Root() made canonical, or empty when the folder cannot be resolved (it does not exist).
+fs::path CanonicalRoot() {
+    const fs::path root = Resources::Root();
+    std::lock_guard lock(RootMutex());
+    RootFacts& facts = Facts();
+    if (facts.Resolved && facts.Root == root) return facts.Canonical;
+    std::error_code ec;
+    fs::path canonical = fs::canonical(root, ec);
+    if (ec) return {};  // asked again next time: the folder may yet appear
+    facts.Root = root;
+    facts.Canonical = std::move(canonical);
+    facts.Resolved = true;
+    return facts.Canonical;
+}
+
 std::optional<std::string> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
+    // Straight from the descriptor, in blocks: a stream's set-up costs more than a small file's read,
+    // and a session reads about seventy.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    std::array<char, 16384> block;
+    for (;;) {
+        const ssize_t got = ::read(fd, block.data(), block.size());
+        if (got > 0) {
+            text.append(block.data(), static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
     return text;
 }
 
@@ -103,12 +162,14 @@ void Resources::SetRoot(fs::path dir) {
     }
     std::lock_guard lock(RootMutex());
     ChosenRoot() = std::move(dir);
+    Facts() = {};
 }
 
 fs::path Resources::Root() {
     {
         std::lock_guard lock(RootMutex());
         if (!ChosenRoot().empty()) return ChosenRoot();
+        if (Facts().Found) return Facts().Root;
     }
     std::vector<fs::path> candidates;
     if (const fs::path exeDir = ExeDir(); !exeDir.empty()) {
@@ -123,16 +184,20 @@ fs::path Resources::Root() {
 #endif
     for (const fs::path& candidate : candidates) {
         std::error_code ec;
-        if (fs::is_directory(candidate, ec)) return candidate.lexically_normal();
+        if (!fs::is_directory(candidate, ec)) continue;
+        fs::path found = candidate.lexically_normal();
+        std::lock_guard lock(RootMutex());
+        Facts().Found = true;
+        Facts().Root = found;
+        return found;
     }
-    return {};
+    return {};  // looked for again next time
 }
 
 bool Resources::IsSafeName(std::string_view name) {
     if (!IsWellFormed(name)) return false;
-    std::error_code ec;
-    const fs::path root = fs::canonical(Root(), ec);
-    if (ec) return true;  // no folder: nothing to escape from, and nothing will load
+    const fs::path root = CanonicalRoot();
+    if (root.empty()) return true;  // no folder: nothing to escape from, and nothing will load
     for (const fs::path& file : CandidateFiles(name))
         if (!ResolvesInside(root, file)) return false;
     return true;
@@ -149,9 +214,10 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
         return std::nullopt;
     }
     for (const fs::path& file : CandidateFiles(name)) {
+        // IsSafeName has followed the links already: the path is read as it stands.
         std::error_code ec;
-        const fs::path path = fs::canonical(root / file, ec);
-        if (ec || !fs::is_regular_file(path, ec)) continue;
+        const fs::path path = root / file;
+        if (!fs::is_regular_file(path, ec)) continue;
         if (std::optional<std::string> text = ReadFile(path)) return text;
         Log::Error("Resources: \"{}\" could not be read", Printable(name));
         return std::nullopt;

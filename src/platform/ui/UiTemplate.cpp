@@ -1,6 +1,6 @@
 #include "platform/ui/UiTemplate.h"
 
-#include <optional>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -10,9 +10,9 @@
 namespace heave::UiTemplate {
 
 GameObject* Instantiate(Scene& scene, const std::string& templateName, GameObject* parent) {
-    std::optional<nlohmann::json> piece = Templates::Load(templateName);
+    const std::shared_ptr<const nlohmann::json> piece = Templates::Raw(templateName);
     if (!piece) return nullptr;  // logged by the loader
-    return scene.Instantiate(*piece, parent);
+    return scene.InstantiateIncluding(*piece, parent);
 }
 
 }  // namespace heave::UiTemplate

@@ -1,11 +1,11 @@
 #include "platform/base/Json.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/base/Log.h"
 
@@ -135,6 +135,27 @@ TEST(JsonFromJson, NestingIsLimitedTo64Levels) {
     EXPECT_FALSE(Json::FromJson<Record>(
         R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}", &error));
     EXPECT_NE(error.find("deeper than 64"), std::string::npos) << error;
+}
+
+// Brackets inside strings are text, not nesting: a shallow document full of them is read whole, and one
+// nested past the limit is refused whatever its strings hold.
+TEST(JsonParseObject, CountsOnlyTheNestingOutsideStrings) {
+    const std::string brackets(200, '[');
+    std::string error;
+    const auto shallow =
+        Json::ParseObject(R"({"a": ")" + brackets + R"(", "b": "\"{{{\\", "c": [1]})", &error);
+    ASSERT_TRUE(shallow) << error;
+    EXPECT_EQ((*shallow)["a"], brackets);
+    EXPECT_EQ((*shallow)["b"], "\"{{{\\");
+    EXPECT_TRUE(Json::ParseObject(Nest(Json::MaxDepth), &error)) << error;
+    const std::string deep = Nest(Json::MaxDepth + 1);
+    EXPECT_FALSE(Json::ParseObject(R"({"s": "]]]]]]]]", "n": )" + deep + "}", &error));
+    EXPECT_NE(error.find("deeper than 64"), std::string::npos) << error;
+    // A syntax error is reported as such, before or after the brackets.
+    EXPECT_FALSE(Json::ParseObject(R"({"a": [1,, 2]})", &error));
+    EXPECT_NE(error.find("not JSON"), std::string::npos) << error;
+    EXPECT_FALSE(Json::ParseObject("]]]" + brackets, &error));
+    EXPECT_NE(error.find("not JSON"), std::string::npos) << error;
 }
 
 TEST(JsonToJson, WritesCompactTextThatReadsBack) {
