@@ -72,9 +72,13 @@ protected:
         }
     };
 
+    // The runs play the mechanics tests' fixed tuning: their checks count on its pace. A test's own remote
+    // values are written over it (RemoteFile).
     Result Run(const std::string& saveName, std::vector<std::string> args, const std::string& script) const {
         const fs::path file = m_dir / (saveName + ".txt");
         std::ofstream(file) << script;
+        if (std::find(args.begin(), args.end(), "--remote-config") == args.end())
+            args.insert(args.end(), {"--remote-config", support::ReferenceTuningFile()});
         args.insert(args.end(), {"--save-dir", (m_dir / saveName).string(), "--script", file.string()});
         std::istringstream in;
         std::ostringstream out, err;
@@ -83,6 +87,15 @@ protected:
         result.out = out.str();
         result.err = err.str();
         return result;
+    }
+
+    /// A remote configuration file of the fixed tuning with `values` written over it.
+    fs::path RemoteFile(const nlohmann::json& values) const {
+        nlohmann::json merged = support::ReferenceTuningValues();
+        merged.update(values);
+        const fs::path remote = m_dir / "remote.json";
+        std::ofstream(remote) << nlohmann::json{{"userTag", "test"}, {"values", merged}}.dump();
+        return remote;
     }
 
     fs::path m_dir;
@@ -240,12 +253,7 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfAScriptedMinute) {
     // The first skill offer may open near the minute's end: a pick takes its screen away again.
     script += "pick Vehicle\nseconds 1\nstate\n";
     // The picture of play itself: no offer popup over it (the offers' own pictures are below).
-    const fs::path remote = m_dir / "remote.json";
-    std::ofstream(remote) << nlohmann::json{
-        {"userTag", "test"},
-        {"values",
-         {{support::VersionedKey("rewarded_offers_enable"),
-           "false"}}}}.dump();
+    const fs::path remote = RemoteFile({{support::VersionedKey("rewarded_offers_enable"), "false"}});
     const fs::path picture = m_dir / "minute.png";
     const Result result = Run(
         "minute", {"--window", "--screenshot", picture.string(), "--remote-config", remote.string()}, script);
@@ -480,13 +488,8 @@ TEST_F(WindowedRunTest, TheWindowsPictureOfABlizzardItsBarAndANotification) {
          {{{"gameType", "Env_Blizzard"},
            {"startDistance", 120},
            {"config", {{"Duration", 60}, {"MaxScore", 24}, {"DecreaseCooldown", 0.4}, {"Effect", 0.4}}}}}}};
-    const fs::path remote = m_dir / "remote.json";
-    std::ofstream(remote) << nlohmann::json{
-        {"userTag", "test"},
-        {"values",
-         {{support::VersionedKey("achievement_data"), achievements.dump()},
-          {support::VersionedKey("mini_game_list"),
-           miniGames.dump()}}}}.dump();
+    const fs::path remote = RemoteFile({{support::VersionedKey("achievement_data"), achievements.dump()},
+                                        {support::VersionedKey("mini_game_list"), miniGames.dump()}});
     // A player past the first-time hints; the first tap takes the intro away.
     std::string script =
         "set is_first_worker 0\nset is_first_merge 0\nframes 30\ntap\nautotap on\nseconds 17\n";
