@@ -194,50 +194,37 @@ void OfferSideUIController::InitButtons() {
     const auto refresh = [self] {
         if (OfferSideUIController* bar = self.Get()) bar->InitButtons();
     };
-    if (OfferSideButtonController* button = AutoTapOfferButton()) {
-        const bool present = !pref.AutoTapOfferData.isNull;
-        button->GetGameObject().SetActive(present);
-        if (present)
-            button->Init(
-                RewardType::AutoTapOffer,
-                [record = pref.AutoTapOfferData] {
-                    if (OfferUIController* popup = Popup()) popup->GiveAutoTap(record);
-                },
-                Sprite("AutoTap"), "Auto Tap");
-    }
-    if (OfferSideButtonController* button = IncomeOfferButton()) {
-        const bool present = !pref.IncomeOfferData.isNull;
-        button->GetGameObject().SetActive(present);
-        if (present)
-            button->Init(
-                RewardType::Income,
-                [record = pref.IncomeOfferData, refresh] {
-                    if (OfferUIController* popup = Popup()) popup->GiveInComeOfferReward(record, refresh);
-                },
-                Sprite("SideIncome"), "2x Income");
-    }
-    if (OfferSideButtonController* button = CharacterOfferButton()) {
-        const bool present = !pref.CharacterOfferData.isNull;
-        button->GetGameObject().SetActive(present);
-        if (present)
-            button->Init(
-                RewardType::CharacterOffer,
-                [record = pref.CharacterOfferData] {
-                    if (OfferUIController* popup = Popup()) popup->GiveCharacterReward(record);
-                },
-                Sprite(fmt::format("Character_{}", pref.CharacterOfferData.CharacterLevel + 1)), "Worker");
-    }
-    if (OfferSideButtonController* button = SpeedOfferButton()) {
-        const bool present = !pref.SpeedOfferData.isNull;
-        button->GetGameObject().SetActive(present);
-        if (present)
-            button->Init(
-                RewardType::SpeedOffer,
-                [record = pref.SpeedOfferData, refresh] {
-                    if (OfferUIController* popup = Popup()) popup->GiveSpeedOfferReward(record, refresh);
-                },
-                Sprite("Speed"), "2x Power");
-    }
+    // Each button shows while its offer is held and claims it when pressed.
+    const auto show = [](OfferSideButtonController* button, bool held, RewardType type,
+                         std::function<void()> claim, const std::string& icon, const char* title) {
+        if (!button) return;
+        button->GetGameObject().SetActive(held);
+        if (held) button->Init(type, std::move(claim), icon, title);
+    };
+    show(
+        AutoTapOfferButton(), !pref.AutoTapOfferData.isNull, RewardType::AutoTapOffer,
+        [record = pref.AutoTapOfferData] {
+            if (OfferUIController* popup = Popup()) popup->GiveAutoTap(record);
+        },
+        Sprite("AutoTap"), "Auto Tap");
+    show(
+        IncomeOfferButton(), !pref.IncomeOfferData.isNull, RewardType::Income,
+        [record = pref.IncomeOfferData, refresh] {
+            if (OfferUIController* popup = Popup()) popup->GiveInComeOfferReward(record, refresh);
+        },
+        Sprite("SideIncome"), "2x Income");
+    show(
+        CharacterOfferButton(), !pref.CharacterOfferData.isNull, RewardType::CharacterOffer,
+        [record = pref.CharacterOfferData] {
+            if (OfferUIController* popup = Popup()) popup->GiveCharacterReward(record);
+        },
+        Sprite(fmt::format("Character_{}", pref.CharacterOfferData.CharacterLevel + 1)), "Worker");
+    show(
+        SpeedOfferButton(), !pref.SpeedOfferData.isNull, RewardType::SpeedOffer,
+        [record = pref.SpeedOfferData, refresh] {
+            if (OfferUIController* popup = Popup()) popup->GiveSpeedOfferReward(record, refresh);
+        },
+        Sprite("Speed"), "2x Power");
 }
 
 }  // namespace heave
