@@ -36,6 +36,15 @@ def read_runs(folder):
     return summary, runs
 
 
+def finish(fig, ax, title, path, legend_loc="best"):
+    """Legend, title and the PNG, as every chart ends."""
+    ax.legend(loc=legend_loc)
+    ax.set_title(title)
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
+
+
 def plot_levels(folder, runs):
     fig, ax = plt.subplots(figsize=(10, 6))
     leagues = ax.twinx()
@@ -50,11 +59,7 @@ def plot_levels(folder, runs):
     ax.set_xlabel("game hours")
     ax.set_ylabel("level (solid)")
     leagues.set_ylabel("league (dashed)")
-    ax.legend(loc="upper left")
-    ax.set_title("Level and league over time")
-    fig.tight_layout()
-    fig.savefig(folder / "levels.png", dpi=110)
-    plt.close(fig)
+    finish(fig, ax, "Level and league over time", folder / "levels.png", "upper left")
 
 
 def plot_money_price(folder, runs):
@@ -81,11 +86,7 @@ def plot_money_price(folder, runs):
     ax.set_yscale("log")
     ax.set_xlabel("cheapest next price")
     ax.set_ylabel("money")
-    ax.legend(loc="upper left")
-    ax.set_title("Money against the cheapest next price (per game minute)")
-    fig.tight_layout()
-    fig.savefig(folder / "money_price.png", dpi=110)
-    plt.close(fig)
+    finish(fig, ax, "Money against the cheapest next price (per game minute)", folder / "money_price.png", "upper left")
 
 
 def plot_leagues(folder, summary):
@@ -109,11 +110,7 @@ def plot_leagues(folder, summary):
     ax.set_xlabel("league")
     ax.set_ylabel("minutes in the league")
     ax.set_yscale("log")
-    ax.legend()
-    ax.set_title("League durations")
-    fig.tight_layout()
-    fig.savefig(folder / "leagues.png", dpi=110)
-    plt.close(fig)
+    finish(fig, ax, "League durations", folder / "leagues.png")
 
 
 def main():

@@ -73,15 +73,15 @@ Sample TakeSample(GameSession& session) {
     Sample s;
     Scene& scene = session.GetScene();
     s.Level = PlayerPrefs::GetInt(VornGameManager::LevelSaveString, 0) + 1;
-    if (const LevelTableManager* table = scene.FindObjectOfType<LevelTableManager>())
+    if (const LevelTableManager* table = scene.TryGet<LevelTableManager>())
         s.League = table->GetCarSegmentLevel();
-    const CurrencyManager* wallet = scene.FindObjectOfType<CurrencyManager>();
+    const CurrencyManager* wallet = scene.TryGet<CurrencyManager>();
     if (wallet) {
         s.Money = wallet->GetMoney();
         // GetIncome is what two seconds pay: one calm payment, or two rush payments of half of it.
         s.Income = wallet->GetIncome() / 2.0;
     }
-    if (IncrementalManager* upgrades = scene.FindObjectOfType<IncrementalManager>()) {
+    if (IncrementalManager* upgrades = scene.TryGet<IncrementalManager>()) {
         for (std::size_t i = 0; i < ALL_TYPES.size(); ++i) {
             const DataType type = ALL_TYPES[i];
             s.Prices[i] = upgrades->GetCurrentCost(type);
@@ -92,7 +92,7 @@ Sample TakeSample(GameSession& session) {
             }
         }
     }
-    const CharacterManager* characters = scene.FindObjectOfType<CharacterManager>();
+    const CharacterManager* characters = scene.TryGet<CharacterManager>();
     const SquadUserController* player =
         characters ? characters->CurrentCharacterAs<SquadUserController>() : nullptr;
     if (const SquadMovement* movement = player ? player->GetSquadMovement() : nullptr) {
@@ -102,7 +102,7 @@ Sample TakeSample(GameSession& session) {
     }
     if (const SquadUserRaceController* race = player ? player->RaceController() : nullptr)
         s.Passed = race->GetPassedEnemyPref();
-    if (const LevelManager* levels = scene.FindObjectOfType<LevelManager>()) s.Won = levels->IsGameWon();
+    if (const LevelManager* levels = scene.TryGet<LevelManager>()) s.Won = levels->IsGameWon();
     return s;
 }
 

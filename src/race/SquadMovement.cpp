@@ -149,7 +149,7 @@ void SquadMovement::Advance(Vector3 advance) {
     // Far down the road a slow squad's advance in a frame is below the coordinates' resolution (a few
     // hundredths of a metre past 250 km) and would be lost each frame, leaving the squad standing; what a
     // frame could not add is carried to the next. A squad placed from outside starts afresh.
-    if (!(old.x == m_placedAt.x && old.y == m_placedAt.y && old.z == m_placedAt.z)) m_carry = Vector3::Zero();
+    if (old != m_placedAt) m_carry = Vector3::Zero();
     const Vector3 delta = advance + m_carry;
     t.SetPosition(old + delta);
     m_placedAt = t.Position();

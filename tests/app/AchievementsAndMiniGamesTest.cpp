@@ -53,10 +53,8 @@ nlohmann::json RemoteTuning() {
         {"enable", true},
         {"loopIncreaseDistance", 2000},
         {"miniGames", {game("Env_Blizzard", 150, 40, 0.4), game("Env_Mug", 600, 30, 0.3)}}};
-    nlohmann::json values = support::ReferenceTuningValues();
-    values.update(nlohmann::json{{VersionedKey("achievement_data"), achievements.dump()},
-                                 {VersionedKey("mini_game_list"), miniGames.dump()}});
-    return values;
+    return support::ReferenceTuningValues({{VersionedKey("achievement_data"), achievements.dump()},
+                                           {VersionedKey("mini_game_list"), miniGames.dump()}});
 }
 
 class AchievementsAndMiniGamesTest : public ::testing::Test {

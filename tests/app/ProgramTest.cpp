@@ -877,10 +877,11 @@ protected:
         const nlohmann::json miniGames = {{"enable", true},
                                           {"loopIncreaseDistance", 1000},
                                           {"miniGames", {game("Env_Blizzard", 40), game("Env_Mug", 150)}}};
-        nlohmann::json values = support::ReferenceTuningValues();
-        values[support::VersionedKey("achievement_data")] = achievements.dump();
-        values[support::VersionedKey("mini_game_list")] = miniGames.dump();
-        const nlohmann::json file = {{"userTag", "script"}, {"values", values}};
+        const nlohmann::json file = {
+            {"userTag", "script"},
+            {"values",
+             support::ReferenceTuningValues({{support::VersionedKey("achievement_data"), achievements.dump()},
+                                             {support::VersionedKey("mini_game_list"), miniGames.dump()}})}};
         return {"--remote-config", Write("remote.json", file.dump()).string()};
     }
 };

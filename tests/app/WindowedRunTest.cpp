@@ -91,10 +91,9 @@ protected:
 
     /// A remote configuration file of the fixed tuning with `values` written over it.
     fs::path RemoteFile(const nlohmann::json& values) const {
-        nlohmann::json merged = support::ReferenceTuningValues();
-        merged.update(values);
         const fs::path remote = m_dir / "remote.json";
-        std::ofstream(remote) << nlohmann::json{{"userTag", "test"}, {"values", merged}}.dump();
+        std::ofstream(remote)
+            << nlohmann::json{{"userTag", "test"}, {"values", support::ReferenceTuningValues(values)}}.dump();
         return remote;
     }
 

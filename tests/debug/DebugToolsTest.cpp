@@ -113,13 +113,6 @@ nlohmann::json EnabledConsole() {
     return {{support::VersionedKey("probe_console_enabled"), true}};
 }
 
-// The console's rows on the fixed tuning: their checks count levels and money.
-nlohmann::json WithReferenceTuning(nlohmann::json values) {
-    nlohmann::json merged = support::ReferenceTuningValues();
-    merged.update(values);
-    return merged;
-}
-
 std::string Name() {
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
@@ -155,7 +148,7 @@ TEST(ProbeConsoleTest, TheDeviceOnTheListGetsTheConsole) {
 
 class EnabledConsoleTest : public ::testing::Test {
 protected:
-    EnabledConsoleTest() : game(Name(), WithReferenceTuning(EnabledConsole())) {}
+    EnabledConsoleTest() : game(Name(), support::ReferenceTuningValues(EnabledConsole())) {}
     void SetUp() override {
         ASSERT_TRUE(game.Session().Start());
         game.Session().RunSeconds(1);

@@ -76,9 +76,8 @@ protected:
 
     /// `remote`: values of the remote configuration (service key names), read when the scene is built.
     void Build(const nlohmann::json& remote = nlohmann::json::object()) {
-        nlohmann::json values = support::ReferenceTuningValues();
-        values.update(remote);
-        ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(nlohmann::json{{"values", values}}.dump()));
+        ASSERT_TRUE(RemoteConfig::GetInstance().LoadFromText(
+            nlohmann::json{{"values", support::ReferenceTuningValues(remote)}}.dump()));
         scene.CreateObject("EventSystem")->AddComponent<UiSystem>();
         notice = support::AddHoveringNotice(scene);
         wallet = scene.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();

@@ -287,9 +287,10 @@ TEST_F(ReturningUserTest, OnlyTheFirstStartWithASavedSquadIsReturning) {
 // ring running down, and a cooldown skipped with a video.
 TEST(SkillGameTest, TheFirstOfferComesAfterLevelFiveAndAPickedVehicleSpeedsTheSquad) {
     // Without the timed offers: a popup left open would stop the game clock the skill runs on.
-    nlohmann::json remote = support::ReferenceTuningValues();
-    remote[support::VersionedKey("rewarded_offers_enable")] = "false";
-    support::ShippedGame game("skills", remote, [](Options& options) { options.Ads = AdMode::Always; });
+    support::ShippedGame game(
+        "skills",
+        support::ReferenceTuningValues({{support::VersionedKey("rewarded_offers_enable"), "false"}}),
+        [](Options& options) { options.Ads = AdMode::Always; });
     GameSession& session = game.Session();
     ASSERT_TRUE(session.Start());
     session.SetAutoTap(true);

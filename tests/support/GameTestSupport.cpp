@@ -89,14 +89,16 @@ std::string ReferenceTuningFile() {
     return std::string(HEAVE_TEST_DATA) + "/reference_tuning.json";
 }
 
-nlohmann::json ReferenceTuningValues() {
+nlohmann::json ReferenceTuningValues(const nlohmann::json& over) {
     std::ifstream file(ReferenceTuningFile());
-    const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
+    nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
     if (document.is_discarded() || !document.contains("values")) {
         ADD_FAILURE() << "cannot read " << ReferenceTuningFile();
-        return nlohmann::json::object();
+        return over;
     }
-    return document["values"];
+    nlohmann::json values = std::move(document["values"]);
+    values.update(over);
+    return values;
 }
 
 void UseReferenceTuning() {

@@ -192,9 +192,9 @@ private:
 /// level table, speeds, rivals, skills, mini-games and achievements as they stood before the balance
 /// pass), so that their figures do not move with the shipped data. `ReferenceTuningValues` gives the
 /// remote values (keyed for version 0.0.1, so every later build reads them and a test's own key for
-/// its version wins) to merge into a test's own; `UseReferenceTuning` serves
+/// its version wins) with `over` written over them; `UseReferenceTuning` serves
 /// them alone; `ReferenceTuningFile` is the file for `--remote-config`.
-nlohmann::json ReferenceTuningValues();
+nlohmann::json ReferenceTuningValues(const nlohmann::json& over = nlohmann::json::object());
 void UseReferenceTuning();
 std::string ReferenceTuningFile();
 
